@@ -1,0 +1,40 @@
+# The SDL2 desktop program: platform layer, app, and their tests.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_mixer)
+find_package(CURL REQUIRED)
+
+nm_sources(PLATFORM_SRC src/platform/sdl)
+if(PLATFORM_SRC)
+  add_library(platform_sdl STATIC ${PLATFORM_SRC})
+  target_link_libraries(platform_sdl PUBLIC game PkgConfig::SDL2 CURL::libcurl)
+  target_compile_options(platform_sdl PRIVATE ${NM_WARNINGS})
+
+  nm_sources(APP_SRC src/app)
+  if(APP_SRC)
+    add_executable(numbermatch ${APP_SRC})
+    target_link_libraries(numbermatch PRIVATE platform_sdl)
+    target_compile_options(numbermatch PRIVATE ${NM_WARNINGS})
+  endif()
+
+  nm_sources(PLATFORM_TEST_SRC tests/platform)
+  if(PLATFORM_TEST_SRC)
+    add_executable(platform_tests ${PLATFORM_TEST_SRC})
+    target_link_libraries(platform_tests PRIVATE platform_sdl GTest::gtest GTest::gtest_main)
+    target_include_directories(platform_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_options(platform_tests PRIVATE ${NM_WARNINGS})
+    gtest_discover_tests(platform_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
+
+  # End-to-end tests run the real binary; they find it through NM_BINARY.
+  nm_sources(E2E_SRC tests/e2e)
+  if(E2E_SRC AND TARGET numbermatch)
+    add_executable(e2e_tests ${E2E_SRC})
+    target_link_libraries(e2e_tests PRIVATE engine nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
+    target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_options(e2e_tests PRIVATE ${NM_WARNINGS})
+    target_compile_definitions(e2e_tests PRIVATE NM_BINARY="$<TARGET_FILE:numbermatch>"
+                                                 NM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    add_dependencies(e2e_tests numbermatch)
+    gtest_discover_tests(e2e_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endif()
+endif()

@@ -1,0 +1,64 @@
+// Component.h: the base of everything attached to a node, with the lifecycle the game relies on.
+#pragma once
+
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+
+// Lifecycle: Awake when the component first finds its node active in the hierarchy; OnEnable
+// whenever it becomes active and enabled; Start once before its first Update; Update every
+// frame while active and enabled; OnDisable when it stops being so; OnDestroy before deletion.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    Node* node() const { return node_; }
+    Scene* scene() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    // Routine hosting. Starting runs the routine's first step at once, inside the caller.
+    // Routines stop when the host is disabled, deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine r);
+    void StopRoutine(RoutineHandle& h);
+    void StopAllRoutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDestroy() {}
+
+    // Layout hooks, called by the node.
+    virtual void OnRectTransformDimensionsChange() {}
+    virtual void OnTransformChildrenChanged() {}
+    virtual void OnTransformParentChanged() {}
+    virtual void OnDidApplyAnimationProperties() {}
+
+    // False for components that never need Update (saves the per-frame call).
+    virtual bool WantsUpdate() const { return true; }
+
+private:
+    friend class Node;
+    friend class Scene;
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool wasEnabled_ = false;  // OnEnable delivered and OnDisable not yet
+    bool destroyed_ = false;
+};
+
+// The base of the game's own components. Kept as its own name so game code reads as intended.
+class Behaviour : public Component {};
+
+}  // namespace engine

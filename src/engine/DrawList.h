@@ -1,0 +1,46 @@
+// DrawList.h: the flat, backend-neutral result of walking the tree: textured quads with
+// colours, texture coordinates and clip rectangles, and text runs. Canvas coordinates, y up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/UI.h"
+
+namespace engine {
+
+class Scene;
+
+struct DrawCmd {
+    enum class Kind { Quad, Text } kind = Kind::Quad;
+    // Corners in canvas space: bottom-left, top-left, top-right, bottom-right.
+    Vec2 corners[4];
+    // Texture coordinates of the same corners (v = 0 at the top of the texture); may exceed
+    // 0..1 for repeated textures.
+    Vec2 uv[4];
+    Color color;  // alpha already multiplied by canvas groups
+    std::string texture;  // registry name; "white" for plain quads
+    bool clipped = false;
+    Rect clip;  // canvas-space clip rectangle when clipped
+    // Text runs: text, size in canvas units, alignment inside the corners' box.
+    std::string text;
+    float fontSize = 0;
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+};
+
+struct DrawList {
+    std::vector<DrawCmd> cmds;
+    size_t culled = 0;  // nodes skipped because they lay outside their clip rectangle
+    void Clear() {
+        cmds.clear();
+        culled = 0;
+    }
+};
+
+// Walks the scene's roots in order and fills the list. Inactive nodes, fully transparent
+// subtrees and graphics wholly outside their mask are skipped.
+void BuildDrawList(const Scene& scene, DrawList& out);
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+// Input.h: pointer input on the UI tree. Events queued by the platform (or the automation
+// driver) are dispatched in frame step 1 to the topmost raycast target under the pointer,
+// honouring inactive nodes, masks and canvas groups.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+
+struct PointerEventData {
+    int pointerId = 0;
+    Vec2 position;       // canvas coordinates
+    Vec2 pressPosition;  // where the pointer went down
+    bool dragging = false;  // moved past the drag threshold since it went down
+    Node* pointerPress = nullptr;  // the node that received the pointer down
+};
+
+// Interfaces a component implements to receive events. The handler is looked up on the hit
+// node and then its ancestors; the first node with a matching component receives the event.
+class IPointerDownHandler {
+public:
+    virtual ~IPointerDownHandler() = default;
+    virtual void OnPointerDown(const PointerEventData& e) = 0;
+};
+class IPointerUpHandler {
+public:
+    virtual ~IPointerUpHandler() = default;
+    virtual void OnPointerUp(const PointerEventData& e) = 0;
+};
+class IPointerClickHandler {
+public:
+    virtual ~IPointerClickHandler() = default;
+    virtual void OnPointerClick(const PointerEventData& e) = 0;
+};
+// Selection: a pointer down selects the handler node that implements IDeselectHandler (or
+// ISelectHandler); the previous selection is told it lost it.
+class ISelectHandler {
+public:
+    virtual ~ISelectHandler() = default;
+    virtual void OnSelect() = 0;
+};
+class IDeselectHandler {
+public:
+    virtual ~IDeselectHandler() = default;
+    virtual void OnDeselect() = 0;
+};
+
+// A clickable control. Click fires on pointer up over the pressed control, when not dragged.
+class Button : public Component, public IPointerClickHandler {
+public:
+    std::function<void()> onClick;
+    bool interactable = true;
+    void OnPointerClick(const PointerEventData& e) override;
+    bool WantsUpdate() const override { return false; }
+};
+
+class InputSystem {
+public:
+    explicit InputSystem(Scene* scene) : scene_(scene) {}
+
+    // Queued now, dispatched in the next frame's step 1, in order.
+    void PointerDown(Vec2 pos, int pointerId = 0);
+    void PointerMove(Vec2 pos, int pointerId = 0);
+    void PointerUp(Vec2 pos, int pointerId = 0);
+    void Dispatch();
+
+    // The topmost node under the point whose Graphic is a raycast target, or null.
+    Node* Raycast(Vec2 pos) const;
+    // All raycast hits, topmost first.
+    std::vector<Node*> RaycastAll(Vec2 pos) const;
+
+    Node* selected() const { return selected_.Get(); }
+    void SetSelected(Node* n);  // null clears the selection
+
+    // In canvas units; the platform sets it from the window scale (10 screen pixels).
+    float dragThreshold = 20;
+
+private:
+    struct Event {
+        enum class Kind { Down, Move, Up } kind;
+        Vec2 pos;
+        int id;
+    };
+    struct Pointer {
+        int id = -1;
+        bool down = false;
+        Vec2 pressPos;
+        bool dragging = false;
+        Weak<Node> press;   // handler node of the down event
+        Weak<Node> hit;     // raw hit node at down
+    };
+    Pointer& PointerFor(int id);
+    Scene* scene_;
+    std::vector<Event> queue_;
+    std::vector<Pointer> pointers_;
+    Weak<Node> selected_;
+};
+
+}  // namespace engine

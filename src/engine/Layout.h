@@ -1,0 +1,140 @@
+// Layout.h: the layout system. Containers marked for rebuild get, in frame step 5, the passes
+// horizontal input, vertical input, horizontal placement, vertical placement. Containers record
+// which child properties they drive; layout-ignore marks (LayoutElement) exclude children.
+#pragma once
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class Node;
+
+// Which properties of a child a container drives.
+enum class DrivenProps : unsigned {
+    None = 0,
+    AnchoredPositionX = 1 << 0,
+    AnchoredPositionY = 1 << 1,
+    AnchorMinX = 1 << 2,
+    AnchorMinY = 1 << 3,
+    AnchorMaxX = 1 << 4,
+    AnchorMaxY = 1 << 5,
+    SizeDeltaX = 1 << 6,
+    SizeDeltaY = 1 << 7,
+    Anchors = (1 << 2) | (1 << 3) | (1 << 4) | (1 << 5),
+};
+inline DrivenProps operator|(DrivenProps a, DrivenProps b) {
+    return static_cast<DrivenProps>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+// Records driven properties so they can be inspected (and cleared on each pass).
+class DrivenRectTracker {
+public:
+    void Add(const Object* driver, Node* n, DrivenProps props);
+    void Clear();
+    // What is recorded for a node (None when nothing).
+    DrivenProps PropsOf(const Node* n) const;
+    size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        Weak<Node> node;
+        DrivenProps props;
+    };
+    std::vector<Entry> entries_;
+};
+
+// A component that reports layout sizes.
+class ILayoutElement {
+public:
+    virtual ~ILayoutElement() = default;
+    virtual void CalculateLayoutInputHorizontal() = 0;
+    virtual void CalculateLayoutInputVertical() = 0;
+    virtual float minWidth() const = 0;
+    virtual float preferredWidth() const = 0;
+    virtual float flexibleWidth() const = 0;
+    virtual float minHeight() const = 0;
+    virtual float preferredHeight() const = 0;
+    virtual float flexibleHeight() const = 0;
+    virtual int layoutPriority() const = 0;
+};
+
+// A component that places its children.
+class ILayoutController {
+public:
+    virtual ~ILayoutController() = default;
+    virtual void SetLayoutHorizontal() = 0;
+    virtual void SetLayoutVertical() = 0;
+};
+
+// Queries the sizes of a node as the layout system sees them (from its ILayoutElement
+// components and LayoutElement overrides, the highest priority winning; -1 values ignored).
+namespace LayoutUtility {
+float GetMinSize(const Node* n, int axis);
+float GetPreferredSize(const Node* n, int axis);
+float GetFlexibleSize(const Node* n, int axis);
+}  // namespace LayoutUtility
+
+class LayoutRebuilder {
+public:
+    // Marks the node's layout containers for the next rebuild (frame step 5). A node without a
+    // layout container is ignored.
+    void MarkLayoutForRebuild(Node* n);
+    bool IsRebuilding() const { return rebuilding_; }
+    // Step 5: runs the four passes on every marked container; marks made during the passes
+    // wait for the next frame.
+    void Rebuild();
+    size_t PendingCount() const { return marked_.size(); }
+    // Runs the passes on one node's containers at once.
+    static void ForceRebuildLayoutImmediate(Node* n);
+
+private:
+    std::vector<Weak<Node>> marked_;
+    bool rebuilding_ = false;
+};
+
+// The UI layer's grid layout: places children in a grid at once (no gliding). Game layout
+// groups derive from their own base; this one exists for layouts that want the plain rule.
+class GridLayoutGroup : public Component, public ILayoutElement, public ILayoutController {
+public:
+    enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
+    enum class Axis { Horizontal = 0, Vertical = 1 };
+    enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
+
+    int paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
+    Vec2 cellSize{100, 100};
+    Vec2 spacing{0, 0};
+    Corner startCorner = Corner::UpperLeft;
+    Axis startAxis = Axis::Horizontal;
+    Constraint constraint = Constraint::Flexible;
+    int constraintCount = 2;
+    int childAlignment = 0;  // UpperLeft..LowerRight as 0..8
+
+    void SetDirty();
+    void CalculateLayoutInputHorizontal() override;
+    void CalculateLayoutInputVertical() override;
+    float minWidth() const override { return total_[0][0]; }
+    float preferredWidth() const override { return total_[0][1]; }
+    float flexibleWidth() const override { return total_[0][2]; }
+    float minHeight() const override { return total_[1][0]; }
+    float preferredHeight() const override { return total_[1][1]; }
+    float flexibleHeight() const override { return total_[1][2]; }
+    int layoutPriority() const override { return 0; }
+    void SetLayoutHorizontal() override;
+    void SetLayoutVertical() override;
+    void OnEnable() override { SetDirty(); }
+    void OnTransformChildrenChanged() override { SetDirty(); }
+    bool WantsUpdate() const override { return false; }
+
+protected:
+    std::vector<Node*> rectChildren_;
+    float total_[2][3] = {};
+    DrivenRectTracker tracker_;
+    void GatherChildren();
+    void SetCellsAlongAxis(int axis);
+};
+
+}  // namespace engine

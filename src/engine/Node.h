@@ -1,0 +1,191 @@
+// Node.h: one object that is both the scene object and its rectangle: hierarchy, activity,
+// anchors, pivot, size, 3-D local transform, world matrix and the components it owns.
+//
+// Coordinates: y points up. The canvas node spans the 1080 x 1920 reference canvas with its
+// origin at the bottom-left, so world coordinates are canvas ("screen") coordinates.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class Scene;
+
+class Node : public Object {
+public:
+    explicit Node(std::string name = "Node");
+    ~Node() override;
+
+    std::string name;
+
+    // ------------------------------------------------------------ hierarchy
+    Node* parent() const { return parent_; }
+    Scene* scene() const { return scene_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Node* child(int i) const { return children_[static_cast<size_t>(i)].get(); }
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+
+    // Makes a new child at the end of the child list.
+    Node* AddChild(std::string childName);
+    Node* AddChild(std::unique_ptr<Node> n);
+    // Moves this node under newParent (null: a scene root) as its last child. With
+    // worldPositionStays the world position, rotation and scale are kept.
+    void SetParent(Node* newParent, bool worldPositionStays = true);
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // Finds a descendant by a '/'-separated path of names ("Board/Content/Grid").
+    Node* Find(std::string_view path) const;
+    bool IsChildOf(const Node* ancestor) const;
+
+    // ------------------------------------------------------------ activity
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool on);
+
+    // Deferred to the end of the frame; the subtree is disabled at once.
+    void Destroy();
+    bool IsDestroyed() const { return destroyed_; }
+
+    // ------------------------------------------------------------ rectangle
+    Vec2 anchorMin() const { return anchorMin_; }
+    Vec2 anchorMax() const { return anchorMax_; }
+    Vec2 pivot() const { return pivot_; }
+    Vec2 anchoredPosition() const { return anchoredPosition_; }
+    Vec2 sizeDelta() const { return sizeDelta_; }
+    void SetAnchorMin(Vec2 v);
+    void SetAnchorMax(Vec2 v);
+    void SetAnchors(Vec2 mn, Vec2 mx);
+    void SetPivot(Vec2 v);
+    void SetAnchoredPosition(Vec2 v) { anchoredPosition_ = v; }
+    void SetSizeDelta(Vec2 v);
+    // Stretch to fill the parent (anchors 0..1, zero offsets).
+    void StretchToParent();
+    // Size along an axis (0 = x, 1 = y) keeping the anchors.
+    void SetSizeWithCurrentAnchors(int axis, float size);
+
+    // Rectangle in the node's own space: (-size * pivot, size).
+    Rect rect() const;
+    Vec2 size() const;
+    // Corners in world space: bottom-left, top-left, top-right, bottom-right.
+    void GetWorldCorners(Vec3 out[4]) const;
+
+    // ------------------------------------------------------------ transform
+    // Local position of the pivot in the parent's space (derived from anchors and anchored
+    // position; setting it moves the anchored position).
+    Vec3 localPosition() const;
+    void SetLocalPosition(Vec3 p);
+    float localZ() const { return localZ_; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    Quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quat& q) { localRotation_ = q; }
+    Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
+    void SetLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::Euler(deg); }
+
+    Mat4 LocalMatrix() const;
+    Mat4 WorldMatrix() const;
+    Vec3 position() const;  // world position of the pivot
+    void SetPosition(Vec3 world);
+    Quat rotation() const;  // world rotation
+    Vec3 lossyScale() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    // Screen (canvas) point to the node's local plane z = 0; false when the node is edge-on.
+    bool ScreenToLocal(Vec2 screen, Vec2& local) const;
+
+    // ------------------------------------------------------------ components
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Depth-first, this node first.
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        auto v = GetComponentsInChildren<T>(includeInactive);
+        return v.empty() ? nullptr : v.front();
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Node* n = this; n; n = n->parent_)
+            if (auto* t = n->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    void DestroyComponent(Component* c);
+
+    // Bumped whenever the hierarchy below a scene changes (used to cache tree walks).
+    static uint64_t HierarchyVersion();
+
+private:
+    friend class Scene;
+    friend class Component;
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+    }
+    void AttachComponent(std::unique_ptr<Component> c);
+    void UpdateActiveInHierarchy(bool parentActive);
+    void SetSceneRecursive(Scene* s);
+    Rect ParentRect() const;
+    void NotifySizeChanged();
+    void NotifyChildrenChanged();
+    std::unique_ptr<Node> DetachFromParent();
+
+    Node* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // true once attached under an active scene root
+    bool destroyed_ = false;
+
+    Vec2 anchorMin_{0.5f, 0.5f};
+    Vec2 anchorMax_{0.5f, 0.5f};
+    Vec2 pivot_{0.5f, 0.5f};
+    Vec2 anchoredPosition_{};
+    Vec2 sizeDelta_{100, 100};
+    float localZ_ = 0;
+    Vec3 localScale_{1, 1, 1};
+    Quat localRotation_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+// Scene.cpp: the frame loop and the ownership of roots, services and subsystems.
+#include "engine/Scene.h"
+
+#include <cmath>
+
+#include "engine/DrawList.h"
+#include "engine/Input.h"
+#include "engine/Layout.h"
+#include "engine/Textures.h"
+#include "engine/Tween.h"
+
+namespace engine {
+
+namespace {
+Scene* g_scene = nullptr;
+}
+
+Scene* Scene::Current() { return g_scene; }
+Scene& CurrentScene() { return *g_scene; }
+const Time& GetTime() { return g_scene->time(); }
+
+Scene::Scene()
+    : tweens_(std::make_unique<TweenManager>()),
+      input_(std::make_unique<InputSystem>(this)),
+      layout_(std::make_unique<LayoutRebuilder>()),
+      textures_(std::make_unique<TextureRegistry>()),
+      drawList_(std::make_unique<DrawList>()) {
+    MakeCurrent();
+    canvas_ = CreateRoot("Canvas");
+    canvas_->SetSizeDelta({kCanvasWidth, kCanvasHeight});
+    canvas_->SetAnchoredPosition({kCanvasWidth * 0.5f, kCanvasHeight * 0.5f});
+}
+
+Scene::~Scene() {
+    MakeCurrent();
+    routines_.Clear();
+    tweens_->KillAll();
+    // Every component hears OnDisable and OnDestroy, so singletons let go of their instances.
+    for (auto& r : roots_) {
+        r->activeSelf_ = false;
+        r->UpdateActiveInHierarchy(false);
+    }
+    std::vector<Node*> stack;
+    for (auto& r : roots_) stack.push_back(r.get());
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        for (size_t i = 0; i < n->components_.size(); ++i) {
+            Component* c = n->components_[i].get();
+            if (!c->destroyed_) {
+                c->destroyed_ = true;
+                c->OnDestroy();
+            }
+        }
+        for (auto& c : n->children_) stack.push_back(c.get());
+    }
+    routines_.Clear();
+    tweens_->KillAll();
+    roots_.clear();
+    tweens_.reset();
+    if (g_scene == this) {
+        g_scene = previous_;
+        if (previous_) {
+            SetServices(&previous_->services_);
+            RoutineScheduler::SetCurrent(&previous_->routines_);
+        } else {
+            SetServices(nullptr);
+            RoutineScheduler::SetCurrent(nullptr);
+        }
+    }
+}
+
+void Scene::MakeCurrent() {
+    if (g_scene != this) previous_ = g_scene;
+    g_scene = this;
+    SetServices(&services_);
+    RoutineScheduler::SetCurrent(&routines_);
+}
+
+Node* Scene::CreateRoot(std::string name) { return AddRoot(std::make_unique<Node>(std::move(name))); }
+
+Node* Scene::AddRoot(std::unique_ptr<Node> n) {
+    Node* raw = n.get();
+    raw->parent_ = nullptr;
+    raw->SetSceneRecursive(this);
+    roots_.push_back(std::move(n));
+    raw->UpdateActiveInHierarchy(true);
+    return raw;
+}
+
+Node* Scene::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (auto& r : roots_)
+        if (r->name == first)
+            return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+    return nullptr;
+}
+
+void Scene::Frame(float dt) {
+    MakeCurrent();
+    time_.frameCount++;
+    time_.deltaTime = dt;
+    time_.time += dt;
+    time_.fixedTime = std::floor(time_.time / Time::kFixedStep + 1e-6) * Time::kFixedStep;
+    routines_.SetClock(time_.frameCount, time_.time);
+
+    input_->Dispatch();                               // 1
+    RunUpdates();                                     // 2
+    routines_.Step(time_.frameCount, time_.time);     // 3
+    tweens_->Step(dt);                                // 4
+    layout_->Rebuild();                               // 5
+    if (drawEnabled_) BuildDrawList();                // 6
+    FlushDestroyed();                                 // 7
+}
+
+void Scene::Frames(int n, float dt) {
+    for (int i = 0; i < n; ++i) Frame(dt);
+}
+
+void Scene::AdvanceSeconds(double seconds, float dt) {
+    double end = time_.time + seconds - 1e-6;
+    while (time_.time < end) Frame(dt);
+}
+
+const DrawList& Scene::BuildDrawList() {
+    engine::BuildDrawList(*this, *drawList_);
+    return *drawList_;
+}
+
+void Scene::CollectUpdates(Node* n) {
+    if (!n->activeInHierarchy_) return;
+    for (auto& c : n->components_)
+        if (c->enabled_ && !c->destroyed_ && c->WantsUpdate())
+            updateList_.push_back({c.get(), c->LifeToken()});
+    for (auto& ch : n->children_) CollectUpdates(ch.get());
+}
+
+void Scene::RunUpdates() {
+    // A snapshot in tree order: components added this frame start next frame, and nodes moved
+    // or destroyed during the walk are neither skipped nor visited twice.
+    updateList_.clear();
+    for (auto& r : roots_) CollectUpdates(r.get());
+    for (auto& e : updateList_) {
+        if (!*e.alive || e.c->started_ || !e.c->isActiveAndEnabled()) continue;
+        e.c->started_ = true;
+        e.c->Start();
+    }
+    for (auto& e : updateList_) {
+        if (!*e.alive || !e.c->started_ || !e.c->isActiveAndEnabled()) continue;
+        e.c->Update();
+    }
+    updateList_.clear();
+}
+
+void Scene::QueueDestroy(Node* n) { destroyNodes_.emplace_back(n); }
+void Scene::QueueDestroy(Component* c) { destroyComponents_.emplace_back(c); }
+
+namespace {
+void CallOnDestroy(Node* n) {
+    for (size_t i = 0; i < n->components().size(); ++i) {
+        Component* c = n->components()[i].get();
+        c->StopAllRoutines();
+        c->OnDestroy();
+    }
+    for (size_t i = 0; i < n->children().size(); ++i) CallOnDestroy(n->children()[i].get());
+}
+}  // namespace
+
+void Scene::FlushDestroyed() {
+    // OnDestroy may destroy more; keep going until nothing is queued.
+    while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
+        auto comps = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (auto& w : comps) {
+            Component* c = w.Get();
+            if (!c) continue;
+            Node* n = c->node_;
+            if (c->wasEnabled_) {
+                c->wasEnabled_ = false;
+                c->OnDisable();
+            }
+            c->StopAllRoutines();
+            c->OnDestroy();
+            auto& v = n->components_;
+            for (auto it = v.begin(); it != v.end(); ++it)
+                if (it->get() == c) {
+                    v.erase(it);
+                    break;
+                }
+        }
+        auto nodes = std::move(destroyNodes_);
+        destroyNodes_.clear();
+        for (auto& w : nodes) {
+            Node* n = w.Get();
+            if (!n) continue;  // already gone with a destroyed ancestor
+            n->activeSelf_ = false;
+            n->UpdateActiveInHierarchy(false);
+            CallOnDestroy(n);
+            std::unique_ptr<Node> owned = n->DetachFromParent();
+            owned.reset();
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+// Scene.h: the frame loop. Owns the root nodes, the clock, the routine scheduler, tweens, input,
+// layout, textures and services, and runs one frame in a fixed order:
+//
+//   1. pointer events of the frame are dispatched
+//   2. Start for components that have not started, then Update of every active component in
+//      tree order
+//   3. routines are stepped
+//   4. tweens advance
+//   5. layout rebuilds run for marked containers
+//   6. the draw list is built (when drawing is on); the platform draws it after Frame returns
+//   7. deferred destruction
+//
+// "On the next frame" and "before the first frame" in game code rely on this order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Routine.h"
+#include "engine/Services.h"
+
+namespace engine {
+
+class TweenManager;
+class InputSystem;
+class LayoutRebuilder;
+class TextureRegistry;
+struct DrawList;
+
+struct Time {
+    float deltaTime = 0;
+    double time = 0;       // seconds since start, at the start of this frame
+    double fixedTime = 0;  // time of the latest fixed step (0.02 s steps)
+    uint64_t frameCount = 0;
+    static constexpr double kFixedStep = 0.02;
+};
+
+// Canvas reference size.
+constexpr float kCanvasWidth = 1080;
+constexpr float kCanvasHeight = 1920;
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    static Scene* Current();
+    // Makes this scene (and its services, scheduler and tweens) the current one.
+    void MakeCurrent();
+
+    // A new root node (active).
+    Node* CreateRoot(std::string name);
+    // Adopts a detached subtree as a root.
+    Node* AddRoot(std::unique_ptr<Node> n);
+    const std::vector<std::unique_ptr<Node>>& roots() const { return roots_; }
+    // The UI root "Canvas", 1080 x 1920, origin at the bottom-left of the screen.
+    Node* canvas() const { return canvas_; }
+    // Finds a node by a path from a root name: "Canvas/HammerLayer".
+    Node* Find(std::string_view path) const;
+
+    // Runs one frame of dt seconds.
+    void Frame(float dt);
+    // Runs n frames of 1/60 s.
+    void Frames(int n, float dt = 1.0f / 60.0f);
+    // Runs frames of dt until `seconds` more seconds of game time have passed.
+    void AdvanceSeconds(double seconds, float dt = 1.0f / 60.0f);
+
+    const Time& time() const { return time_; }
+    RoutineScheduler& routines() { return routines_; }
+    TweenManager& tweens() { return *tweens_; }
+    InputSystem& input() { return *input_; }
+    LayoutRebuilder& layout() { return *layout_; }
+    TextureRegistry& textures() { return *textures_; }
+    Services& services() { return services_; }
+
+    // Drawing (step 6) is off by default; the platform turns it on.
+    void SetDrawEnabled(bool on) { drawEnabled_ = on; }
+    bool drawEnabled() const { return drawEnabled_; }
+    const DrawList& drawList() const { return *drawList_; }
+    // Builds the draw list now (used by benchmarks and screenshots).
+    const DrawList& BuildDrawList();
+
+    // Called by nodes and components.
+    void QueueDestroy(Node* n);
+    void QueueDestroy(Component* c);
+    // Routines stepped with no host.
+    RoutineHandle StartRoutine(Routine r) { return routines_.Start(std::move(r), nullptr); }
+
+    // Developer frame-rate display and target (set by the scene; the platform paces to it).
+    int targetFrameRate = 60;
+
+private:
+    friend class Node;
+    void RunUpdates();
+    void FlushDestroyed();
+    void CollectUpdates(Node* n);
+
+    std::vector<std::unique_ptr<Node>> roots_;
+    Node* canvas_ = nullptr;
+    Time time_;
+    Services services_;
+    RoutineScheduler routines_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<InputSystem> input_;
+    std::unique_ptr<LayoutRebuilder> layout_;
+    std::unique_ptr<TextureRegistry> textures_;
+    std::unique_ptr<DrawList> drawList_;
+    bool drawEnabled_ = false;
+    std::vector<Weak<Node>> destroyNodes_;
+    std::vector<Weak<Component>> destroyComponents_;
+    struct UpdateEntry {
+        Component* c;
+        std::shared_ptr<bool> alive;
+    };
+    std::vector<UpdateEntry> updateList_;
+    Scene* previous_ = nullptr;
+};
+
+// Shortcuts to the current scene.
+Scene& CurrentScene();
+const Time& GetTime();
+
+}  // namespace engine

@@ -1,0 +1,274 @@
+// Services.cpp: the headless service implementations, the shared random generator and the
+// POSIX file store.
+#include "engine/Services.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+namespace engine {
+
+// ---------------------------------------------------------------- log
+
+void RecordingLog::Write(LogLevel level, const std::string& text) {
+    if (echo_) {
+        const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "log";
+        std::cerr << "[" << tag << "] " << text << "\n";
+    }
+    if (entries.size() >= maxEntries) {
+        size_t drop = entries.size() / 2;
+        entries.erase(entries.begin(), entries.begin() + static_cast<long>(drop));
+        taken_ = taken_ > drop ? taken_ - drop : 0;
+    }
+    entries.push_back({level, text});
+}
+
+std::vector<std::string> RecordingLog::Texts(LogLevel level) const {
+    std::vector<std::string> out;
+    for (auto& e : entries)
+        if (e.level == level) out.push_back(e.text);
+    return out;
+}
+
+bool RecordingLog::Contains(const std::string& fragment) const {
+    for (auto& e : entries)
+        if (e.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<LogEntry> RecordingLog::TakeNew() {
+    std::vector<LogEntry> out(entries.begin() + static_cast<long>(taken_), entries.end());
+    taken_ = entries.size();
+    return out;
+}
+
+// ---------------------------------------------------------------- random
+
+namespace {
+uint64_t SplitMix(uint64_t& x) {
+    uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+}  // namespace
+
+void Random::Seed(uint64_t seed) {
+    uint64_t x = seed;
+    uint64_t a = SplitMix(x), b = SplitMix(x);
+    s_[0] = static_cast<uint32_t>(a);
+    s_[1] = static_cast<uint32_t>(a >> 32);
+    s_[2] = static_cast<uint32_t>(b);
+    s_[3] = static_cast<uint32_t>(b >> 32);
+    if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
+}
+
+uint32_t Random::NextU32() {
+    uint32_t result = Rotl(s_[1] * 5, 7) * 9;
+    uint32_t t = s_[1] << 9;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = Rotl(s_[3], 11);
+    return result;
+}
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
+    // Lemire's unbiased bounded draw.
+    uint64_t m = static_cast<uint64_t>(NextU32()) * span;
+    uint32_t low = static_cast<uint32_t>(m);
+    if (low < span) {
+        uint32_t threshold = static_cast<uint32_t>((0x100000000ull - span) % span);
+        while (low < threshold) {
+            m = static_cast<uint64_t>(NextU32()) * span;
+            low = static_cast<uint32_t>(m);
+        }
+    }
+    return minInclusive + static_cast<int>(m >> 32);
+}
+
+int Random::RangeInclusive(int minInclusive, int maxInclusive) {
+    if (maxInclusive < minInclusive) return minInclusive;
+    return Range(minInclusive, maxInclusive + 1);
+}
+
+float Random::Value01() { return static_cast<float>(NextU32() >> 8) * (1.0f / 16777215.0f); }
+
+float Random::RangeFloat(float min, float max) { return min + (max - min) * Value01(); }
+
+// ---------------------------------------------------------------- files
+
+std::string IFiles::Join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+std::optional<std::string> MemoryFiles::ReadAllText(const std::string& path) const {
+    auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+}
+
+bool MemoryFiles::WriteAllText(const std::string& path, const std::string& text) {
+    if (failWrites) return false;
+    files[path] = text;
+    ++writeCount;
+    return true;
+}
+
+bool MemoryFiles::WriteAllTextAtomic(const std::string& path, const std::string& text) {
+    files[path + ".tmp"] = text;
+    if (failWrites) return false;
+    files[path] = text;
+    files.erase(path + ".tmp");
+    ++writeCount;
+    return true;
+}
+
+bool MemoryFiles::Rename(const std::string& from, const std::string& to) {
+    auto it = files.find(from);
+    if (it == files.end()) return false;
+    files[to] = it->second;
+    files.erase(from);
+    return true;
+}
+
+namespace {
+bool WriteFd(int fd, const std::string& text) {
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string DirOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+}  // namespace
+
+bool DiskFiles::Exists(const std::string& path) const {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> DiskFiles::ReadAllText(const std::string& path) const {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string out;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+bool DiskFiles::WriteAllText(const std::string& path, const std::string& text) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteFd(fd, text);
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
+
+bool DiskFiles::WriteAllTextAtomic(const std::string& path, const std::string& text) {
+    std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteFd(fd, text) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (crashAfterTemp) return false;  // as if the process died here
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    int dfd = ::open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool DiskFiles::Delete(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool DiskFiles::Rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// ---------------------------------------------------------------- http
+
+void RecordingHttp::Send(HttpRequest req, std::function<void(const HttpResponse&)> done) {
+    requests.push_back(req);
+    HttpResponse r = reply;
+    pending_.push_back([r, done = std::move(done)] {
+        if (done) done(r);
+    });
+}
+
+void RecordingHttp::Poll() {
+    auto now = std::move(pending_);
+    pending_.clear();
+    for (auto& f : now) f();
+}
+
+// ---------------------------------------------------------------- the set
+
+Services::Services()
+    : log(std::make_unique<RecordingLog>()),
+      random(std::make_unique<Random>()),
+      audio(std::make_unique<RecordingAudio>()),
+      files(std::make_unique<MemoryFiles>()),
+      http(std::make_unique<RecordingHttp>()),
+      vibrator(std::make_unique<RecordingVibrator>()),
+      app(std::make_unique<RecordingApp>()) {}
+
+namespace {
+Services* g_services = nullptr;
+Services& Fallback() {
+    static Services s;
+    return s;
+}
+}  // namespace
+
+Services& Svc() { return g_services ? *g_services : Fallback(); }
+void SetServices(Services* s) { g_services = s; }
+
+void LogMessage(const std::string& text) { Svc().log->Write(LogLevel::Message, text); }
+void LogWarning(const std::string& text) { Svc().log->Write(LogLevel::Warning, text); }
+void LogError(const std::string& text) { Svc().log->Write(LogLevel::Error, text); }
+
+}  // namespace engine

@@ -1,0 +1,237 @@
+// Services.h: the interfaces the game reaches the device through (audio, files, HTTP, vibrator,
+// log, random, app), with headless implementations that record what they were asked.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// ---------------------------------------------------------------- log
+enum class LogLevel { Message, Warning, Error };
+
+struct LogEntry {
+    LogLevel level;
+    std::string text;
+};
+
+class ILog {
+public:
+    virtual ~ILog() = default;
+    virtual void Write(LogLevel level, const std::string& text) = 0;
+};
+
+// Keeps every entry; optionally echoes to stderr.
+class RecordingLog : public ILog {
+public:
+    explicit RecordingLog(bool echo = false) : echo_(echo) {}
+    void Write(LogLevel level, const std::string& text) override;
+    std::vector<LogEntry> entries;
+    // Entries of one level, in order.
+    std::vector<std::string> Texts(LogLevel level) const;
+    bool Contains(const std::string& fragment) const;
+    // Entries since the previous call (used by the automation state line).
+    std::vector<LogEntry> TakeNew();
+    void Clear() { entries.clear(); taken_ = 0; }
+    // Keep memory bounded on long runs.
+    size_t maxEntries = 20000;
+
+private:
+    bool echo_;
+    size_t taken_ = 0;
+};
+
+// ---------------------------------------------------------------- random
+// The shared uniform generator (xoshiro128** seeded through splitmix64): same seed, same game.
+class Random {
+public:
+    explicit Random(uint64_t seed = 0x9E3779B97F4A7C15ull) { Seed(seed); }
+    void Seed(uint64_t seed);
+    uint32_t NextU32();
+    // Uniform integer in [minInclusive, maxInclusive].
+    int RangeInclusive(int minInclusive, int maxInclusive);
+    // Uniform integer in [minInclusive, maxExclusive); min when the range is empty.
+    int Range(int minInclusive, int maxExclusive);
+    // Uniform float in [min, max].
+    float RangeFloat(float min, float max);
+    float Value01();
+
+private:
+    uint32_t s_[4];
+};
+
+// ---------------------------------------------------------------- audio
+class IAudio {
+public:
+    virtual ~IAudio() = default;
+    // Plays a clip once on the effects channel; one-shots overlap.
+    virtual void PlayOneShot(const std::string& clip) = 0;
+    virtual void PlayMusic(const std::string& clip) = 0;
+    virtual void StopMusic() = 0;
+    virtual bool HasClip(const std::string& clip) const = 0;
+};
+
+class RecordingAudio : public IAudio {
+public:
+    void PlayOneShot(const std::string& clip) override { oneShots.push_back(clip); }
+    void PlayMusic(const std::string& clip) override { music = clip; musicPlaying = true; }
+    void StopMusic() override { musicPlaying = false; }
+    bool HasClip(const std::string&) const override { return true; }
+    std::vector<std::string> oneShots;
+    std::string music;
+    bool musicPlaying = false;
+};
+
+// ---------------------------------------------------------------- files
+class IFiles {
+public:
+    virtual ~IFiles() = default;
+    // Absolute path of the persistent data folder.
+    virtual std::string PersistentDataPath() const = 0;
+    virtual bool Exists(const std::string& path) const = 0;
+    virtual std::optional<std::string> ReadAllText(const std::string& path) const = 0;
+    // Replaces the file's content; false on failure.
+    virtual bool WriteAllText(const std::string& path, const std::string& text) = 0;
+    // Writes through a temporary file, flushed, renamed over path, folder synced.
+    virtual bool WriteAllTextAtomic(const std::string& path, const std::string& text) = 0;
+    virtual bool Delete(const std::string& path) = 0;
+    virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    static std::string Join(const std::string& dir, const std::string& name);
+};
+
+// In-memory files; counts writes so tests can check write rules.
+class MemoryFiles : public IFiles {
+public:
+    explicit MemoryFiles(std::string root = "/data") : root_(std::move(root)) {}
+    std::string PersistentDataPath() const override { return root_; }
+    bool Exists(const std::string& path) const override { return files.count(path) > 0; }
+    std::optional<std::string> ReadAllText(const std::string& path) const override;
+    bool WriteAllText(const std::string& path, const std::string& text) override;
+    bool WriteAllTextAtomic(const std::string& path, const std::string& text) override;
+    bool Delete(const std::string& path) override { return files.erase(path) > 0; }
+    bool Rename(const std::string& from, const std::string& to) override;
+    std::map<std::string, std::string> files;
+    int writeCount = 0;
+    // Test aid: makes writes fail (after the temporary file, for atomic writes).
+    bool failWrites = false;
+
+private:
+    std::string root_;
+};
+
+// Real files on disk (POSIX), used by the desktop program and by tests of the save path.
+class DiskFiles : public IFiles {
+public:
+    explicit DiskFiles(std::string root) : root_(std::move(root)) {}
+    std::string PersistentDataPath() const override { return root_; }
+    bool Exists(const std::string& path) const override;
+    std::optional<std::string> ReadAllText(const std::string& path) const override;
+    bool WriteAllText(const std::string& path, const std::string& text) override;
+    bool WriteAllTextAtomic(const std::string& path, const std::string& text) override;
+    bool Delete(const std::string& path) override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    // Test aid: stop an atomic write right after the temporary file is written.
+    bool crashAfterTemp = false;
+
+private:
+    std::string root_;
+};
+
+// ---------------------------------------------------------------- http
+enum class HttpResult { Success, ConnectionError, ProtocolError, InProgress };
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+};
+
+struct HttpResponse {
+    HttpResult result = HttpResult::InProgress;
+    long status = 0;
+    std::string error;  // description of the failure, empty on success
+    std::string body;
+};
+
+class IHttp {
+public:
+    virtual ~IHttp() = default;
+    // The completion is called later, on the main thread, from Poll().
+    virtual void Send(HttpRequest req, std::function<void(const HttpResponse&)> done) = 0;
+    // Called once a frame by the loop; never blocks.
+    virtual void Poll() = 0;
+};
+
+// Records requests; answers each one with `reply` (a connection error by default) on the next
+// Poll().
+class RecordingHttp : public IHttp {
+public:
+    void Send(HttpRequest req, std::function<void(const HttpResponse&)> done) override;
+    void Poll() override;
+    std::vector<HttpRequest> requests;
+    HttpResponse reply{HttpResult::ConnectionError, 0, "Cannot connect to destination host", ""};
+
+private:
+    std::vector<std::function<void()>> pending_;
+};
+
+// ---------------------------------------------------------------- vibrator
+class IVibrator {
+public:
+    virtual ~IVibrator() = default;
+    virtual void Vibrate(int64_t milliseconds) = 0;
+    virtual void Cancel() = 0;
+};
+
+class RecordingVibrator : public IVibrator {
+public:
+    void Vibrate(int64_t ms) override { calls.push_back(ms); }
+    void Cancel() override { ++cancels; }
+    std::vector<int64_t> calls;
+    int cancels = 0;
+};
+
+// ---------------------------------------------------------------- app
+class IApp {
+public:
+    virtual ~IApp() = default;
+    virtual void Quit() = 0;
+    virtual bool QuitRequested() const = 0;
+};
+
+class RecordingApp : public IApp {
+public:
+    void Quit() override { quit = true; }
+    bool QuitRequested() const override { return quit; }
+    bool quit = false;
+};
+
+// ---------------------------------------------------------------- the set
+// Owns one of each; the platform swaps in real ones.
+struct Services {
+    Services();
+    std::unique_ptr<ILog> log;
+    std::unique_ptr<Random> random;
+    std::unique_ptr<IAudio> audio;
+    std::unique_ptr<IFiles> files;
+    std::unique_ptr<IHttp> http;
+    std::unique_ptr<IVibrator> vibrator;
+    std::unique_ptr<IApp> app;
+};
+
+// The services of the current scene (set by Scene). Tests may install their own.
+Services& Svc();
+void SetServices(Services* s);
+
+// Log shortcuts.
+void LogMessage(const std::string& text);
+void LogWarning(const std::string& text);
+void LogError(const std::string& text);
+
+}  // namespace engine

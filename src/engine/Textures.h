@@ -1,0 +1,36 @@
+// Textures.h: textures made at start-up from shapes (no image files). The registry holds each
+// texture's pixels (RGBA8, row 0 at the top) so any renderer can upload them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Texture {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgba;  // 0xAABBGGRR in memory order R, G, B, A
+    bool repeat = false;
+    int version = 0;  // bumped when pixels change
+};
+
+class TextureRegistry {
+public:
+    TextureRegistry();  // registers "white"
+    const Texture* Get(const std::string& name) const;
+    Texture& Add(Texture t);
+    const std::map<std::string, Texture>& all() const { return textures_; }
+
+    // Shape makers; antialiased edges. Colours are white so images tint them.
+    static Texture RoundedRect(const std::string& name, int w, int h, int radius);
+    static Texture Circle(const std::string& name, int diameter);
+    static Texture Ring(const std::string& name, int diameter, int thickness);
+
+private:
+    std::map<std::string, Texture> textures_;
+};
+
+}  // namespace engine

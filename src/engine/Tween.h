@@ -1,0 +1,235 @@
+// Tween.h: tweens and sequences. A tween starts as soon as it is made and advances in frame
+// step 4. Settings chain like the game is written:
+//
+//   DOScale(node, 1.2f, 0.08f)->SetEase(Ease::OutQuad)->SetId("tag")->OnComplete([] { ... });
+//   auto s = Seq(); s->Append(a)->Join(b)->AppendInterval(0.3f)->AppendCallback(f);
+//   co_await tween;   // in a routine: resumes when it completes or is killed
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class Node;
+class Image;
+class Label;
+class CanvasGroup;
+
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InSine,
+    OutSine,
+    InOutSine,
+    OutBack,
+    InBack
+};
+float Evaluate(Ease e, float t);  // t in [0, 1]
+
+enum class LoopType { Restart, Yoyo };
+
+class Sequence;
+class Tween;
+using TweenRef = std::shared_ptr<Tween>;
+using SequenceRef = std::shared_ptr<Sequence>;
+
+class Tween : public std::enable_shared_from_this<Tween> {
+public:
+    virtual ~Tween() = default;
+
+    // ------------------------------------------------------------ settings (chainable)
+    TweenRef SetEase(Ease e);
+    TweenRef SetDelay(float seconds);
+    // loops = -1 repeats for ever.
+    TweenRef SetLoops(int loops, LoopType type = LoopType::Restart);
+    TweenRef SetId(std::string tag);
+    // The tween is dropped silently once the target is deleted.
+    TweenRef SetTarget(const Object* target);
+    TweenRef SetSnapping(bool snap);
+    TweenRef OnComplete(std::function<void()> f);
+    TweenRef OnKill(std::function<void()> f);
+    TweenRef OnUpdate(std::function<void()> f);
+    TweenRef OnStart(std::function<void()> f);
+
+    // ------------------------------------------------------------ control
+    // Stops the tween. With complete, it first jumps to its end and runs its completion.
+    void Kill(bool complete = false);
+    // Jumps to the end, runs the completion, then ends.
+    void Complete();
+    bool IsActive() const { return !killed_; }
+    bool IsComplete() const { return completed_; }
+    const std::string& id() const { return id_; }
+    float duration() const { return duration_; }
+    float delay() const { return delay_; }
+    // Whole length: delay + duration x loops (infinite loops count once).
+    float FullDuration() const;
+    float Elapsed() const { return elapsed_; }
+    // Awaitable: resumes when the tween completes or is killed.
+    Wait::UntilAwaiter WaitForCompletion();
+
+    // ------------------------------------------------------------ internals
+    // Advances by dt; returns false when the tween has ended.
+    bool Advance(float dt);
+    // Sets the position (seconds from the start of the first loop, delay excluded).
+    void Goto(float t, bool runCallbacks);
+    bool inSequence() const { return inSequence_; }
+
+protected:
+    Tween() = default;
+    // Called once when the tween first leaves its delay (capture start values here).
+    virtual void OnStartup() {}
+    // Apply the value at eased progress p of one loop (0..1), loopIndex counted from 0.
+    virtual void Apply(float p) = 0;
+    float duration_ = 0;
+    bool snapping_ = false;
+    bool TargetAlive() const { return !hasTarget_ || (targetAlive_ && *targetAlive_); }
+
+private:
+    friend class TweenManager;
+    friend class Sequence;
+    void Finish();
+    void Startup();
+    Ease ease_ = Ease::OutQuad;
+    float delay_ = 0;
+    int loops_ = 1;
+    LoopType loopType_ = LoopType::Restart;
+    std::string id_;
+    bool hasTarget_ = false;
+    std::shared_ptr<bool> targetAlive_;
+    std::function<void()> onComplete_, onKill_, onUpdate_, onStart_;
+    float elapsed_ = 0;  // including delay
+    bool started_ = false;
+    bool completed_ = false;
+    bool killed_ = false;
+    bool inSequence_ = false;
+    bool justCreated_ = true;
+};
+
+// A tween of a value through a getter/setter pair. T: float, int, Vec2, Vec3, Color.
+template <class T>
+class ValueTween : public Tween {
+public:
+    ValueTween(std::function<T()> getter, std::function<void(T)> setter, T end, float duration);
+    // Start from this value instead of the getter's value at start-up.
+    TweenRef From(T start);
+
+protected:
+    void OnStartup() override;
+    void Apply(float p) override;
+
+private:
+    std::function<T()> get_;
+    std::function<void(T)> set_;
+    T start_{}, end_{};
+    bool hasFrom_ = false;
+};
+
+class Sequence : public Tween {
+public:
+    Sequence();
+    SequenceRef Append(TweenRef t);
+    SequenceRef Join(TweenRef t);  // at the start time of the last appended tween
+    SequenceRef Insert(float at, TweenRef t);
+    SequenceRef AppendInterval(float seconds);
+    SequenceRef PrependInterval(float seconds);
+    SequenceRef AppendCallback(std::function<void()> f);
+    SequenceRef InsertCallback(float at, std::function<void()> f);
+
+protected:
+    void OnStartup() override;
+    void Apply(float p) override;
+
+private:
+    struct Item {
+        float at = 0;
+        TweenRef tween;              // null for callbacks
+        std::function<void()> callback;
+        bool fired = false;
+    };
+    void Add(float at, TweenRef t);
+    std::vector<Item> items_;
+    float lastAppendAt_ = 0;
+    float position_ = -1;  // previous local time, to fire callbacks once
+};
+
+// Owns every running tween; stepped by the scene.
+class TweenManager {
+public:
+    void Add(const TweenRef& t);
+    void Step(float dt);
+    // Kills every tween with this tag. Killed tweens do not complete.
+    int Kill(const std::string& tag, bool complete = false);
+    // Kills every tween whose target is this object.
+    int KillTarget(const Object* target, bool complete = false);
+    void KillAll();
+    size_t ActiveCount() const;
+    void SetCapacity(size_t tweens, size_t sequences);  // a hint, reserves room
+
+private:
+    std::vector<TweenRef> tweens_;
+    std::vector<TweenRef> added_;
+    bool stepping_ = false;
+};
+
+// ------------------------------------------------------------ makers
+// A tween of any value. The current scene's tween manager runs it.
+template <class T>
+TweenRef To(std::function<T()> getter, std::function<void(T)> setter, T end, float duration);
+// A tween of a free float from `from` to `to`, reporting each value.
+TweenRef Virtual(float from, float to, float duration, std::function<void(float)> onValue);
+// A delay that only calls back.
+TweenRef DelayedCall(float delay, std::function<void()> f);
+SequenceRef Seq();
+
+// Node helpers (the node is the target).
+TweenRef DOAnchorPos(Node* n, Vec2 to, float duration);
+TweenRef DOAnchorPosX(Node* n, float to, float duration);
+TweenRef DOAnchorPosY(Node* n, float to, float duration);
+TweenRef DOLocalMove(Node* n, Vec3 to, float duration);
+TweenRef DOLocalMoveX(Node* n, float to, float duration);
+TweenRef DOLocalMoveY(Node* n, float to, float duration);
+TweenRef DOMove(Node* n, Vec3 worldTo, float duration);
+TweenRef DOScale(Node* n, Vec3 to, float duration);
+TweenRef DOScale(Node* n, float to, float duration);
+TweenRef DOSizeDelta(Node* n, Vec2 to, float duration);
+// Euler degrees, the shortest way from the current rotation.
+TweenRef DOLocalRotate(Node* n, Vec3 toEuler, float duration);
+TweenRef DOColor(Image* img, Color to, float duration);
+TweenRef DOFade(Image* img, float alpha, float duration);
+TweenRef DOColor(Label* lbl, Color to, float duration);
+TweenRef DOFade(Label* lbl, float alpha, float duration);
+TweenRef DOFade(CanvasGroup* g, float alpha, float duration);
+// Types text into the label: the new text replaces the old from the left, the count of new
+// characters growing with the easing; ends exactly on `text`.
+TweenRef DOText(Label* lbl, std::string text, float duration);
+// Shakes; each ends where it started. randomness in degrees (0..180).
+TweenRef DOShakePosition(Node* n, float duration, Vec3 strength, int vibrato = 10,
+                         float randomness = 90, bool snapping = false, bool fadeOut = true);
+TweenRef DOShakeRotation(Node* n, float duration, Vec3 strength, int vibrato = 10,
+                         float randomness = 90, bool fadeOut = true);
+TweenRef DOShakeScale(Node* n, float duration, Vec3 strength, int vibrato = 10,
+                      float randomness = 90, bool fadeOut = true);
+// Moves the local position along a Catmull-Rom curve through the points (the first is usually
+// the current position), `samplesPerSegment` samples a segment, at constant speed.
+TweenRef DOLocalPath(Node* n, std::vector<Vec3> points, float duration,
+                     int samplesPerSegment = 10);
+
+// Awaiting a tween in a routine.
+inline Wait::UntilAwaiter operator co_await(const TweenRef& t) { return t->WaitForCompletion(); }
+inline Wait::UntilAwaiter operator co_await(const SequenceRef& s) {
+    return s->WaitForCompletion();
+}
+
+}  // namespace engine
