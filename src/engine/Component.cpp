@@ -9,7 +9,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Scene* Component::scene() const { return node_ ? node_->scene() : nullptr; }
+Scene* Component::scene() const {
+    return node_ ? node_->scene() : nullptr;
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && node_ && node_->activeInHierarchy();
@@ -39,7 +41,9 @@ RoutineHandle Component::StartRoutine(Routine r) {
     return s->routines().Start(std::move(r), this);
 }
 
-void Component::StopRoutine(RoutineHandle& h) { h.Stop(); }
+void Component::StopRoutine(RoutineHandle& h) {
+    h.Stop();
+}
 
 void Component::StopAllRoutines() {
     if (Scene* s = scene()) s->routines().StopAllOf(this);

@@ -12,7 +12,9 @@ namespace {
 uint64_t g_hierarchyVersion = 0;
 }
 
-uint64_t Node::HierarchyVersion() { return g_hierarchyVersion; }
+uint64_t Node::HierarchyVersion() {
+    return g_hierarchyVersion;
+}
 
 Node::Node(std::string n) : name(std::move(n)) {}
 
@@ -34,7 +36,8 @@ Node* Node::AddChild(std::unique_ptr<Node> n) {
     raw->SetSceneRecursive(scene_);
     children_.push_back(std::move(n));
     ++g_hierarchyVersion;
-    for (size_t i = 0; i < raw->components_.size(); ++i) raw->components_[i]->OnTransformParentChanged();
+    for (size_t i = 0; i < raw->components_.size(); ++i)
+        raw->components_[i]->OnTransformParentChanged();
     NotifyChildrenChanged();
     raw->UpdateActiveInHierarchy(activeInHierarchy_);
     return raw;
@@ -104,7 +107,8 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
             SetLocalPosition(worldPos);
         }
     }
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->OnTransformParentChanged();
+    for (size_t i = 0; i < components_.size(); ++i)
+        components_[i]->OnTransformParentChanged();
     if (parent_) parent_->NotifyChildrenChanged();
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr);
 }
@@ -164,7 +168,8 @@ bool Node::IsChildOf(const Node* ancestor) const {
 
 void Node::SetSceneRecursive(Scene* s) {
     scene_ = s;
-    for (auto& c : children_) c->SetSceneRecursive(s);
+    for (auto& c : children_)
+        c->SetSceneRecursive(s);
 }
 
 // ---------------------------------------------------------------- activity
@@ -200,18 +205,30 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
         }
     }
     if (activeInHierarchy_ != now) return;
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
 }
 
 void Node::Destroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    // The node lives on until the frame ends, but its routines never resume again.
+    std::vector<Node*> stack{this};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        for (auto& c : n->components_)
+            c->StopAllRoutines();
+        for (auto& ch : n->children_)
+            stack.push_back(ch.get());
+    }
     if (scene_) scene_->QueueDestroy(this);
 }
 
 void Node::DestroyComponent(Component* c) {
     if (!c || c->destroyed_) return;
     c->destroyed_ = true;
+    c->StopAllRoutines();
     if (scene_) scene_->QueueDestroy(c);
 }
 
@@ -233,7 +250,9 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
 
 // ---------------------------------------------------------------- rectangle
 
-Rect Node::ParentRect() const { return parent_ ? parent_->rect() : Rect{}; }
+Rect Node::ParentRect() const {
+    return parent_ ? parent_->rect() : Rect{};
+}
 
 void Node::SetAnchorMin(Vec2 v) {
     if (anchorMin_ == v) return;
@@ -251,7 +270,9 @@ void Node::SetAnchors(Vec2 mn, Vec2 mx) {
     anchorMax_ = mx;
     NotifySizeChanged();
 }
-void Node::SetPivot(Vec2 v) { pivot_ = v; }
+void Node::SetPivot(Vec2 v) {
+    pivot_ = v;
+}
 
 void Node::SetSizeDelta(Vec2 v) {
     if (sizeDelta_ == v) return;
@@ -326,15 +347,20 @@ void Node::SetLocalPosition(Vec3 p) {
     localZ_ = p.z;
 }
 
-Mat4 Node::LocalMatrix() const { return Mat4::TRS(localPosition(), localRotation_, localScale_); }
+Mat4 Node::LocalMatrix() const {
+    return Mat4::TRS(localPosition(), localRotation_, localScale_);
+}
 
 Mat4 Node::WorldMatrix() const {
     Mat4 m = LocalMatrix();
-    for (const Node* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
+    for (const Node* p = parent_; p; p = p->parent_)
+        m = p->LocalMatrix() * m;
     return m;
 }
 
-Vec3 Node::position() const { return WorldMatrix().MultiplyPoint({0, 0, 0}); }
+Vec3 Node::position() const {
+    return WorldMatrix().MultiplyPoint({0, 0, 0});
+}
 
 void Node::SetPosition(Vec3 world) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
@@ -342,17 +368,21 @@ void Node::SetPosition(Vec3 world) {
 
 Quat Node::rotation() const {
     Quat q = localRotation_;
-    for (const Node* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+    for (const Node* p = parent_; p; p = p->parent_)
+        q = p->localRotation_ * q;
     return q;
 }
 
 Vec3 Node::lossyScale() const {
     Vec3 s = localScale_;
-    for (const Node* p = parent_; p; p = p->parent_) s = Vec3::Scale(s, p->localScale_);
+    for (const Node* p = parent_; p; p = p->parent_)
+        s = Vec3::Scale(s, p->localScale_);
     return s;
 }
 
-Vec3 Node::TransformPoint(Vec3 local) const { return WorldMatrix().MultiplyPoint(local); }
+Vec3 Node::TransformPoint(Vec3 local) const {
+    return WorldMatrix().MultiplyPoint(local);
+}
 
 Vec3 Node::InverseTransformPoint(Vec3 world) const {
     Mat4 inv;

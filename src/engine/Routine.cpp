@@ -63,8 +63,12 @@ void Routine::promise_type::unhandled_exception() {
 
 // ---------------------------------------------------------------- RoutineHandle
 
-bool RoutineHandle::IsDone() const { return task_ && (task_->done || task_->stopped); }
-bool RoutineHandle::IsRunning() const { return task_ && !task_->Finished(); }
+bool RoutineHandle::IsDone() const {
+    return task_ && (task_->done || task_->stopped);
+}
+bool RoutineHandle::IsRunning() const {
+    return task_ && !task_->Finished();
+}
 void RoutineHandle::Stop() {
     if (task_ && !task_->Finished() && task_->scheduler) task_->scheduler->Stop(*task_);
 }
@@ -112,8 +116,12 @@ RoutineScheduler::~RoutineScheduler() {
     if (g_current == this) g_current = nullptr;
 }
 
-RoutineScheduler* RoutineScheduler::Current() { return g_current; }
-void RoutineScheduler::SetCurrent(RoutineScheduler* s) { g_current = s; }
+RoutineScheduler* RoutineScheduler::Current() {
+    return g_current;
+}
+void RoutineScheduler::SetCurrent(RoutineScheduler* s) {
+    g_current = s;
+}
 
 RoutineHandle RoutineScheduler::Start(Routine r, Component* host) {
     if (!r.Valid()) return {};
@@ -196,13 +204,14 @@ void RoutineScheduler::Step(uint64_t frameCount, double time) {
 
 void RoutineScheduler::Clear() {
     // Stop in reverse start order so nested owners go before what they started.
-    for (auto it = tasks_.rbegin(); it != tasks_.rend(); ++it) Stop(**it);
+    for (auto it = tasks_.rbegin(); it != tasks_.rend(); ++it)
+        Stop(**it);
     tasks_.clear();
 }
 
 size_t RoutineScheduler::RunningCount() const {
-    return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(),
-                                             [](const auto& t) { return !t->Finished(); }));
+    return static_cast<size_t>(
+        std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->Finished(); }));
 }
 
 }  // namespace engine

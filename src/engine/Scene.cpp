@@ -15,9 +15,15 @@ namespace {
 Scene* g_scene = nullptr;
 }
 
-Scene* Scene::Current() { return g_scene; }
-Scene& CurrentScene() { return *g_scene; }
-const Time& GetTime() { return g_scene->time(); }
+Scene* Scene::Current() {
+    return g_scene;
+}
+Scene& CurrentScene() {
+    return *g_scene;
+}
+const Time& GetTime() {
+    return g_scene->time();
+}
 
 Scene::Scene()
     : tweens_(std::make_unique<TweenManager>()),
@@ -41,7 +47,8 @@ Scene::~Scene() {
         r->UpdateActiveInHierarchy(false);
     }
     std::vector<Node*> stack;
-    for (auto& r : roots_) stack.push_back(r.get());
+    for (auto& r : roots_)
+        stack.push_back(r.get());
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
@@ -52,7 +59,8 @@ Scene::~Scene() {
                 c->OnDestroy();
             }
         }
-        for (auto& c : n->children_) stack.push_back(c.get());
+        for (auto& c : n->children_)
+            stack.push_back(c.get());
     }
     routines_.Clear();
     tweens_->KillAll();
@@ -77,7 +85,9 @@ void Scene::MakeCurrent() {
     RoutineScheduler::SetCurrent(&routines_);
 }
 
-Node* Scene::CreateRoot(std::string name) { return AddRoot(std::make_unique<Node>(std::move(name))); }
+Node* Scene::CreateRoot(std::string name) {
+    return AddRoot(std::make_unique<Node>(std::move(name)));
+}
 
 Node* Scene::AddRoot(std::unique_ptr<Node> n) {
     Node* raw = n.get();
@@ -105,22 +115,24 @@ void Scene::Frame(float dt) {
     time_.fixedTime = std::floor(time_.time / Time::kFixedStep + 1e-6) * Time::kFixedStep;
     routines_.SetClock(time_.frameCount, time_.time);
 
-    input_->Dispatch();                               // 1
-    RunUpdates();                                     // 2
-    routines_.Step(time_.frameCount, time_.time);     // 3
-    tweens_->Step(dt);                                // 4
-    layout_->Rebuild();                               // 5
-    if (drawEnabled_) BuildDrawList();                // 6
-    FlushDestroyed();                                 // 7
+    input_->Dispatch();                            // 1
+    RunUpdates();                                  // 2
+    routines_.Step(time_.frameCount, time_.time);  // 3
+    tweens_->Step(dt);                             // 4
+    layout_->Rebuild();                            // 5
+    if (drawEnabled_) BuildDrawList();             // 6
+    FlushDestroyed();                              // 7
 }
 
 void Scene::Frames(int n, float dt) {
-    for (int i = 0; i < n; ++i) Frame(dt);
+    for (int i = 0; i < n; ++i)
+        Frame(dt);
 }
 
 void Scene::AdvanceSeconds(double seconds, float dt) {
     double end = time_.time + seconds - 1e-6;
-    while (time_.time < end) Frame(dt);
+    while (time_.time < end)
+        Frame(dt);
 }
 
 const DrawList& Scene::BuildDrawList() {
@@ -133,14 +145,16 @@ void Scene::CollectUpdates(Node* n) {
     for (auto& c : n->components_)
         if (c->enabled_ && !c->destroyed_ && c->WantsUpdate())
             updateList_.push_back({c.get(), c->LifeToken()});
-    for (auto& ch : n->children_) CollectUpdates(ch.get());
+    for (auto& ch : n->children_)
+        CollectUpdates(ch.get());
 }
 
 void Scene::RunUpdates() {
     // A snapshot in tree order: components added this frame start next frame, and nodes moved
     // or destroyed during the walk are neither skipped nor visited twice.
     updateList_.clear();
-    for (auto& r : roots_) CollectUpdates(r.get());
+    for (auto& r : roots_)
+        CollectUpdates(r.get());
     for (auto& e : updateList_) {
         if (!*e.alive || e.c->started_ || !e.c->isActiveAndEnabled()) continue;
         e.c->started_ = true;
@@ -153,8 +167,12 @@ void Scene::RunUpdates() {
     updateList_.clear();
 }
 
-void Scene::QueueDestroy(Node* n) { destroyNodes_.emplace_back(n); }
-void Scene::QueueDestroy(Component* c) { destroyComponents_.emplace_back(c); }
+void Scene::QueueDestroy(Node* n) {
+    destroyNodes_.emplace_back(n);
+}
+void Scene::QueueDestroy(Component* c) {
+    destroyComponents_.emplace_back(c);
+}
 
 namespace {
 void CallOnDestroy(Node* n) {
@@ -163,7 +181,8 @@ void CallOnDestroy(Node* n) {
         c->StopAllRoutines();
         c->OnDestroy();
     }
-    for (size_t i = 0; i < n->children().size(); ++i) CallOnDestroy(n->children()[i].get());
+    for (size_t i = 0; i < n->children().size(); ++i)
+        CallOnDestroy(n->children()[i].get());
 }
 }  // namespace
 

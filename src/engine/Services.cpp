@@ -17,7 +17,9 @@ namespace engine {
 
 void RecordingLog::Write(LogLevel level, const std::string& text) {
     if (echo_) {
-        const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "log";
+        const char* tag = level == LogLevel::Error     ? "error"
+                          : level == LogLevel::Warning ? "warning"
+                                                       : "log";
         std::cerr << "[" << tag << "] " << text << "\n";
     }
     if (entries.size() >= maxEntries) {
@@ -56,7 +58,9 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
@@ -102,9 +106,13 @@ int Random::RangeInclusive(int minInclusive, int maxInclusive) {
     return Range(minInclusive, maxInclusive + 1);
 }
 
-float Random::Value01() { return static_cast<float>(NextU32() >> 8) * (1.0f / 16777215.0f); }
+float Random::Value01() {
+    return static_cast<float>(NextU32() >> 8) * (1.0f / 16777215.0f);
+}
 
-float Random::RangeFloat(float min, float max) { return min + (max - min) * Value01(); }
+float Random::RangeFloat(float min, float max) {
+    return min + (max - min) * Value01();
+}
 
 // ---------------------------------------------------------------- files
 
@@ -223,7 +231,9 @@ bool DiskFiles::WriteAllTextAtomic(const std::string& path, const std::string& t
     return true;
 }
 
-bool DiskFiles::Delete(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool DiskFiles::Delete(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
 
 bool DiskFiles::Rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
@@ -242,7 +252,8 @@ void RecordingHttp::Send(HttpRequest req, std::function<void(const HttpResponse&
 void RecordingHttp::Poll() {
     auto now = std::move(pending_);
     pending_.clear();
-    for (auto& f : now) f();
+    for (auto& f : now)
+        f();
 }
 
 // ---------------------------------------------------------------- the set
@@ -264,11 +275,21 @@ Services& Fallback() {
 }
 }  // namespace
 
-Services& Svc() { return g_services ? *g_services : Fallback(); }
-void SetServices(Services* s) { g_services = s; }
+Services& Svc() {
+    return g_services ? *g_services : Fallback();
+}
+void SetServices(Services* s) {
+    g_services = s;
+}
 
-void LogMessage(const std::string& text) { Svc().log->Write(LogLevel::Message, text); }
-void LogWarning(const std::string& text) { Svc().log->Write(LogLevel::Warning, text); }
-void LogError(const std::string& text) { Svc().log->Write(LogLevel::Error, text); }
+void LogMessage(const std::string& text) {
+    Svc().log->Write(LogLevel::Message, text);
+}
+void LogWarning(const std::string& text) {
+    Svc().log->Write(LogLevel::Warning, text);
+}
+void LogError(const std::string& text) {
+    Svc().log->Write(LogLevel::Error, text);
+}
 
 }  // namespace engine

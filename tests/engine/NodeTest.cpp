@@ -1,0 +1,184 @@
+// NodeTest.cpp: hierarchy, the component lifecycle, deferred destruction and weak handles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+struct Probe : Component {
+    std::string tag;
+    explicit Probe(std::string t) : tag(std::move(t)) {}
+    void Say(const char* what) {
+        if (g_events) g_events->push_back(tag + ":" + what);
+    }
+    void Awake() override { Say("Awake"); }
+    void OnEnable() override { Say("OnEnable"); }
+    void Start() override { Say("Start"); }
+    void Update() override { Say("Update"); }
+    void OnDisable() override { Say("OnDisable"); }
+    void OnDestroy() override { Say("OnDestroy"); }
+};
+
+class NodeTest : public ::testing::Test {
+  protected:
+    void SetUp() override { g_events = &events; }
+    void TearDown() override { g_events = nullptr; }
+    std::vector<std::string> events;
+    Scene scene;
+    using V = std::vector<std::string>;
+};
+
+TEST_F(NodeTest, LifecycleRunsInOrder) {
+    Node* n = scene.canvas()->AddChild("n");
+    n->AddComponent<Probe>("a");
+    EXPECT_EQ(events, (V{"a:Awake", "a:OnEnable"}));
+    events.clear();
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(events, (V{"a:Start", "a:Update"}));
+    events.clear();
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(events, (V{"a:Update"}));
+    events.clear();
+    n->SetActive(false);
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(events, (V{"a:OnDisable"}));
+    events.clear();
+    n->SetActive(true);
+    EXPECT_EQ(events, (V{"a:OnEnable"}));  // Awake only once
+}
+
+TEST_F(NodeTest, DetachedSubtreeWakesWhenAttached) {
+    auto root = std::make_unique<Node>("tmpl");
+    root->AddComponent<Probe>("p");
+    root->AddChild("child")->AddComponent<Probe>("c");
+    EXPECT_TRUE(events.empty());  // nothing wakes while detached: templates are wired first
+    scene.canvas()->AddChild(std::move(root));
+    EXPECT_EQ(events, (V{"p:Awake", "p:OnEnable", "c:Awake", "c:OnEnable"}));
+}
+
+TEST_F(NodeTest, InactiveParentKeepsChildrenAsleep) {
+    Node* parent = scene.canvas()->AddChild("parent");
+    parent->SetActive(false);
+    Node* child = parent->AddChild("child");
+    child->AddComponent<Probe>("c");
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(events.empty());
+    scene.Frame(1 / 60.f);
+    EXPECT_TRUE(events.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(events, (V{"c:Awake", "c:OnEnable"}));
+}
+
+TEST_F(NodeTest, DestroyIsDeferredToTheEndOfTheFrame) {
+    Node* n = scene.canvas()->AddChild("n");
+    Probe* p = n->AddComponent<Probe>("a");
+    Weak<Node> wn = n;
+    Weak<Probe> wp = p;
+    scene.Frame(1 / 60.f);
+    events.clear();
+    n->Destroy();
+    EXPECT_TRUE(wn);  // still there until the frame ends
+    EXPECT_TRUE(n->IsDestroyed());
+    scene.Frame(1 / 60.f);
+    EXPECT_FALSE(wn);
+    EXPECT_FALSE(wp);
+    EXPECT_TRUE(wn.Expired());
+    EXPECT_EQ(events, (V{"a:Update", "a:OnDisable", "a:OnDestroy"}));
+    EXPECT_EQ(scene.canvas()->childCount(), 0);
+}
+
+TEST_F(NodeTest, DestroyingAComponentDuringUpdateOfAnotherIsSafe) {
+    struct Killer : Component {
+        Node* victim = nullptr;
+        void Update() override {
+            if (victim) {
+                victim->Destroy();
+                victim = nullptr;
+            }
+        }
+    };
+    Node* a = scene.canvas()->AddChild("a");
+    Node* b = scene.canvas()->AddChild("b");
+    b->AddComponent<Probe>("b");
+    a->AddComponent<Killer>()->victim = b;
+    scene.Frames(3);
+    EXPECT_EQ(scene.canvas()->childCount(), 1);
+}
+
+TEST_F(NodeTest, SiblingOrderAndFind) {
+    Node* c = scene.canvas();
+    Node* a = c->AddChild("a");
+    Node* b = c->AddChild("b");
+    Node* d = b->AddChild("d");
+    EXPECT_EQ(a->GetSiblingIndex(), 0);
+    b->SetAsFirstSibling();
+    EXPECT_EQ(b->GetSiblingIndex(), 0);
+    EXPECT_EQ(c->child(1), a);
+    EXPECT_EQ(c->Find("b/d"), d);
+    EXPECT_EQ(c->Find("b/x"), nullptr);
+    EXPECT_EQ(scene.Find("Canvas/b/d"), d);
+    a->SetSiblingIndex(99);  // clamped
+    EXPECT_EQ(a->GetSiblingIndex(), 1);
+}
+
+TEST_F(NodeTest, SetParentKeepsTheWorldPosition) {
+    Node* a = scene.canvas()->AddChild("a");
+    a->SetAnchoredPosition({100, 50});
+    a->SetLocalScale({2, 2, 1});
+    Node* b = scene.canvas()->AddChild("b");
+    b->SetAnchoredPosition({-30, 20});
+    Vec3 before = b->position();
+    b->SetParent(a, true);
+    EXPECT_EQ(b->parent(), a);
+    Vec3 after = b->position();
+    EXPECT_NEAR(after.x, before.x, 1e-3);
+    EXPECT_NEAR(after.y, before.y, 1e-3);
+    EXPECT_NEAR(b->localScale().x, 0.5f, 1e-5);
+    b->SetParent(scene.canvas(), false);
+    EXPECT_EQ(b->parent(), scene.canvas());
+}
+
+TEST_F(NodeTest, ReparentingUnderOwnChildIsRefused) {
+    Node* a = scene.canvas()->AddChild("a");
+    Node* b = a->AddChild("b");
+    a->SetParent(b);
+    EXPECT_EQ(a->parent(), scene.canvas());
+    EXPECT_EQ(static_cast<RecordingLog&>(*scene.services().log).Texts(LogLevel::Warning).size(),
+              1u);
+}
+
+TEST_F(NodeTest, GetComponentsInChildrenSkipsInactiveUnlessAsked) {
+    Node* a = scene.canvas()->AddChild("a");
+    a->AddComponent<Probe>("1");
+    Node* b = a->AddChild("b");
+    b->AddComponent<Probe>("2");
+    b->SetActive(false);
+    EXPECT_EQ(a->GetComponentsInChildren<Probe>().size(), 1u);
+    EXPECT_EQ(a->GetComponentsInChildren<Probe>(true).size(), 2u);
+    EXPECT_EQ(b->GetComponentInParent<Probe>()->tag, "2");
+}
+
+TEST_F(NodeTest, SceneTeardownCallsOnDestroyOnce) {
+    {
+        Scene s;
+        s.canvas()->AddChild("x")->AddComponent<Probe>("x");
+        events.clear();
+    }
+    EXPECT_EQ(events, (V{"x:OnDisable", "x:OnDestroy"}));
+}
+
+TEST_F(NodeTest, FixedClockStepsInFiftiethsOfASecond) {
+    scene.Frames(7);  // 7/60 s = 0.1167 s
+    EXPECT_NEAR(scene.time().fixedTime, 0.10, 1e-9);
+    EXPECT_EQ(scene.time().frameCount, 7u);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// ServicesTest.cpp: the shared random generator, the file stores and the recording services.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "engine/Services.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {
+    Random a(42), b(42), c(43);
+    bool differs = false;
+    for (int i = 0; i < 100; ++i) {
+        int x = a.RangeInclusive(1, 9);
+        EXPECT_EQ(x, b.RangeInclusive(1, 9));
+        if (x != c.RangeInclusive(1, 9)) differs = true;
+        EXPECT_GE(x, 1);
+        EXPECT_LE(x, 9);
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(a.Range(5, 5), 5);  // empty range gives its minimum
+}
+
+TEST(RandomTest, DigitsAreRoughlyUniform) {
+    Random r(7);
+    std::map<int, int> count;
+    for (int i = 0; i < 90000; ++i)
+        ++count[r.RangeInclusive(1, 9)];
+    ASSERT_EQ(count.size(), 9u);
+    for (auto& [k, v] : count)
+        EXPECT_NEAR(v, 10000, 500) << k;
+}
+
+class DiskFilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/nm-files-XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string dir;
+};
+
+TEST_F(DiskFilesTest, AtomicWriteReplacesTheFileWhole) {
+    DiskFiles f(dir);
+    std::string path = IFiles::Join(dir, "a.json");
+    EXPECT_FALSE(f.Exists(path));
+    ASSERT_TRUE(f.WriteAllTextAtomic(path, "first"));
+    ASSERT_TRUE(f.WriteAllTextAtomic(path, "second, longer"));
+    EXPECT_EQ(f.ReadAllText(path).value(), "second, longer");
+    EXPECT_FALSE(f.Exists(path + ".tmp"));
+}
+
+TEST_F(DiskFilesTest, AWriteInterruptedAfterTheTemporaryFileKeepsTheOldContent) {
+    DiskFiles f(dir);
+    std::string path = IFiles::Join(dir, "a.json");
+    ASSERT_TRUE(f.WriteAllTextAtomic(path, "old record"));
+    f.crashAfterTemp = true;
+    EXPECT_FALSE(f.WriteAllTextAtomic(path, "new record"));
+    EXPECT_EQ(f.ReadAllText(path).value(), "old record");
+}
+
+TEST_F(DiskFilesTest, MissingFilesAndBadFoldersFailCleanly) {
+    DiskFiles f(dir);
+    EXPECT_FALSE(f.ReadAllText(IFiles::Join(dir, "none")).has_value());
+    EXPECT_FALSE(f.WriteAllTextAtomic(IFiles::Join(dir, "no/such/dir/x"), "x"));
+    EXPECT_FALSE(f.Delete(IFiles::Join(dir, "none")));
+    std::string p = IFiles::Join(dir, "r");
+    ASSERT_TRUE(f.WriteAllText(p, "1"));
+    ASSERT_TRUE(f.Rename(p, p + ".corrupt"));
+    EXPECT_TRUE(f.Exists(p + ".corrupt"));
+}
+
+TEST(MemoryFilesTest, CountsWritesAndCanFail) {
+    MemoryFiles f;
+    std::string p = IFiles::Join(f.PersistentDataPath(), "u.json");
+    EXPECT_EQ(p, "/data/u.json");
+    f.WriteAllTextAtomic(p, "a");
+    f.WriteAllText(p, "b");
+    EXPECT_EQ(f.writeCount, 2);
+    f.failWrites = true;
+    EXPECT_FALSE(f.WriteAllTextAtomic(p, "c"));
+    EXPECT_EQ(f.ReadAllText(p).value(), "b");
+}
+
+TEST(RecordingLogTest, TakeNewReturnsOnlyEntriesSinceTheLastCall) {
+    RecordingLog log;
+    log.Write(LogLevel::Message, "a");
+    log.Write(LogLevel::Warning, "b");
+    EXPECT_EQ(log.TakeNew().size(), 2u);
+    log.Write(LogLevel::Error, "c");
+    auto next = log.TakeNew();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].text, "c");
+    EXPECT_TRUE(log.TakeNew().empty());
+}
+
+TEST(RecordingHttpTest, AnswersOnTheNextPollNotInsideSend) {
+    RecordingHttp http;
+    bool called = false;
+    http.Send({"GET", "http://x/leaderboard", {}, ""}, [&](const HttpResponse& r) {
+        called = true;
+        EXPECT_EQ(r.result, HttpResult::ConnectionError);
+    });
+    EXPECT_FALSE(called);
+    http.Poll();
+    EXPECT_TRUE(called);
+    EXPECT_EQ(http.requests.size(), 1u);
+}
+
+}  // namespace
