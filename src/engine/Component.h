@@ -15,7 +15,7 @@ class Scene;
 // whenever it becomes active and enabled; Start once before its first Update; Update every
 // frame while active and enabled; OnDisable when it stops being so; OnDestroy before deletion.
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     Node* node() const { return node_; }
@@ -47,7 +47,7 @@ public:
     // False for components that never need Update (saves the per-frame call).
     virtual bool WantsUpdate() const { return true; }
 
-private:
+  private:
     friend class Node;
     friend class Scene;
     Node* node_ = nullptr;

@@ -20,7 +20,7 @@ namespace engine {
 class Scene;
 
 class Node : public Object {
-public:
+  public:
     explicit Node(std::string name = "Node");
     ~Node() override;
 
@@ -151,7 +151,7 @@ public:
     // Bumped whenever the hierarchy below a scene changes (used to cache tree walks).
     static uint64_t HierarchyVersion();
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     template <class T>
@@ -160,7 +160,8 @@ private:
         for (auto& c : components_)
             if (!c->destroyed_)
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+        for (auto& ch : children_)
+            ch->CollectInChildren<T>(out, includeInactive);
     }
     void AttachComponent(std::unique_ptr<Component> c);
     void UpdateActiveInHierarchy(bool parentActive);

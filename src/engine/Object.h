@@ -9,7 +9,7 @@ namespace engine {
 // Base of everything in the scene tree. The token outlives the object; it flips to false when the
 // object is actually deleted (at the end of the frame in which it was destroyed).
 class Object {
-public:
+  public:
     Object() : alive_(std::make_shared<bool>(true)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -17,17 +17,18 @@ public:
 
     const std::shared_ptr<bool>& LifeToken() const { return alive_; }
 
-private:
+  private:
     std::shared_ptr<bool> alive_;
 };
 
 // A pointer that reads as null once its object has been deleted.
 template <class T>
 class Weak {
-public:
+  public:
     Weak() = default;
     Weak(std::nullptr_t) {}  // NOLINT
-    Weak(T* p) : ptr_(p), alive_(p ? p->LifeToken() : nullptr) {}  // NOLINT: handles read like pointers
+    Weak(T* p)
+        : ptr_(p), alive_(p ? p->LifeToken() : nullptr) {}  // NOLINT: handles read like pointers
 
     T* Get() const { return (alive_ && *alive_) ? ptr_ : nullptr; }
     T* operator->() const { return Get(); }
@@ -37,9 +38,12 @@ public:
     bool operator==(const T* p) const { return Get() == p; }
     // True when the handle was set and its object is gone.
     bool Expired() const { return alive_ && !*alive_; }
-    void Reset() { ptr_ = nullptr; alive_.reset(); }
+    void Reset() {
+        ptr_ = nullptr;
+        alive_.reset();
+    }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<bool> alive_;
 };

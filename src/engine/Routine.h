@@ -28,7 +28,7 @@ struct Task;
 }
 
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -65,13 +65,13 @@ public:
     std::coroutine_handle<> await_suspend(Handle caller);
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle h_;
 };
 
 // A started routine. Copyable; all copies refer to the same run.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<detail::Task> t) : task_(std::move(t)) {}
     // True once the routine has ended normally or been stopped.
@@ -82,7 +82,7 @@ public:
     void Reset() { task_.reset(); }
     bool operator==(const RoutineHandle& o) const { return task_ == o.task_; }
 
-private:
+  private:
     friend class RoutineScheduler;
     std::shared_ptr<detail::Task> task_;
 };
@@ -110,7 +110,7 @@ struct Task {
 
 // Steps every running routine once a frame. Owned by the scene.
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler();
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -138,7 +138,7 @@ public:
         time_ = time;
     }
 
-private:
+  private:
     void Resume(detail::Task& t);
     bool Ready(detail::Task& t) const;
     std::vector<std::shared_ptr<detail::Task>> tasks_;
@@ -169,16 +169,24 @@ struct UntilAwaiter {
 };
 
 // Resumes on the next frame.
-inline FrameAwaiter Frame() { return {}; }
+inline FrameAwaiter Frame() {
+    return {};
+}
 // Resumes on the first frame whose time is at or past now + seconds.
-inline SecondsAwaiter Seconds(float seconds) { return {seconds}; }
+inline SecondsAwaiter Seconds(float seconds) {
+    return {seconds};
+}
 // Tested at once and then once per frame; resumes when true.
-inline UntilAwaiter Until(std::function<bool()> pred) { return {std::move(pred)}; }
+inline UntilAwaiter Until(std::function<bool()> pred) {
+    return {std::move(pred)};
+}
 // Waits until a started routine has ended or been stopped.
 UntilAwaiter For(RoutineHandle h);
 
 }  // namespace Wait
 
-inline Wait::UntilAwaiter operator co_await(RoutineHandle h) { return Wait::For(std::move(h)); }
+inline Wait::UntilAwaiter operator co_await(RoutineHandle h) {
+    return Wait::For(std::move(h));
+}
 
 }  // namespace engine

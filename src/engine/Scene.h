@@ -44,7 +44,7 @@ constexpr float kCanvasWidth = 1080;
 constexpr float kCanvasHeight = 1920;
 
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -95,7 +95,7 @@ public:
     // Developer frame-rate display and target (set by the scene; the platform paces to it).
     int targetFrameRate = 60;
 
-private:
+  private:
     friend class Node;
     void RunUpdates();
     void FlushDestroyed();

@@ -21,14 +21,14 @@ struct LogEntry {
 };
 
 class ILog {
-public:
+  public:
     virtual ~ILog() = default;
     virtual void Write(LogLevel level, const std::string& text) = 0;
 };
 
 // Keeps every entry; optionally echoes to stderr.
 class RecordingLog : public ILog {
-public:
+  public:
     explicit RecordingLog(bool echo = false) : echo_(echo) {}
     void Write(LogLevel level, const std::string& text) override;
     std::vector<LogEntry> entries;
@@ -37,11 +37,14 @@ public:
     bool Contains(const std::string& fragment) const;
     // Entries since the previous call (used by the automation state line).
     std::vector<LogEntry> TakeNew();
-    void Clear() { entries.clear(); taken_ = 0; }
+    void Clear() {
+        entries.clear();
+        taken_ = 0;
+    }
     // Keep memory bounded on long runs.
     size_t maxEntries = 20000;
 
-private:
+  private:
     bool echo_;
     size_t taken_ = 0;
 };
@@ -49,7 +52,7 @@ private:
 // ---------------------------------------------------------------- random
 // The shared uniform generator (xoshiro128** seeded through splitmix64): same seed, same game.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 0x9E3779B97F4A7C15ull) { Seed(seed); }
     void Seed(uint64_t seed);
     uint32_t NextU32();
@@ -61,13 +64,13 @@ public:
     float RangeFloat(float min, float max);
     float Value01();
 
-private:
+  private:
     uint32_t s_[4];
 };
 
 // ---------------------------------------------------------------- audio
 class IAudio {
-public:
+  public:
     virtual ~IAudio() = default;
     // Plays a clip once on the effects channel; one-shots overlap.
     virtual void PlayOneShot(const std::string& clip) = 0;
@@ -77,9 +80,12 @@ public:
 };
 
 class RecordingAudio : public IAudio {
-public:
+  public:
     void PlayOneShot(const std::string& clip) override { oneShots.push_back(clip); }
-    void PlayMusic(const std::string& clip) override { music = clip; musicPlaying = true; }
+    void PlayMusic(const std::string& clip) override {
+        music = clip;
+        musicPlaying = true;
+    }
     void StopMusic() override { musicPlaying = false; }
     bool HasClip(const std::string&) const override { return true; }
     std::vector<std::string> oneShots;
@@ -89,7 +95,7 @@ public:
 
 // ---------------------------------------------------------------- files
 class IFiles {
-public:
+  public:
     virtual ~IFiles() = default;
     // Absolute path of the persistent data folder.
     virtual std::string PersistentDataPath() const = 0;
@@ -106,7 +112,7 @@ public:
 
 // In-memory files; counts writes so tests can check write rules.
 class MemoryFiles : public IFiles {
-public:
+  public:
     explicit MemoryFiles(std::string root = "/data") : root_(std::move(root)) {}
     std::string PersistentDataPath() const override { return root_; }
     bool Exists(const std::string& path) const override { return files.count(path) > 0; }
@@ -120,13 +126,13 @@ public:
     // Test aid: makes writes fail (after the temporary file, for atomic writes).
     bool failWrites = false;
 
-private:
+  private:
     std::string root_;
 };
 
 // Real files on disk (POSIX), used by the desktop program and by tests of the save path.
 class DiskFiles : public IFiles {
-public:
+  public:
     explicit DiskFiles(std::string root) : root_(std::move(root)) {}
     std::string PersistentDataPath() const override { return root_; }
     bool Exists(const std::string& path) const override;
@@ -138,7 +144,7 @@ public:
     // Test aid: stop an atomic write right after the temporary file is written.
     bool crashAfterTemp = false;
 
-private:
+  private:
     std::string root_;
 };
 
@@ -160,7 +166,7 @@ struct HttpResponse {
 };
 
 class IHttp {
-public:
+  public:
     virtual ~IHttp() = default;
     // The completion is called later, on the main thread, from Poll().
     virtual void Send(HttpRequest req, std::function<void(const HttpResponse&)> done) = 0;
@@ -171,26 +177,26 @@ public:
 // Records requests; answers each one with `reply` (a connection error by default) on the next
 // Poll().
 class RecordingHttp : public IHttp {
-public:
+  public:
     void Send(HttpRequest req, std::function<void(const HttpResponse&)> done) override;
     void Poll() override;
     std::vector<HttpRequest> requests;
     HttpResponse reply{HttpResult::ConnectionError, 0, "Cannot connect to destination host", ""};
 
-private:
+  private:
     std::vector<std::function<void()>> pending_;
 };
 
 // ---------------------------------------------------------------- vibrator
 class IVibrator {
-public:
+  public:
     virtual ~IVibrator() = default;
     virtual void Vibrate(int64_t milliseconds) = 0;
     virtual void Cancel() = 0;
 };
 
 class RecordingVibrator : public IVibrator {
-public:
+  public:
     void Vibrate(int64_t ms) override { calls.push_back(ms); }
     void Cancel() override { ++cancels; }
     std::vector<int64_t> calls;
@@ -199,14 +205,14 @@ public:
 
 // ---------------------------------------------------------------- app
 class IApp {
-public:
+  public:
     virtual ~IApp() = default;
     virtual void Quit() = 0;
     virtual bool QuitRequested() const = 0;
 };
 
 class RecordingApp : public IApp {
-public:
+  public:
     void Quit() override { quit = true; }
     bool QuitRequested() const override { return quit; }
     bool quit = false;
