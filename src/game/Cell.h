@@ -1,0 +1,100 @@
+// Cell.h: one board position (value, row, column) together with its on-screen view and effects.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "game/Board/BoardGrid.h"
+
+namespace engine {
+class Animator;
+class CanvasGroup;
+class Image;
+class Label;
+class Node;
+}  // namespace engine
+
+namespace game {
+
+class GameController;
+
+class Cell : public engine::Behaviour,
+             public engine::IPointerDownHandler,
+             public engine::IPointerUpHandler,
+             public engine::ISelectHandler {
+  public:
+    // ------------------------------------------------------------ data
+    int value = 0;  // 0 = empty, 1..9 = digit
+    int row = 0;
+    int col = 0;
+    GameController* gameController = nullptr;
+
+    // ------------------------------------------------------------ view (set by the scene)
+    engine::Label* text = nullptr;        // the digit
+    engine::Label* bottomText = nullptr;  // a second label under it, always the same digit
+    engine::Node* labelContainer = nullptr;
+    engine::Node* bottomLabelContainer = nullptr;
+    engine::Node* blockErrorObj = nullptr;       // overlay on a cell that blocks a refused pair
+    engine::Animator* textAnimator = nullptr;    // "SelectTextAnim", "TextDefaultState"
+    engine::Image* button = nullptr;             // the background
+    engine::CanvasGroup* buttonGroup = nullptr;  // the background's own group alpha
+    engine::CanvasGroup* group = nullptr;        // the whole cell's group alpha
+
+    static constexpr const char* kSelectTextAnim = "SelectTextAnim";
+    static constexpr const char* kTextDefaultState = "TextDefaultState";
+
+    // ------------------------------------------------------------ model
+    int Row() const { return row; }
+    int Col() const { return col; }
+    // Uses the controller's current column count.
+    int Index() const;
+    bool IsEmpty() const { return value == 0; }
+    int GetValue() const { return value; }
+    CellPos GetPosition() const { return {row, col}; }
+
+    void Initialize(GameController* controller, int value, int row, int col, float scale = 1.0f);
+    void SetValue(int newValue);
+    // Empties the cell: grey digit, no background. The grid is not touched.
+    void Clear();
+    void UpdateCell(int row, int col);
+    void OnEliminate();
+
+    // Whether the cell is one of the controller's current cells. Cells leaving with their row
+    // (still fading out) and recycled views are not, and ignore taps.
+    bool IsOnBoard() const { return onBoard_; }
+    void SetOnBoard(bool on) { onBoard_ = on; }
+
+    // ------------------------------------------------------------ look and effects
+    void SetCellColor(engine::Color color);
+    void ResetDefaultColor();
+    void SetTipColor();
+    // Back to the resting look.
+    void OnDeselect();
+    void PlayEliminate();
+    void PlayError();
+    void PlayBlockError();
+    void PlayHint();
+    void PlayRowEliminate(float duration = 0.3f);
+    void UpdateCellFontSize();
+    // Restores the resting look before the pool hands the view out again.
+    void Reset();
+
+    // ------------------------------------------------------------ engine hooks
+    void OnPointerDown(const engine::PointerEventData& e) override;
+    void OnPointerUp(const engine::PointerEventData& e) override;
+    // Taking the UI selection does nothing; it only lets effects clear it.
+    void OnSelect() override {}
+    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void SetLabels(int v);
+    void PlayLabelState(const char* state);
+    void MarkParentLayout();
+    bool onBoard_ = false;
+};
+
+}  // namespace game

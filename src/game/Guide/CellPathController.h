@@ -1,0 +1,46 @@
+// CellPathController.h: marks a hinted pair on the board and removes the mark when play moves on.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class Node;
+}
+
+namespace game {
+
+class GameController;
+
+class CellPathController : public engine::Behaviour {
+  public:
+    static CellPathController* Instance();
+
+    engine::Node* canvas = nullptr;
+    engine::Node* pathContainer = nullptr;
+    GameController* gameController = nullptr;
+    std::vector<engine::Weak<engine::Node>> pathInstances;  // segments shown, in creation order
+    std::pair<int, int> cellPair{0, 0};                     // last pair shown, smaller index first
+
+    // Colours the pair (scrolling its first cell into view first). Started by the hint.
+    engine::Routine ShowPathBetween(int cell1Index, int cell2Index);
+    void HidePath();
+    // Returns the cells of cellPair to their value colours.
+    void HideCell();
+    void HidePathAndCell();
+    // A tap outside the shown pair hides it.
+    void OnCellClick(int cellIndex);
+
+    void Awake() override;
+    void OnDestroy() override;
+    bool WantsUpdate() const override { return false; }
+
+  private:
+    GameController* Board() const;
+};
+
+}  // namespace game

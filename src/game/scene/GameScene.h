@@ -1,0 +1,73 @@
+// GameScene.h: builds the game's scene tree (board, cell and particle templates, layers, guide)
+// and keeps pointers to its main nodes and components, plus the named controls for automation.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "game/GameController.h"
+
+namespace engine {
+class CanvasGroup;
+class Label;
+class Node;
+class Scene;
+}  // namespace engine
+
+namespace game {
+
+class CellPathController;
+class GuideController;
+class SGridLayoutGroup;
+class SoundManager;
+class VibrateManager;
+
+struct GameScene {
+    engine::Scene* scene = nullptr;
+    // Full-canvas node whose local origin is the canvas centre: the coordinate root of the
+    // game's placement arithmetic (GameController::canvas). Everything below lives under it.
+    engine::Node* root = nullptr;
+    engine::Node* background = nullptr;
+
+    // ------------------------------------------------------------ board
+    // The board view: GameController, its group opacity and the "CircleToSqaure" animator.
+    engine::Node* board = nullptr;
+    engine::CanvasGroup* boardGroup = nullptr;
+    GameController* gameController = nullptr;
+    engine::Node* boardWindow = nullptr;  // clips the content
+    engine::Node* content = nullptr;      // scrolls inside the window
+    engine::Node* grid = nullptr;         // parent of the cell views
+    SGridLayoutGroup* gridLayout = nullptr;
+    GameController::ViewTemplate cellTemplate;
+    GameController::ViewTemplate particleTemplate;
+
+    // ------------------------------------------------------------ layers, in drawing order
+    engine::Node* hudLayer = nullptr;       // score block, stage strip, item bar (BuildHud)
+    engine::Node* particleLayer = nullptr;  // removal bursts
+    engine::Node* guideLayer = nullptr;     // guide text and hand
+    engine::Node* panelLayer = nullptr;     // panels and end screens (BuildHud)
+
+    // ------------------------------------------------------------ guidance and devices
+    GuideController* guideController = nullptr;
+    engine::Node* guideHand = nullptr;
+    engine::Label* guideText = nullptr;
+    CellPathController* cellPathController = nullptr;
+    engine::Node* pathContainer = nullptr;
+    SoundManager* soundManager = nullptr;
+    VibrateManager* vibrateManager = nullptr;
+
+    // ------------------------------------------------------------ filled by BuildHud
+    engine::Node* scoreContainer = nullptr;  // the board window sits below it
+    engine::Node* tipsButton = nullptr;      // where the guide hand points for the hint
+    engine::Node* expandButton = nullptr;    // ... and for the expansion
+
+    // Named controls for automation ("agree", "tips", "hammer", ...), registered by builders.
+    std::map<std::string, engine::Node*> controls;
+};
+
+// Builds the scene under scene.canvas(). The tree is built detached and attached at the end, so
+// every component wakes only after all references are wired.
+std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene);
+
+}  // namespace game

@@ -1,0 +1,61 @@
+// Theme.h: the look of the game: colours, sizes and durations the scene builder uses.
+#pragma once
+
+#include <array>
+
+#include "engine/Math.h"
+
+namespace game::theme {
+
+using engine::Color;
+
+// One calm background, a slightly lighter board panel.
+constexpr Color kBackground = Color::Hex(0x1E2430);
+constexpr Color kBoardPanel = Color::Hex(0x283042);
+
+// Digit colours, index = value. Distinct in hue and lightness (checked against the common
+// colour-vision deficiencies) and dark enough that white digits read on each; entry 0 is the
+// empty look, never shown because an empty cell hides its background.
+constexpr std::array<Color, 10> kCellColors = {
+    Color::Hex(0x283042),  // 0 empty
+    Color::Hex(0x1F6FB2),  // 1 blue
+    Color::Hex(0xC2410C),  // 2 vermilion
+    Color::Hex(0x0F7B5F),  // 3 bluish green
+    Color::Hex(0x7E3FA8),  // 4 purple
+    Color::Hex(0x9A6A08),  // 5 ochre
+    Color::Hex(0xB8185A),  // 6 raspberry
+    Color::Hex(0x4B6E12),  // 7 olive
+    Color::Hex(0x4A5568),  // 8 slate
+    Color::Hex(0x0E6E8C),  // 9 teal blue
+};
+// A picked cell turns near-black: unlike every digit colour, and white stays readable.
+constexpr Color kCellSelected = Color::Hex(0x0B0F1A);
+// Hinted cells flash bright amber; the digit's shadow keeps it readable.
+constexpr Color kTipsSelected = Color::Hex(0xE8A317);
+constexpr Color kDigit = Color::White();
+constexpr Color kDigitShadow = Color(0, 0, 0, 0.35f);
+constexpr Color kGuideText = Color::Hex(0xF1F5F9);
+constexpr Color kParticle = Color::Hex(0xFFE9A8);
+constexpr Color kParticleEnd = Color(1.0f, 0.85f, 0.45f, 0.0f);
+
+// Sizes in canvas units (1080 x 1920).
+constexpr float kCellSize = 100;
+constexpr float kFixedPadding = 10;
+constexpr float kGapWithScore = 130;
+constexpr int kCellTextureSize = 128;
+constexpr int kCellCornerRadius = 26;
+constexpr int kBoardCornerRadius = 24;
+// The cell's labels are laid out for a 200-unit cell and scaled to the real one.
+constexpr float kLabelBoxSize = 200;
+constexpr float kDigitFontSize = 118;
+constexpr float kDigitShadowOffset = 6;
+constexpr float kGuideFontSize = 44;
+// The guide line sits in the gap between the score block and the board.
+constexpr float kGuideTextY = 460;
+constexpr float kGuideHandSize = 120;
+
+// Motion.
+constexpr float kGridMoveDuration = 0.4f;
+constexpr float kSelectTextScale = 1.2f;
+
+}  // namespace game::theme
