@@ -1,0 +1,158 @@
+// GameData.cpp: the record's write rules and its JSON form.
+#include "game/GameData/GameData.h"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "game/GameData/GameLocalDataManager.h"
+
+namespace game {
+
+void GameData::SetPrivacyPass(bool v) {
+    privacyPass = v;
+    Save();
+}
+
+void GameData::SetHighScore(int32_t v) {
+    if (v <= highScore) return;
+    highScore = v;
+    Save();
+}
+
+void GameData::SetStage(int32_t v) {
+    if (v == stage) return;
+    stage = v;
+    Save();
+}
+
+void GameData::SetGuideFinish(bool v) {
+    if (v == guideFinish) return;
+    guideFinish = v;
+    Save();
+}
+
+void GameData::SetTipsItemCount(int32_t v) {
+    if (v == tipsItemCount) return;
+    tipsItemCount = v;
+    Save();
+}
+
+void GameData::SetHammerItemCount(int32_t v) {
+    hammerItemCount = v;
+    Save();
+}
+
+void GameData::SetLevelData(std::optional<game::LevelData> v) {
+    levelData = std::move(v);
+    Save();
+}
+
+void GameData::SetAudioOn(bool v) {
+    if (v == audioOn) return;
+    audioOn = v;
+    Save();
+}
+
+void GameData::SetVibrateOn(bool v) {
+    if (v == vibrateOn) return;
+    vibrateOn = v;
+    Save();
+}
+
+void GameData::Save() {
+    GameLocalDataManager::Instance()->SaveGameData(*this);
+}
+
+std::string GameData::ToJson() const {
+    // ordered_json keeps the members in insertion order, which is the field order.
+    const game::LevelData level = levelData.value_or(game::LevelData{});
+    nlohmann::ordered_json l;
+    l["cells"] = level.cells;
+    l["stage"] = level.stage;
+    l["expandLeft"] = level.expandLeft;
+    l["score"] = level.score;
+    l["cols"] = level.cols;
+    nlohmann::ordered_json j;
+    j["privacyPass"] = privacyPass;
+    j["highScore"] = highScore;
+    j["stage"] = stage;
+    j["guideFinish"] = guideFinish;
+    j["tipsItemCount"] = tipsItemCount;
+    j["hammerItemCount"] = hammerItemCount;
+    j["levelData"] = std::move(l);
+    j["audioOn"] = audioOn;
+    j["vibrateOn"] = vibrateOn;
+    return j.dump();
+}
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Each reader leaves the field alone unless the member is there with the right type: a member
+// of the wrong type counts as missing.
+void ReadBool(const Json& j, const char* name, bool& out) {
+    auto it = j.find(name);
+    if (it != j.end() && it->is_boolean()) out = it->get<bool>();
+}
+
+bool FitsInt32(const Json& v) {
+    if (v.is_number_unsigned())
+        return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+    if (v.is_number_integer()) {
+        const int64_t x = v.get<int64_t>();
+        return x >= std::numeric_limits<int32_t>::min() && x <= std::numeric_limits<int32_t>::max();
+    }
+    return false;
+}
+
+void ReadInt(const Json& j, const char* name, int32_t& out) {
+    auto it = j.find(name);
+    if (it != j.end() && FitsInt32(*it)) out = static_cast<int32_t>(it->get<int64_t>());
+}
+
+game::LevelData ReadLevelData(const Json& j) {
+    game::LevelData level;
+    if (!j.is_object()) return level;
+    auto cells = j.find("cells");
+    if (cells != j.end() && cells->is_array()) {
+        std::vector<int32_t> values;
+        values.reserve(cells->size());
+        bool ok = true;
+        for (const Json& v : *cells) {
+            if (!FitsInt32(v)) {
+                ok = false;
+                break;
+            }
+            values.push_back(static_cast<int32_t>(v.get<int64_t>()));
+        }
+        if (ok) level.cells = std::move(values);
+    }
+    ReadInt(j, "stage", level.stage);
+    ReadInt(j, "expandLeft", level.expandLeft);
+    ReadInt(j, "score", level.score);
+    ReadInt(j, "cols", level.cols);
+    return level;
+}
+
+}  // namespace
+
+std::optional<GameData> GameData::FromJson(const std::string& text) {
+    // No exceptions: a text that does not parse comes back as a discarded value.
+    const Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    GameData d;
+    ReadBool(j, "privacyPass", d.privacyPass);
+    ReadInt(j, "highScore", d.highScore);
+    ReadInt(j, "stage", d.stage);
+    ReadBool(j, "guideFinish", d.guideFinish);
+    ReadInt(j, "tipsItemCount", d.tipsItemCount);
+    ReadInt(j, "hammerItemCount", d.hammerItemCount);
+    auto level = j.find("levelData");
+    d.levelData = ReadLevelData(level != j.end() ? *level : Json());
+    ReadBool(j, "audioOn", d.audioOn);
+    ReadBool(j, "vibrateOn", d.vibrateOn);
+    return d;
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+// GameData.h: the user record kept between launches, with the write rule of each property.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "game/GameData/LevelData.h"
+
+namespace game {
+
+// Fields are public and in file order. The setters apply each property's write rule; `Save`
+// rewrites the whole file through GameLocalDataManager.
+class GameData {
+  public:
+    bool privacyPass = false;
+    int32_t highScore = 0;
+    int32_t stage = 1;
+    bool guideFinish = false;
+    int32_t tipsItemCount = 0;
+    int32_t hammerItemCount = 0;
+    std::optional<game::LevelData> levelData;
+    bool audioOn = true;
+    bool vibrateOn = true;
+
+    bool PrivacyPass() const { return privacyPass; }
+    void SetPrivacyPass(bool v);  // always saves
+    int32_t HighScore() const { return highScore; }
+    void SetHighScore(int32_t v);  // only a higher value is stored and saved
+    int32_t Stage() const { return stage; }
+    void SetStage(int32_t v);  // saves on change
+    bool GuideFinish() const { return guideFinish; }
+    void SetGuideFinish(bool v);  // saves on change
+    int32_t TipsItemCount() const { return tipsItemCount; }
+    void SetTipsItemCount(int32_t v);  // saves on change
+    int32_t HammerItemCount() const { return hammerItemCount; }
+    void SetHammerItemCount(int32_t v);  // always saves
+    const std::optional<game::LevelData>& GetLevelData() const { return levelData; }
+    void SetLevelData(std::optional<game::LevelData> v);  // always saves
+    bool AudioOn() const { return audioOn; }
+    void SetAudioOn(bool v);  // saves on change
+    bool VibrateOn() const { return vibrateOn; }
+    void SetVibrateOn(bool v);  // saves on change
+
+    // Writes the whole record to "userdata.json".
+    void Save();
+
+    // The file text: one object, members in field order, no whitespace.
+    std::string ToJson() const;
+    // Reads members by name; a missing member, or one of the wrong type, keeps its default.
+    // Returns none when the text is not a JSON object at all.
+    static std::optional<GameData> FromJson(const std::string& text);
+};
+
+}  // namespace game

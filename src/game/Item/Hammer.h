@@ -1,0 +1,52 @@
+// Hammer.h: the hammer item: picked up from its button, flies to a tapped cell, knocks it out
+// and flies back.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class Animator;
+class Button;
+class Node;
+}  // namespace engine
+
+namespace game {
+
+class Cell;
+
+class Hammer : public engine::Behaviour {
+  public:
+    static constexpr const char* kLayerPath = "Canvas/HammerLayer";
+
+    engine::Node* hammerLayer = nullptr;
+    bool selected = false;
+    engine::Animator* animator = nullptr;  // states "HammerIdle" and "HammerKnock"
+    bool knocking = false;
+    engine::Vec3 originPosition{};
+    engine::Weak<Cell> selectedCell;
+    engine::Button* button = nullptr;  // the hammer's own tap target, on while picked up
+
+    bool Selected() const { return selected; }
+    void SetSelected(bool v) { selected = v; }
+    void Select();
+    void UnSelect();
+    void CheckHammer();
+    void OnClick();
+    void knockCell(Cell* cell);
+    void OnKnock();
+    void OnKnockEnd();
+
+    void Awake() override;
+    void Start() override;
+    bool WantsUpdate() const override { return false; }
+
+  private:
+    engine::Routine Knock(Cell* cell);
+    engine::Node* HomeButton() const;
+    void SetButtonEnabled(bool on);
+};
+
+}  // namespace game

@@ -1,0 +1,61 @@
+// LevelManager.h: the run of the game from launch to game over: consent gate, tutorial or
+// normal level, dealing every board, and the game-over sequence.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+namespace engine {
+class CanvasGroup;
+class Node;
+}  // namespace engine
+
+namespace game {
+
+class GameController;
+class GameFinishLayer;
+class GuideController;
+class PrivacyPanel;
+
+class LevelManager : public engine::Behaviour {
+  public:
+    static LevelManager* Instance();
+
+    // Scene references.
+    PrivacyPanel* privacyPanel = nullptr;
+    GameController* gameController = nullptr;
+    GuideController* guideController = nullptr;
+    engine::Node* scoreContainer = nullptr;  // carries a CanvasGroup
+    engine::Node* stageTitle = nullptr;      // carries a CanvasGroup
+    engine::Node* topStage = nullptr;
+    engine::Node* tipsButton = nullptr;
+    engine::Node* expandButton = nullptr;
+    engine::Node* hammerButton = nullptr;
+    GameFinishLayer* finishLayer = nullptr;
+    engine::CanvasGroup* topStageGroup = nullptr;
+    engine::CanvasGroup* topScoreGroup = nullptr;
+    engine::CanvasGroup* itemGroup = nullptr;
+
+    void StartGame();
+    void StartNormalLevel(bool playShowAnim = true);
+    engine::Routine _StartNormalLevel(bool playShowAnim = true);
+    engine::Routine StartGuideLevel();
+    void OnGameOver(bool newBest = false);
+    engine::Routine PlayGameOver(bool newBest);
+
+    void ShowNormalUI();
+    void HideGameUI();
+    void ShowGameUI();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    bool WantsUpdate() const override { return false; }
+
+  private:
+    engine::Routine _StartGame();
+    engine::Routine ShowBoard();
+    GameController* Board() const;
+};
+
+}  // namespace game

@@ -1,0 +1,15 @@
+// TipsItemButtonDecorator.h: the hint count lives in the user record and is not saved by itself.
+#pragma once
+
+#include "game/Widget/ItemButtonDecorator.h"
+
+namespace game {
+
+class TipsItemButtonDecorator : public ItemButtonDecorator {
+  public:
+    int32_t GetItemCount() const override;
+    // Changes the in-memory record only; the file gets it with the record's next save.
+    void SaveItemCount(int32_t newCount) override;
+};
+
+}  // namespace game
