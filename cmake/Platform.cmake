@@ -1,7 +1,12 @@
 # The SDL2 desktop program: platform layer, app, and their tests.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_mixer)
+# Only the tests read PNG files back (an independent decoder for the screenshots).
+pkg_check_modules(SDL2IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+# The HTTP tests serve from a real local server.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(CURL REQUIRED)
+find_package(Threads REQUIRED)
 
 nm_sources(PLATFORM_SRC src/platform/sdl)
 if(PLATFORM_SRC)
@@ -19,22 +24,40 @@ if(PLATFORM_SRC)
   nm_sources(PLATFORM_TEST_SRC tests/platform)
   if(PLATFORM_TEST_SRC)
     add_executable(platform_tests ${PLATFORM_TEST_SRC})
-    target_link_libraries(platform_tests PRIVATE platform_sdl GTest::gtest GTest::gtest_main)
+    target_link_libraries(platform_tests PRIVATE platform_sdl PkgConfig::SDL2IMAGE PkgConfig::HTTPLIB
+                                                 Threads::Threads
+                                                 GTest::gtest GTest::gtest_main)
     target_include_directories(platform_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_options(platform_tests PRIVATE ${NM_WARNINGS})
-    gtest_discover_tests(platform_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # Windows and sound in these tests use SDL's invisible drivers.
+    gtest_discover_tests(platform_tests DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300
+                         ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
   endif()
 
   # End-to-end tests run the real binary; they find it through NM_BINARY.
   nm_sources(E2E_SRC tests/e2e)
   if(E2E_SRC AND TARGET numbermatch)
     add_executable(e2e_tests ${E2E_SRC})
-    target_link_libraries(e2e_tests PRIVATE engine nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
+    target_link_libraries(e2e_tests PRIVATE engine nlohmann_json::nlohmann_json PkgConfig::SDL2IMAGE
+                                            PkgConfig::SDL2 GTest::gtest GTest::gtest_main)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_options(e2e_tests PRIVATE ${NM_WARNINGS})
     target_compile_definitions(e2e_tests PRIVATE NM_BINARY="$<TARGET_FILE:numbermatch>"
                                                  NM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_dependencies(e2e_tests numbermatch)
     gtest_discover_tests(e2e_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endif()
+
+  # The frame-cost benchmark draws through the real renderer, so it lives apart from the
+  # engine-only benchmarks in bench/.
+  if(NM_BUILD_BENCH)
+    file(GLOB SDL_BENCH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/sdl/*.cpp)
+    foreach(src ${SDL_BENCH_SRC})
+      get_filename_component(bname ${src} NAME_WE)
+      add_executable(${bname} ${src})
+      target_link_libraries(${bname} PRIVATE platform_sdl benchmark::benchmark)
+      target_compile_options(${bname} PRIVATE ${NM_WARNINGS})
+    endforeach()
   endif()
 endif()

@@ -1,0 +1,43 @@
+// DataFolder.cpp: path handling with std::filesystem, SDL_GetPrefPath for the default.
+#include "platform/sdl/DataFolder.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+std::string ResolveDataFolder(const std::string& requested, std::string& error) {
+    fs::path dir;
+    if (requested.empty()) {
+        char* pref = SDL_GetPrefPath("numbermatch", "numbermatch");
+        if (!pref) {
+            error = std::string("no preference folder: ") + SDL_GetError();
+            return "";
+        }
+        dir = pref;
+        SDL_free(pref);
+    } else {
+        dir = requested;
+    }
+    std::error_code ec;
+    dir = fs::absolute(dir, ec).lexically_normal();
+    if (ec) {
+        error = requested + ": " + ec.message();
+        return "";
+    }
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        error = dir.string() + ": " + (ec ? ec.message() : "not a folder");
+        return "";
+    }
+    std::string s = dir.string();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return s;
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+// SdlAudio.cpp: opening the device, loading the synthesised clips, channel handling.
+#include "platform/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "platform/sdl/SoundSynth.h"
+
+namespace platform {
+
+void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* c) const {
+    Mix_FreeChunk(c);
+}
+
+SdlAudio::SdlAudio(bool openDevice) {
+    if (!openDevice) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        engine::LogMessage(std::string("No audio device (") + SDL_GetError() +
+                           "); the game runs without sound");
+        return;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        engine::LogMessage(std::string("No audio device (") + Mix_GetError() +
+                           "); the game runs without sound");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    open_ = true;
+    Mix_AllocateChannels(kEffectChannels);
+    Mix_ReserveChannels(1);  // channel 0 is the music channel
+    Mix_GroupChannels(1, kEffectChannels - 1, kEffectGroup);
+    // The music loop is long to make and nothing plays it at start, so it waits for PlayMusic.
+    for (const std::string& name : SoundClipNames())
+        if (name != "BackgroundMusic") Load(name);
+}
+
+Mix_Chunk* SdlAudio::Load(const std::string& name) {
+    auto it = chunks_.find(name);
+    if (it != chunks_.end()) return it->second.get();
+    std::vector<float> samples = SynthesizeClip(name);
+    if (samples.empty()) return nullptr;
+    std::vector<uint8_t> wav = EncodeWav(samples);
+    // The mixer converts the clip to the device's format while loading it.
+    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) {
+        engine::LogWarning("Sound " + name + " could not be prepared: " + Mix_GetError());
+        return nullptr;
+    }
+    chunks_[name].reset(chunk);
+    return chunk;
+}
+
+SdlAudio::~SdlAudio() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    chunks_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::HasClip(const std::string& clip) const {
+    for (const std::string& n : SoundClipNames())
+        if (n == clip) return true;
+    return false;
+}
+
+void SdlAudio::PlayOneShot(const std::string& clip) {
+    if (!open_) return;
+    Mix_Chunk* chunk = Load(clip);
+    if (!chunk) return;
+    int channel = Mix_GroupAvailable(kEffectGroup);
+    if (channel < 0) {
+        // Every effect channel busy: the oldest effect gives way to the new one.
+        channel = Mix_GroupOldest(kEffectGroup);
+        if (channel >= 0) Mix_HaltChannel(channel);
+    }
+    if (channel >= 0) Mix_PlayChannel(channel, chunk, 0);
+}
+
+void SdlAudio::PlayMusic(const std::string& clip) {
+    if (!open_) return;
+    Mix_Chunk* chunk = Load(clip);
+    if (!chunk) return;
+    Mix_HaltChannel(kMusicChannel);
+    Mix_Volume(kMusicChannel, MIX_MAX_VOLUME / 2);
+    Mix_PlayChannel(kMusicChannel, chunk, -1);
+}
+
+void SdlAudio::StopMusic() {
+    if (open_) Mix_HaltChannel(kMusicChannel);
+}
+
+}  // namespace platform

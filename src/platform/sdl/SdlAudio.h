@@ -1,0 +1,45 @@
+// SdlAudio.h: engine::IAudio on SDL_mixer: a group of effect channels on which one-shots overlap
+// and one reserved music channel. Without an audio device it stays silent but still knows its
+// clips, so the game behaves the same with and without sound.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Services.h"
+
+struct Mix_Chunk;
+
+namespace platform {
+
+class SdlAudio : public engine::IAudio {
+  public:
+    // openDevice false: silent from the start (headless runs).
+    explicit SdlAudio(bool openDevice);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void PlayOneShot(const std::string& clip) override;
+    void PlayMusic(const std::string& clip) override;
+    void StopMusic() override;
+    bool HasClip(const std::string& clip) const override;
+
+    bool deviceOpen() const { return open_; }
+
+    static constexpr int kEffectChannels = 16;
+    static constexpr int kMusicChannel = 0;  // reserved, never taken by a one-shot
+    static constexpr int kEffectGroup = 1;
+
+  private:
+    // The clip's chunk, made on first use; null for an unknown name.
+    Mix_Chunk* Load(const std::string& name);
+    struct ChunkDeleter {
+        void operator()(Mix_Chunk* c) const;
+    };
+    bool open_ = false;
+    std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks_;
+};
+
+}  // namespace platform

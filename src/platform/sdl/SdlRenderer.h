@@ -1,0 +1,86 @@
+// SdlRenderer.h: draws the engine's draw list with SDL_RenderGeometry: tinted textured quads in
+// batches, mask clip rectangles, repeated textures split at their seams, cached text, and the
+// developer frame-rate display.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/DrawList.h"
+#include "engine/Textures.h"
+#include "platform/sdl/Letterbox.h"
+#include "platform/sdl/RepeatSplit.h"
+#include "platform/sdl/TextCache.h"
+
+namespace platform {
+
+struct RenderStats {
+    size_t quads = 0;    // quads sent (after splitting)
+    size_t texts = 0;    // text runs drawn
+    size_t batches = 0;  // SDL_RenderGeometry calls
+};
+
+class SdlRenderer {
+  public:
+    SdlRenderer(SDL_Renderer* renderer, std::string fontPath);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Reads the output size; call once a frame (the window may have been resized).
+    void UpdateOutputSize();
+    const Letterbox& letterbox() const { return letterbox_; }
+
+    // Clears and draws the list; does not present.
+    void Draw(const engine::DrawList& list, const engine::TextureRegistry& textures);
+    // The frame-rate display, drawn over everything in the top-left corner.
+    void DrawFrameRate(double fps, double intervalMs);
+    void Present();
+
+    // The current back buffer as RGBA rows, top first. False when it cannot be read.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    const RenderStats& stats() const { return stats_; }
+    TextCache& text() { return text_; }
+
+    // The colour of the bars around the canvas.
+    SDL_Color barColor{18, 18, 22, 255};
+
+  private:
+    struct Uploaded {
+        SDL_Texture* texture = nullptr;
+        int version = -1;
+        int width = 0, height = 0;
+    };
+    SDL_Texture* TextureFor(const std::string& name, const engine::TextureRegistry& textures);
+    void AddQuad(SDL_Texture* tex, const SDL_Rect& clip, const engine::Vec2 corners[4],
+                 const engine::Vec2 uv[4], SDL_Color color);
+    void DrawText(const engine::DrawCmd& cmd, const SDL_Rect& clip);
+    void Flush();
+    SDL_Rect ClipFor(const engine::DrawCmd& cmd) const;
+
+    SDL_Renderer* renderer_;
+    TextCache text_;
+    Letterbox letterbox_;
+    std::map<std::string, Uploaded> uploaded_;
+    std::vector<std::string> missingReported_;
+
+    // The open batch: one texture, one clip rectangle.
+    SDL_Texture* batchTexture_ = nullptr;
+    SDL_Rect batchClip_{0, 0, 0, 0};
+    SDL_Rect currentClip_{-1, -1, -1, -1};
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<QuadPiece> pieces_;
+    RenderStats stats_;
+
+    // Frame-rate texts change twice a second, not every frame.
+    std::string fpsText_, intervalText_;
+    double fpsShownAt_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+// LetterboxTest.cpp: canvas <-> window mapping and the pointer mapping built on it.
+#include <gtest/gtest.h>
+
+#include "engine/Input.h"
+#include "platform/sdl/Letterbox.h"
+#include "platform/sdl/PointerMapper.h"
+
+namespace {
+
+using engine::Vec2;
+using platform::Letterbox;
+
+TEST(Letterbox, FitsWithBarsOnTheFreeSides) {
+    struct Case {
+        int w, h;
+        float scale, offX, offY;
+    } cases[] = {
+        {540, 960, 0.5f, 0, 0},     // exact portrait
+        {1080, 960, 0.5f, 270, 0},  // wide: bars left and right
+        {540, 1200, 0.5f, 0, 120},  // tall: bars top and bottom
+        {1080, 1920, 1.0f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Letterbox lb = Letterbox::Fit(c.w, c.h);
+        EXPECT_FLOAT_EQ(lb.scale, c.scale) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(lb.offsetX, c.offX) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(lb.offsetY, c.offY) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Letterbox, FlipsYAndRoundTrips) {
+    Letterbox lb = Letterbox::Fit(1080, 960);
+    // Canvas origin is the bottom-left; pixels start at the top-left.
+    Vec2 bl = lb.ToPixels(Vec2{0, 0});
+    EXPECT_FLOAT_EQ(bl.x, 270);
+    EXPECT_FLOAT_EQ(bl.y, 960);
+    Vec2 tr = lb.ToPixels(Vec2{1080, 1920});
+    EXPECT_FLOAT_EQ(tr.x, 810);
+    EXPECT_FLOAT_EQ(tr.y, 0);
+    Vec2 back = lb.ToCanvas(lb.ToPixels(Vec2{123, 456}));
+    EXPECT_NEAR(back.x, 123, 1e-3);
+    EXPECT_NEAR(back.y, 456, 1e-3);
+    // A canvas rectangle becomes a pixel rectangle whose origin is its top-left corner.
+    engine::Rect r = lb.ToPixels(engine::Rect{100, 200, 300, 400});
+    EXPECT_FLOAT_EQ(r.x, 270 + 50);
+    EXPECT_FLOAT_EQ(r.y, (1920 - 600) * 0.5f);
+    EXPECT_FLOAT_EQ(r.width, 150);
+    EXPECT_FLOAT_EQ(r.height, 200);
+}
+
+TEST(PointerMapper, HighDpiWindowMapsToCanvasAndScalesTheDragThreshold) {
+    platform::PointerMapper m;
+    // A 540 x 960 window drawn at 1080 x 1920 pixels: one window unit is two pixels.
+    m.SetGeometry(Letterbox::Fit(1080, 1920), 540, 960);
+    Vec2 c = m.WindowToCanvas(270, 480);
+    EXPECT_NEAR(c.x, 540, 1e-3);
+    EXPECT_NEAR(c.y, 960, 1e-3);
+    Vec2 top = m.WindowToCanvas(0, 0);
+    EXPECT_NEAR(top.y, 1920, 1e-3);
+    // 10 window units = 20 pixels = 20 canvas units at scale 1.
+    EXPECT_NEAR(m.DragThresholdCanvas(), 20, 1e-3);
+
+    m.SetGeometry(Letterbox::Fit(540, 960), 540, 960);
+    EXPECT_NEAR(m.DragThresholdCanvas(), 20, 1e-3);  // 10 pixels at scale 0.5
+    m.SetGeometry(Letterbox::Fit(1080, 1920), 1080, 1920);
+    EXPECT_NEAR(m.DragThresholdCanvas(), 10, 1e-3);
+}
+
+}  // namespace

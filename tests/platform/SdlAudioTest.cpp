@@ -1,0 +1,70 @@
+// SdlAudioTest.cpp: the mixer with SDL's dummy audio driver: clips load, one-shots overlap, the
+// music channel is separate, and a missing device leaves a silent but working service.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include "engine/Services.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SoundSynth.h"
+
+namespace {
+
+class SdlAudioTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::SetServices(&services);
+    }
+    void TearDown() override { engine::SetServices(nullptr); }
+    engine::Services services;
+};
+
+TEST_F(SdlAudioTest, OneShotsOverlapOnTheEffectChannels) {
+    platform::SdlAudio audio(true);
+    ASSERT_TRUE(audio.deviceOpen());
+    for (const std::string& n : platform::SoundClipNames())
+        EXPECT_TRUE(audio.HasClip(n)) << n;
+    EXPECT_FALSE(audio.HasClip("Fanfare"));
+    audio.PlayOneShot("Eliminate");
+    audio.PlayOneShot("Eliminate");
+    audio.PlayOneShot("CellTap");
+    EXPECT_EQ(Mix_Playing(-1), 3);  // none cut another off
+    EXPECT_EQ(Mix_Playing(platform::SdlAudio::kMusicChannel), 0);
+    audio.PlayMusic("BackgroundMusic");
+    EXPECT_EQ(Mix_Playing(platform::SdlAudio::kMusicChannel), 1);
+    audio.PlayOneShot("Tips");
+    EXPECT_EQ(Mix_Playing(-1), 5);
+    audio.StopMusic();
+    EXPECT_EQ(Mix_Playing(platform::SdlAudio::kMusicChannel), 0);
+    audio.PlayOneShot("NoSuchClip");  // ignored, nothing breaks
+}
+
+TEST_F(SdlAudioTest, MoreOneShotsThanChannelsReplaceTheOldest) {
+    platform::SdlAudio audio(true);
+    ASSERT_TRUE(audio.deviceOpen());
+    for (int i = 0; i < 40; ++i)
+        audio.PlayOneShot("GameOver");
+    EXPECT_EQ(Mix_Playing(-1), platform::SdlAudio::kEffectChannels - 1);
+    EXPECT_EQ(Mix_Playing(platform::SdlAudio::kMusicChannel), 0);  // never taken by an effect
+}
+
+TEST_F(SdlAudioTest, NoDeviceIsSilentAndLogsOnce) {
+    auto owned = std::make_unique<engine::RecordingLog>();
+    engine::RecordingLog* log = owned.get();
+    services.log = std::move(owned);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        platform::SdlAudio audio(true);
+        EXPECT_FALSE(audio.deviceOpen());
+        EXPECT_TRUE(audio.HasClip("CellTap"));  // the game still sees its clips
+        audio.PlayOneShot("CellTap");
+        audio.PlayMusic("BackgroundMusic");
+        audio.StopMusic();
+    }
+    EXPECT_EQ(log->entries.size(), 1u);
+    EXPECT_TRUE(log->Contains("without sound"));
+    EXPECT_TRUE(log->Texts(engine::LogLevel::Error).empty());  // not an error
+}
+
+}  // namespace
