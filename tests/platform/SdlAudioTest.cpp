@@ -26,9 +26,12 @@ TEST_F(SdlAudioTest, OneShotsOverlapOnTheEffectChannels) {
     for (const std::string& n : platform::SoundClipNames())
         EXPECT_TRUE(audio.HasClip(n)) << n;
     EXPECT_FALSE(audio.HasClip("Fanfare"));
-    audio.PlayOneShot("Eliminate");
-    audio.PlayOneShot("Eliminate");
-    audio.PlayOneShot("CellTap");
+    // The music loop is made on first use; make it now so no clip ends while it is made.
+    audio.PlayMusic("BackgroundMusic");
+    audio.StopMusic();
+    audio.PlayOneShot("GameOver");
+    audio.PlayOneShot("GameOver");
+    audio.PlayOneShot("RowEliminate");
     EXPECT_EQ(Mix_Playing(-1), 3);  // none cut another off
     EXPECT_EQ(Mix_Playing(platform::SdlAudio::kMusicChannel), 0);
     audio.PlayMusic("BackgroundMusic");
