@@ -1,45 +1,193 @@
 // LevelManager.cpp: launch, consent, levels and game over.
 #include "game/LevelManager.h"
 
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Services.h"
+#include "engine/Tween.h"
+#include "engine/UI.h"
+#include "game/GameController.h"
+#include "game/GameData/GameLocalDataManager.h"
+#include "game/ItemController.h"
+#include "game/ScoreController.h"
+#include "game/Sound/SoundManager.h"
+#include "game/Stage/StageLayout.h"
+#include "game/UI/GameFinishLayer.h"
+#include "game/UI/PrivacyPanel.h"
+#include "game/Widget/ItemButton.h"
+
 namespace game {
 
 namespace {
 LevelManager* g_instance = nullptr;
+
+// Board sizes: a small board on the first two stages, a wide one with the adjustment after.
+constexpr int kSmallBoardDigits = 35;
+constexpr int kSmallBoardCols = 6;
+constexpr int kLargeBoardDigits = 70;
+constexpr int kLargeBoardCols = 9;
+constexpr int kLastSmallStage = 2;
+// Item counts dealt at every normal level.
+constexpr int kExpandPerLevel = 5;
+constexpr int kHammerPerLevel = 2;
+constexpr int kTipsPerLevel = 3;
+
+engine::CanvasGroup* GroupOf(engine::Node* n) {
+    return n ? n->GetComponent<engine::CanvasGroup>() : nullptr;
 }
+
+void FadeGroup(engine::CanvasGroup* g, float alpha, float duration) {
+    if (g) engine::DOFade(g, alpha, duration);
+}
+
+void SetShown(engine::Node* n, bool on) {
+    if (n) n->SetActive(on);
+}
+
+GameData* Record() {
+    return GameLocalDataManager::Instance()->GetGameData();
+}
+}  // namespace
 
 LevelManager* LevelManager::Instance() {
     return g_instance;
 }
+
+GameController* LevelManager::Board() const {
+    return gameController ? gameController : GameController::Instance();
+}
+
 void LevelManager::Awake() {
     g_instance = this;
+    if (auto* g = GroupOf(scoreContainer)) g->alpha = 0;
+    if (auto* g = GroupOf(stageTitle)) g->alpha = 0;
+    SetShown(topStage, false);
+    SetShown(tipsButton, false);
+    SetShown(expandButton, false);
+    SetShown(hammerButton, false);
 }
+
 void LevelManager::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
 }
-void LevelManager::Start() {}
-void LevelManager::StartGame() {}
-void LevelManager::StartNormalLevel(bool) {}
-engine::Routine LevelManager::_StartNormalLevel(bool) {
-    co_return;
+
+void LevelManager::Start() {
+    if (Record()->privacyPass)
+        StartGame();
+    else if (privacyPanel)
+        privacyPanel->Show();
 }
-engine::Routine LevelManager::StartGuideLevel() {
-    co_return;
+
+void LevelManager::StartGame() {
+    StartRoutine(_StartGame());
 }
-void LevelManager::OnGameOver(bool) {}
-engine::Routine LevelManager::PlayGameOver(bool) {
-    co_return;
+
+void LevelManager::StartNormalLevel(bool playShowAnim) {
+    StartRoutine(_StartNormalLevel(playShowAnim));
 }
-void LevelManager::ShowNormalUI() {}
-void LevelManager::HideGameUI() {}
-void LevelManager::ShowGameUI() {}
+
 engine::Routine LevelManager::_StartGame() {
-    co_return;
+    if (Record()->guideFinish) {
+        co_await _StartNormalLevel(true);
+        ShowNormalUI();
+    } else {
+        co_await StartGuideLevel();
+    }
 }
+
+engine::Routine LevelManager::StartGuideLevel() {
+    // The tutorial's boards are not scripted yet: open the board and go straight to the first
+    // normal level, which marks the tutorial as done, as the script's last steps do.
+    if (GameController* board = Board()) co_await board->PlayCircleToRectAnim();
+    co_await _StartNormalLevel(false);
+    ShowNormalUI();
+}
+
+engine::Routine LevelManager::_StartNormalLevel(bool playShowAnim) {
+    GameController* board = Board();
+    ScoreController* scoring = ScoreController::Instance();
+    ShowGameUI();
+    StartRoutine(ShowBoard());
+    if (playShowAnim && board) co_await board->PlayCircleToRectAnim();
+
+    const int stage = StageLayout::Instance() ? StageLayout::Instance()->CurrentStage()
+                      : scoring               ? scoring->stage
+                                              : 1;
+    if (stage == 1 && scoring) scoring->HideMultiplier();
+    const bool large = stage > kLastSmallStage;
+    const int count = large ? kLargeBoardDigits : kSmallBoardDigits;
+    const int cols = large ? kLargeBoardCols : kSmallBoardCols;
+    std::vector<int> digits(static_cast<size_t>(count));
+    engine::Random& random = *engine::Svc().random;
+    for (int& d : digits)
+        d = random.RangeInclusive(1, 9);
+
+    // The tutorial counts as finished from the first normal board on.
+    Record()->SetGuideFinish(true);
+    if (scoring) scoring->UpdateNumberText(scoring->score);
+    if (ItemController* items = ItemController::Instance()) {
+        items->OnNormalLevel();
+        // Counts are dealt afresh at every level; leftovers do not carry over.
+        if (items->expandButton) items->expandButton->SetItem(kExpandPerLevel);
+        if (items->hammerButton) items->hammerButton->SetItem(kHammerPerLevel);
+        if (items->tipsButton) items->tipsButton->SetItem(kTipsPerLevel);
+    }
+    if (board) co_await board->InitializeBoard(cols, std::move(digits), large);
+}
+
 engine::Routine LevelManager::ShowBoard() {
-    co_return;
+    GameController* board = Board();
+    if (!board) co_return;
+    engine::Node* view = board->node();
+    auto seq = engine::Seq();
+    seq->Append(engine::DOScale(view, 1.0f, 0.2f));
+    if (auto* g = view->GetComponent<engine::CanvasGroup>())
+        seq->Join(engine::DOFade(g, 1.0f, 0.2f));
+    co_await seq;
 }
-GameController* LevelManager::Board() const {
-    return gameController;
+
+void LevelManager::OnGameOver(bool newBest) {
+    StartRoutine(PlayGameOver(newBest));
+}
+
+engine::Routine LevelManager::PlayGameOver(bool newBest) {
+    GameController* board = Board();
+    HideGameUI();
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(SoundClip::GameOver);
+    if (board) {
+        engine::Node* view = board->node();
+        co_await engine::DOScale(view, 0.8f, 1.0f);
+        engine::DOScale(view, 0.3f, 0.2f);
+        if (auto* g = view->GetComponent<engine::CanvasGroup>()) engine::DOFade(g, 0.0f, 0.2f);
+    }
+    co_await engine::Wait::Seconds(0.1f);
+    if (board) board->RecycleAllCells();
+    ScoreController* scoring = ScoreController::Instance();
+    if (finishLayer && scoring) finishLayer->Show(scoring->score, scoring->stage, newBest);
+    // Reset only after the screen has taken the final numbers.
+    if (scoring) scoring->ResetStage();
+}
+
+void LevelManager::ShowNormalUI() {
+    FadeGroup(GroupOf(scoreContainer), 1.0f, 1.0f);
+    FadeGroup(GroupOf(stageTitle), 1.0f, 1.0f);
+    SetShown(topStage, true);
+    SetShown(expandButton, true);
+    SetShown(tipsButton, true);
+    SetShown(hammerButton, true);
+}
+
+void LevelManager::HideGameUI() {
+    FadeGroup(topStageGroup, 0.0f, 1.0f);
+    FadeGroup(topScoreGroup, 0.0f, 1.0f);
+    FadeGroup(itemGroup, 0.0f, 1.0f);
+}
+
+void LevelManager::ShowGameUI() {
+    FadeGroup(topStageGroup, 1.0f, 1.0f);
+    FadeGroup(topScoreGroup, 1.0f, 1.0f);
+    FadeGroup(itemGroup, 1.0f, 1.0f);
 }
 
 }  // namespace game

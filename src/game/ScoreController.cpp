@@ -1,48 +1,163 @@
 // ScoreController.cpp: scoring rules and their presentation.
 #include "game/ScoreController.h"
 
+#include <cmath>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/UI.h"
+#include "game/Cell.h"
+#include "game/GameController.h"
+#include "game/GameData/GameLocalDataManager.h"
+#include "game/GameStateManager.h"
+#include "game/ItemController.h"
+#include "game/LevelManager.h"
+#include "game/Stage/StageClearedLayer.h"
+#include "game/Stage/StageLayout.h"
+#include "game/Utils/TweenUtils.h"
+#include "game/Widget/ItemButton.h"
+#include "game/Widget/ScoreFloat.h"
+#include "game/Widget/ScoreMultiplier.h"
+
 namespace game {
 
 namespace {
 ScoreController* g_instance = nullptr;
+
+constexpr float kNeighbourEpsilon = 0.00001f;
+constexpr int kRowBonus = 10;
+constexpr int kNeighbourPoints = 1;
+constexpr int kDistantPoints = 4;
+constexpr float kCountUpDuration = 0.4f;
+
+bool NearlyEqual(float a, float b) {
+    return std::fabs(a - b) < kNeighbourEpsilon;
 }
+
+bool TutorialRunning() {
+    return !GameLocalDataManager::Instance()->GetGameData()->guideFinish;
+}
+}  // namespace
 
 ScoreController* ScoreController::Instance() {
     return g_instance;
 }
+
 void ScoreController::Awake() {
     g_instance = this;
 }
+
 void ScoreController::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
 }
-void ScoreController::OnEliminate(int, int, bool, float) {}
-void ScoreController::OnStageFinish() {}
-void ScoreController::OnNoEliminate() {}
-void ScoreController::ResetStage() {
-    stage = 1;
-    score = 0;
-}
-void ScoreController::HideMultiplier() {}
-void ScoreController::UpdateNumberText(int) {}
-void ScoreController::Initialize() {}
-game::LevelData ScoreController::ConvertToLevelData() const {
-    return {};
-}
-int ScoreController::BasePoints(float) {
-    return 1;
-}
-engine::Routine ScoreController::PlayAnimation(int, int, int, int) {
-    co_return;
-}
-engine::Routine ScoreController::PlayStageEndAnim(int) {
-    co_return;
-}
-void ScoreController::SetStage(int s) {
-    stage = s;
-}
+
 GameController* ScoreController::Board() const {
-    return gameController;
+    return gameController ? gameController : GameController::Instance();
+}
+
+int ScoreController::BasePoints(float mag) {
+    // Orthogonal and diagonal neighbours earn little; a pair joined across emptied cells or
+    // across a row end (mag 0) earns more.
+    if (NearlyEqual(mag, 1.0f) || NearlyEqual(mag, std::sqrt(2.0f))) return kNeighbourPoints;
+    return kDistantPoints;
+}
+
+void ScoreController::OnEliminate(int cell1Index, int cell2Index, bool /*isHeadAndTail*/,
+                                  float mag) {
+    if (TutorialRunning()) return;
+    const int oldScore = score;
+    int points = BasePoints(mag);
+    if (GameController* board = Board(); board && board->Cols() > 0) {
+        // Counted per cell: a pair that empties its own row earns the bonus twice.
+        if (board->CanRowEliminate(cell1Index / board->Cols())) points += kRowBonus;
+        if (board->CanRowEliminate(cell2Index / board->Cols())) points += kRowBonus;
+    }
+    points *= stage;
+    score += points;
+    StartRoutine(PlayAnimation(cell1Index, oldScore, score, points));
+}
+
+void ScoreController::OnStageFinish() {
+    if (TutorialRunning()) return;
+    SetStage(stage + 1);
+    StartRoutine(PlayStageEndAnim(stage));
+}
+
+engine::Routine ScoreController::PlayStageEndAnim(int multiplier) {
+    if (stageCleared) co_await stageCleared->Play(multiplier);
+    if (LevelManager* flow = LevelManager::Instance()) co_await flow->_StartNormalLevel(false);
+}
+
+void ScoreController::OnNoEliminate() {
+    if (TutorialRunning()) return;
+    ItemController* items = ItemController::Instance();
+    if (items && items->expandButton && !items->expandButton->IsExhausted()) return;
+    GameStateManager::Instance()->Enter(GameState::GAMEOVER);
+    GameData* record = GameLocalDataManager::Instance()->GetGameData();
+    const bool newBest = score > record->highScore;
+    if (newBest) record->SetHighScore(score);
+    if (LevelManager* flow = LevelManager::Instance())
+        flow->StartRoutine(flow->PlayGameOver(newBest));
+}
+
+void ScoreController::ResetStage() {
+    SetStage(1);
+    score = 0;
+    UpdateNumberText(0);
+}
+
+void ScoreController::HideMultiplier() {
+    if (scoreMultiplier) scoreMultiplier->node()->SetActive(false);
+}
+
+void ScoreController::UpdateNumberText(int number) {
+    if (scoreText) scoreText->text = std::to_string(number);
+}
+
+void ScoreController::Initialize() {
+    UpdateNumberText(score);
+}
+
+void ScoreController::SetStage(int newStage) {
+    stage = newStage;
+    if (StageLayout* layout = StageLayout::Instance()) layout->SetCurrentStage(newStage);
+}
+
+game::LevelData ScoreController::ConvertToLevelData() const {
+    game::LevelData data;
+    GameController* board = Board();
+    if (board) {
+        const auto& cells = board->Cells();
+        data.cells.assign(cells.size() * 2, 0);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const Cell* c = cells[i];
+            data.cells[2 * i] = c->row * board->Cols() + c->col;
+            data.cells[2 * i + 1] = c->value != 0 ? 1 : 0;
+        }
+        data.cols = board->Cols();
+    }
+    data.stage = stage;
+    data.score = score;
+    ItemController* items = ItemController::Instance();
+    data.expandLeft = items && items->expandButton ? items->expandButton->GetItemCount() : 0;
+    return data;
+}
+
+engine::Routine ScoreController::PlayAnimation(int cellIndex, int oldScore, int /*newScore*/,
+                                               int addScore) {
+    if (scoreFloatTemplate && scoreFloatParent) {
+        engine::Node* floatNode = scoreFloatParent->AddChild(scoreFloatTemplate());
+        if (ScoreFloat* label = floatNode->GetComponent<ScoreFloat>()) {
+            if (scoreText) label->target = scoreText->node();
+            co_await label->Show(cellIndex, addScore);
+            label->Hide();
+        } else {
+            floatNode->Destroy();
+        }
+    }
+    // The latest total, which may already include later removals.
+    co_await TweenUtils::ChangeNumber(oldScore, score, kCountUpDuration,
+                                      [this](int n) { UpdateNumberText(n); });
 }
 
 }  // namespace game

@@ -1,35 +1,128 @@
 // Hammer.cpp: pick-up, flight, knock and return of the hammer.
 #include "game/Item/Hammer.h"
 
+#include "engine/Animator.h"
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "engine/Tween.h"
+#include "engine/UI.h"
 #include "game/Cell.h"
+#include "game/GameController.h"
+#include "game/Guide/CellPathController.h"
+#include "game/ItemController.h"
+#include "game/Widget/ItemButton.h"
 
 namespace game {
 
-void Hammer::Awake() {}
-void Hammer::Start() {}
+namespace {
+constexpr float kRestScale = 0.3f;
+constexpr float kPickUpSeconds = 0.5f;
+constexpr float kFlySeconds = 0.5f;
+constexpr float kReturnSeconds = 0.3f;
+}  // namespace
+
+void Hammer::Awake() {
+    if (!animator) animator = node()->GetComponent<engine::Animator>();
+    if (!button) button = node()->GetComponent<engine::Button>();
+    SetButtonEnabled(false);
+}
+
+void Hammer::Start() {
+    originPosition = node()->localPosition();
+    if (!hammerLayer && scene()) hammerLayer = scene()->Find(kLayerPath);
+}
+
+engine::Node* Hammer::HomeButton() const {
+    ItemController* items = ItemController::Instance();
+    return items && items->hammerButton ? items->hammerButton->node() : nullptr;
+}
+
+void Hammer::SetButtonEnabled(bool on) {
+    if (button) {
+        button->SetEnabled(on);
+        button->interactable = on;
+    }
+    // At rest the hammer sits on its item button and must let taps through to it.
+    if (auto* g = node()->GetComponent<engine::Graphic>()) g->raycastTarget = on;
+}
+
 void Hammer::Select() {
+    engine::LogMessage("Select");
+    engine::Node* self = node();
+    if (hammerLayer) self->SetParent(hammerLayer, true);
+    if (engine::Scene* s = scene()) s->tweens().KillTarget(self, false);
+    engine::DOScale(self, engine::Vec3{1, 1, 1}, kPickUpSeconds);
     selected = true;
+    SetButtonEnabled(true);
 }
+
 void Hammer::UnSelect() {
+    engine::LogMessage("UnSelect");
+    if (!selected) return;
+    engine::Node* self = node();
+    if (engine::Scene* s = scene()) s->tweens().KillTarget(self, false);
+    engine::DOScale(self, engine::Vec3{kRestScale, kRestScale, kRestScale}, kPickUpSeconds);
+    if (engine::Node* home = HomeButton()) {
+        self->SetParent(home, false);
+        self->SetLocalPosition(originPosition);
+        // Drawn beneath the button's other children (its count badge).
+        self->SetAsFirstSibling();
+    }
     selected = false;
+    SetButtonEnabled(false);
 }
+
 void Hammer::CheckHammer() {
     if (selected && !selectedCell) UnSelect();
 }
+
 void Hammer::OnClick() {
     CheckHammer();
 }
-void Hammer::knockCell(Cell*) {}
-void Hammer::OnKnock() {}
+
+void Hammer::knockCell(Cell* cell) {
+    if (!cell) return;
+    if (CellPathController* path = CellPathController::Instance()) {
+        path->HidePath();
+        path->HideCell();
+    }
+    StartRoutine(Knock(cell));
+}
+
+engine::Routine Hammer::Knock(Cell* cell) {
+    engine::Node* self = node();
+    knocking = true;
+    selectedCell = cell;
+    if (engine::Scene* s = scene()) s->tweens().KillTarget(self, false);
+    engine::Node* layer = hammerLayer ? hammerLayer : self->parent();
+    const engine::Vec3 target = layer->InverseTransformPoint(cell->node()->position());
+    co_await engine::DOLocalMove(self, target, kFlySeconds);
+    if (animator) animator->Play("HammerKnock");
+    // OnKnock removes the cell at the impact; OnKnockEnd lets the hammer go home.
+    co_await engine::Wait::Until([this] { return !knocking; });
+    if (animator) animator->Play("HammerIdle");
+    engine::Node* home = HomeButton();
+    if (home) self->SetParent(home, true);
+    engine::DOScale(self, engine::Vec3{kRestScale, kRestScale, kRestScale}, kReturnSeconds);
+    co_await engine::DOLocalMove(self, originPosition, kReturnSeconds);
+    if (home) self->SetAsFirstSibling();
+    selectedCell.Reset();
+    selected = false;
+    SetButtonEnabled(false);
+}
+
+void Hammer::OnKnock() {
+    Cell* cell = selectedCell.Get();
+    GameController* board = GameController::Instance();
+    // A cell whose row left the board during the flight no longer names a board position.
+    if (!cell || !board || !cell->IsOnBoard()) return;
+    board->OnlyEliminateOneCell(cell);
+}
+
 void Hammer::OnKnockEnd() {
     knocking = false;
 }
-engine::Routine Hammer::Knock(Cell*) {
-    co_return;
-}
-engine::Node* Hammer::HomeButton() const {
-    return nullptr;
-}
-void Hammer::SetButtonEnabled(bool) {}
 
 }  // namespace game

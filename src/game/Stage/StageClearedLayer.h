@@ -30,6 +30,8 @@ class StageClearedLayer : public engine::Behaviour {
 
   private:
     engine::Routine PlayAnim(int multiplier);
+    void RecordOrigins();
+    bool originsRecorded_ = false;
 };
 
 }  // namespace game

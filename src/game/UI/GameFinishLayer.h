@@ -32,6 +32,9 @@ class GameFinishLayer : public engine::Behaviour {
     bool IsShown() const;
     void Awake() override;
     bool WantsUpdate() const override { return false; }
+
+  private:
+    bool hiding_ = false;
 };
 
 }  // namespace game

@@ -25,6 +25,9 @@ class PrivacyPanel : public engine::Behaviour {
     bool IsShown() const;
     void Awake() override;
     bool WantsUpdate() const override { return false; }
+
+  private:
+    bool answered_ = false;
 };
 
 }  // namespace game

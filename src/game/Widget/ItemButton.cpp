@@ -1,30 +1,97 @@
 // ItemButton.cpp: count badge, count animation and exhausted badge.
 #include "game/Widget/ItemButton.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "engine/UI.h"
+#include "game/Utils/TweenUtils.h"
+
 namespace game {
 
 void ItemButton::SetItem(int newCount) {
-    if (Decorator) Decorator->SaveItemCount(newCount);
+    if (!Decorator) return;
+    Decorator->SaveItemCount(newCount);
+    RefreshNumberText();
 }
+
 bool ItemButton::IsExhausted() const {
     return GetItemCount() <= 0;
 }
+
 bool ItemButton::UseItem() {
     if (IsExhausted()) return false;
     SetItem(GetItemCount() - 1);
     return true;
 }
-void ItemButton::ShowNumberText() {}
-void ItemButton::HideNumberText() {}
-void ItemButton::RefreshNumberText() {}
-engine::Routine ItemButton::UpdateItemCount(int, float, bool) {
-    co_return;
+
+void ItemButton::ShowNumberText() {
+    if (itemCountTransform) itemCountTransform->SetActive(true);
 }
-void ItemButton::OnEnable() {}
+
+void ItemButton::HideNumberText() {
+    if (itemCountTransform) itemCountTransform->SetActive(false);
+}
+
+void ItemButton::RefreshNumberText() {
+    // A switched-off button picks the change up when it is next enabled.
+    if (!Decorator || !node()->activeSelf() || !isActiveAndEnabled()) return;
+    StartRoutine(UpdateItemCount(Decorator->GetItemCount(), 1.0f, true));
+}
+
+void ItemButton::OnEnable() {
+    if (!Decorator) return;
+    if (count == Decorator->GetItemCount())
+        RefreshAdIcon();
+    else
+        RefreshNumberText();
+}
+
+engine::Routine ItemButton::UpdateItemCount(int target, float /*duration*/, bool anim) {
+    const int steps = std::abs(target - count);
+    if (steps == 0) co_await engine::Wait::Frame();
+    // One step every 0.2 s, whatever the caller asked for.
+    const float duration = static_cast<float>(steps) * 0.2f;
+    std::function<void(int)> action;
+    if (anim) {
+        const float pulse = duration * 0.98f / static_cast<float>(steps > 0 ? steps : 1);
+        action = [this, pulse](int v) {
+            UpdateNumberText(v);
+            DoItemCountScale(pulse);
+        };
+    } else {
+        action = [this](int v) { UpdateNumberText(v); };
+    }
+    co_await TweenUtils::ChangeNumber(count, target, duration, std::move(action));
+    RefreshAdIcon();
+}
+
 void ItemButton::UpdateNumberText(int value) {
     count = value;
+    if (numberText) numberText->text = std::to_string(value);
 }
-void ItemButton::DoItemCountScale(float) {}
-void ItemButton::RefreshAdIcon() {}
+
+void ItemButton::DoItemCountScale(float duration) {
+    if (!itemCountTransform) return;
+    // One tag for every button: a new pulse anywhere stops the one under way.
+    if (engine::Scene* s = scene()) s->tweens().Kill(ITEM_COUNT_TWEEN, false);
+    auto seq = engine::Seq();
+    seq->Append(engine::DOScale(itemCountTransform, 1.2f, duration / 2))
+        ->Append(engine::DOScale(itemCountTransform, 1.0f, duration / 2));
+    seq->SetId(ITEM_COUNT_TWEEN);
+}
+
+void ItemButton::RefreshAdIcon() {
+    if (adAddCount <= 0) return;
+    if (IsExhausted()) {
+        if (numberText) numberText->text = "+" + std::to_string(adAddCount);
+        if (adIcon) engine::DOFade(adIcon, 1.0f, 0.5f);
+    } else if (adIcon) {
+        engine::DOFade(adIcon, 0.0f, 0.5f);
+    }
+}
 
 }  // namespace game
