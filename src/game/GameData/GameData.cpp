@@ -135,9 +135,37 @@ game::LevelData ReadLevelData(const Json& j) {
     return level;
 }
 
+// A record nests three levels deep. Far deeper input is not a record, and building and copying
+// such a tree recurses once per level, so it is refused before parsing.
+constexpr int kMaxDepth = 64;
+
+bool NestsTooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<GameData> GameData::FromJson(const std::string& text) {
+    if (NestsTooDeep(text)) return std::nullopt;
     // No exceptions: a text that does not parse comes back as a discarded value.
     const Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
@@ -149,7 +177,7 @@ std::optional<GameData> GameData::FromJson(const std::string& text) {
     ReadInt(j, "tipsItemCount", d.tipsItemCount);
     ReadInt(j, "hammerItemCount", d.hammerItemCount);
     auto level = j.find("levelData");
-    d.levelData = ReadLevelData(level != j.end() ? *level : Json());
+    d.levelData = level != j.end() ? ReadLevelData(*level) : game::LevelData{};
     ReadBool(j, "audioOn", d.audioOn);
     ReadBool(j, "vibrateOn", d.vibrateOn);
     return d;

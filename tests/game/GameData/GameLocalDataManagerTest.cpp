@@ -1,0 +1,264 @@
+// GameLocalDataManagerTest.cpp: the save file's exact form, first run, write rules, reading by
+// name, and that no fault (bad file, interrupted write) loses the record.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/Services.h"
+#include "game/GameData/GameLocalDataManager.h"
+
+using namespace game;
+
+namespace {
+
+constexpr const char* kPath = "/data/userdata.json";
+constexpr const char* kFirstRunFile =
+    R"({"privacyPass":false,"highScore":0,"stage":1,"guideFinish":false,"tipsItemCount":3,)"
+    R"("hammerItemCount":3,"levelData":{"cells":[],"stage":0,"expandLeft":0,"score":0,"cols":0},)"
+    R"("audioOn":true,"vibrateOn":true})";
+
+class RecordTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::SetServices(&services);
+        GameLocalDataManager::ResetInstance();
+    }
+    void TearDown() override {
+        GameLocalDataManager::ResetInstance();
+        engine::SetServices(nullptr);
+    }
+    engine::MemoryFiles& files() { return static_cast<engine::MemoryFiles&>(*services.files); }
+    engine::RecordingLog& log() { return static_cast<engine::RecordingLog&>(*services.log); }
+    std::string File() { return files().files.at(kPath); }
+    // A new launch: the manager is made again and reads the file.
+    GameData* Relaunch() {
+        GameLocalDataManager::ResetInstance();
+        return GameLocalDataManager::Instance()->GetGameData();
+    }
+    engine::Services services;
+};
+
+TEST_F(RecordTest, FirstRunWritesTheDefaultRecordExactly) {
+    GameLocalDataManager* m = GameLocalDataManager::Instance();
+    EXPECT_EQ(m->FilePath(), kPath);
+    EXPECT_EQ(File(), kFirstRunFile);
+    // Tips set to 3 and saved, hammers set and saved, then the record written once more.
+    EXPECT_EQ(files().writeCount, 3);
+    GameData* d = m->GetGameData();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->privacyPass);
+    EXPECT_EQ(d->stage, 1);
+    EXPECT_EQ(d->tipsItemCount, 3);
+    EXPECT_EQ(d->hammerItemCount, 3);
+    ASSERT_TRUE(d->levelData.has_value());
+    EXPECT_EQ(*d->levelData, LevelData{});
+    // Read once; the same object afterwards.
+    EXPECT_EQ(m->GetGameData(), d);
+    EXPECT_EQ(d->ToJson(), kFirstRunFile);
+}
+
+TEST_F(RecordTest, EachPropertyFollowsItsWriteRule) {
+    struct Case {
+        const char* name;
+        std::function<void(GameData&)> same;     // writes the stored value again
+        std::function<void(GameData&)> changed;  // writes another value
+        int writesSame;
+        int writesChanged;
+        std::function<bool(const GameData&)> stored;  // the change reached the record
+    };
+    const Case cases[] = {
+        {"PrivacyPass", [](GameData& d) { d.SetPrivacyPass(false); },
+         [](GameData& d) { d.SetPrivacyPass(true); }, 1, 1,
+         [](const GameData& d) { return d.privacyPass; }},
+        {"HighScore", [](GameData& d) { d.SetHighScore(0); },
+         [](GameData& d) { d.SetHighScore(12); }, 0, 1,
+         [](const GameData& d) { return d.highScore == 12; }},
+        {"Stage", [](GameData& d) { d.SetStage(1); }, [](GameData& d) { d.SetStage(4); }, 0, 1,
+         [](const GameData& d) { return d.stage == 4; }},
+        {"GuideFinish", [](GameData& d) { d.SetGuideFinish(false); },
+         [](GameData& d) { d.SetGuideFinish(true); }, 0, 1,
+         [](const GameData& d) { return d.guideFinish; }},
+        {"TipsItemCount", [](GameData& d) { d.SetTipsItemCount(3); },
+         [](GameData& d) { d.SetTipsItemCount(1); }, 0, 1,
+         [](const GameData& d) { return d.tipsItemCount == 1; }},
+        {"HammerItemCount", [](GameData& d) { d.SetHammerItemCount(3); },
+         [](GameData& d) { d.SetHammerItemCount(0); }, 1, 1,
+         [](const GameData& d) { return d.hammerItemCount == 0; }},
+        {"LevelData", [](GameData& d) { d.SetLevelData(d.levelData); },
+         [](GameData& d) {
+             d.SetLevelData(LevelData{{0, 1}, 2, 3, 4, 6});
+         },
+         1, 1, [](const GameData& d) { return d.levelData && d.levelData->cols == 6; }},
+        {"AudioOn", [](GameData& d) { d.SetAudioOn(true); },
+         [](GameData& d) { d.SetAudioOn(false); }, 0, 1,
+         [](const GameData& d) { return !d.audioOn; }},
+        {"VibrateOn", [](GameData& d) { d.SetVibrateOn(true); },
+         [](GameData& d) { d.SetVibrateOn(false); }, 0, 1,
+         [](const GameData& d) { return !d.vibrateOn; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameData* d = Relaunch();
+        int before = files().writeCount;
+        c.same(*d);
+        EXPECT_EQ(files().writeCount - before, c.writesSame);
+        before = files().writeCount;
+        c.changed(*d);
+        EXPECT_EQ(files().writeCount - before, c.writesChanged);
+        EXPECT_TRUE(c.stored(*d));
+        // What was written is what the next launch reads.
+        EXPECT_TRUE(c.stored(*Relaunch()));
+        files().files.erase(kPath);
+    }
+}
+
+TEST_F(RecordTest, HighScoreOnlyRises) {
+    GameData* d = GameLocalDataManager::Instance()->GetGameData();
+    d->SetHighScore(50);
+    const int writes = files().writeCount;
+    d->SetHighScore(50);
+    d->SetHighScore(49);
+    d->SetHighScore(-1);
+    EXPECT_EQ(files().writeCount, writes);
+    EXPECT_EQ(d->highScore, 50);
+}
+
+TEST_F(RecordTest, HintCountReachesTheFileWithTheNextSave) {
+    GameData* d = GameLocalDataManager::Instance()->GetGameData();
+    d->tipsItemCount = 2;  // what the hint button's store does
+    EXPECT_NE(File().find(R"("tipsItemCount":3)"), std::string::npos);
+    d->SetHammerItemCount(2);
+    EXPECT_NE(File().find(R"("tipsItemCount":2)"), std::string::npos);
+}
+
+TEST_F(RecordTest, ReadsMembersByNameWithDefaultsForMissingOrMistypedOnes) {
+    files().files[kPath] =
+        R"({"vibrateOn":false,"unknown":[1,2],"highScore":77,"privacyPass":true,)"
+        R"("guideFinish":"yes","tipsItemCount":1.5,"hammerItemCount":5000000000,)"
+        R"("levelData":{"cols":9,"cells":[4,1,"x"]}})";
+    GameData* d = GameLocalDataManager::Instance()->GetGameData();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->privacyPass);
+    EXPECT_EQ(d->highScore, 77);
+    EXPECT_FALSE(d->vibrateOn);
+    // Missing: the defaults of a record built with no arguments.
+    EXPECT_EQ(d->stage, 1);
+    EXPECT_TRUE(d->audioOn);
+    // Wrong type or out of range: treated as missing.
+    EXPECT_FALSE(d->guideFinish);
+    EXPECT_EQ(d->tipsItemCount, 0);
+    EXPECT_EQ(d->hammerItemCount, 0);
+    ASSERT_TRUE(d->levelData.has_value());
+    EXPECT_EQ(d->levelData->cols, 9);
+    EXPECT_TRUE(d->levelData->cells.empty());
+    // Nothing was rewritten by reading, and no warning: the file was a record.
+    EXPECT_EQ(files().writeCount, 0);
+    EXPECT_TRUE(log().Texts(engine::LogLevel::Warning).empty());
+    // The next save writes every member, in order.
+    d->SetPrivacyPass(true);
+    EXPECT_EQ(File(), R"({"privacyPass":true,"highScore":77,"stage":1,"guideFinish":false,)"
+                      R"("tipsItemCount":0,"hammerItemCount":0,"levelData":{"cells":[],"stage":0,)"
+                      R"("expandLeft":0,"score":0,"cols":9},"audioOn":true,"vibrateOn":false})");
+}
+
+TEST_F(RecordTest, AFileThatCannotBeParsedIsKeptAsideAndANewRecordStarts) {
+    const char* cases[] = {"", "{\"privacyPass\":tr", "[1,2,3]", "null", "\xff\xfe{}", "42"};
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        log().Clear();
+        files().files.clear();
+        files().files[kPath] = text;
+        GameData* d = Relaunch();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(files().files.at(std::string(kPath) + ".corrupt"), text);
+        EXPECT_EQ(File(), kFirstRunFile);
+        EXPECT_EQ(d->tipsItemCount, 3);
+        EXPECT_FALSE(d->privacyPass);
+        ASSERT_EQ(log().Texts(engine::LogLevel::Warning).size(), 1u);
+        EXPECT_NE(log().Texts(engine::LogLevel::Warning)[0].find("userdata.json.corrupt"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(RecordTest, AFailedWriteKeepsTheRecordInMemoryAndSaysSo) {
+    files().failWrites = true;
+    GameData* d = GameLocalDataManager::Instance()->GetGameData();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->tipsItemCount, 3);
+    EXPECT_EQ(d->hammerItemCount, 3);
+    EXPECT_FALSE(files().Exists(kPath));
+    EXPECT_FALSE(log().Texts(engine::LogLevel::Warning).empty());
+    files().failWrites = false;
+    d->SetPrivacyPass(true);
+    EXPECT_NE(File().find(R"("privacyPass":true)"), std::string::npos);
+}
+
+TEST_F(RecordTest, DeletingForgetsTheRecordAndTheFile) {
+    GameLocalDataManager* m = GameLocalDataManager::Instance();
+    m->GetGameData()->SetHighScore(40);
+    GameData* old = m->GetGameData();
+    m->DeleteGameData();
+    EXPECT_FALSE(files().Exists(kPath));
+    EXPECT_EQ(old->highScore, 40);  // a caller's old pointer stays valid
+    GameData* fresh = m->GetGameData();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(fresh->highScore, 0);
+    // Nothing is written until a property saves; the next launch is a first launch.
+    EXPECT_FALSE(files().Exists(kPath));
+    EXPECT_EQ(Relaunch()->ToJson(), kFirstRunFile);
+}
+
+// ------------------------------------------------------------ real files
+
+class DiskRecordTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/nm_record_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        services.files = std::make_unique<engine::DiskFiles>(dir);
+        engine::SetServices(&services);
+        GameLocalDataManager::ResetInstance();
+    }
+    void TearDown() override {
+        GameLocalDataManager::ResetInstance();
+        engine::SetServices(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    engine::DiskFiles& disk() { return static_cast<engine::DiskFiles&>(*services.files); }
+    std::string path() const { return dir + "/userdata.json"; }
+    std::string dir;
+    engine::Services services;
+};
+
+TEST_F(DiskRecordTest, AWriteInterruptedAfterTheTemporaryFileLeavesTheOldRecord) {
+    GameData* d = GameLocalDataManager::Instance()->GetGameData();
+    d->SetHighScore(120);
+    const std::string before = *disk().ReadAllText(path());
+    disk().crashAfterTemp = true;
+    d->SetHighScore(500);
+    EXPECT_EQ(*disk().ReadAllText(path()), before);
+    // The next launch reads the last complete record.
+    disk().crashAfterTemp = false;
+    GameLocalDataManager::ResetInstance();
+    GameData* again = GameLocalDataManager::Instance()->GetGameData();
+    EXPECT_EQ(again->highScore, 120);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/userdata.json"));
+    EXPECT_EQ(again->ToJson(), before);
+}
+
+TEST_F(DiskRecordTest, ACorruptFileOnDiskIsKeptBesideTheNewOne) {
+    const std::string junk = "{\"privacyPass\":true,\"highScore\":9";  // cut off mid-write
+    ASSERT_TRUE(disk().WriteAllText(path(), junk));
+    GameData* d = GameLocalDataManager::Instance()->GetGameData();
+    EXPECT_FALSE(d->privacyPass);
+    EXPECT_EQ(*disk().ReadAllText(path() + ".corrupt"), junk);
+    EXPECT_EQ(*disk().ReadAllText(path()), kFirstRunFile);
+}
+
+}  // namespace
