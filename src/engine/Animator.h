@@ -3,8 +3,11 @@
 // named operations at given times. Play(state) starts a state from its beginning.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,11 +60,13 @@ struct AnimState {
 };
 
 class Animator : public Component {
-public:
+  public:
     void AddState(AnimState s);
     bool HasState(const std::string& name) const;
-    // Plays a state from normalizedTime (0 = start). An unknown state logs a warning and
-    // changes nothing.
+    // Plays a state from normalizedTime (0 = start) and applies it at once; events at the start
+    // time fire inside this call. The state first advances on the next frame (an animator whose
+    // Update comes later in the same frame does not advance it). An unknown state logs a
+    // warning and changes nothing. Event handlers may call Play again or destroy the node.
     void Play(const std::string& name, int layer = 0, float normalizedTime = 0);
     // Binds an event name to an operation.
     void SetEventHandler(const std::string& eventName, std::function<void()> f);
@@ -74,11 +79,32 @@ public:
     bool IsPlaying() const { return playing_; }
 
     void OnEnable() override;
+    void Start() override;
+    // Advances by the frame's deltaTime x speed. Events whose time is crossed, in (previous,
+    // now], fire after the tracks are applied; a looping state wraps and fires them again; a
+    // non-looping state stops at its end, keeping the last values, and fires an event placed at
+    // its end once.
     void Update() override;
-    // Applies the current state at its current time (used after Play and by tests).
+    // Applies the current state's tracks at its current time, without events.
     void Evaluate();
 
-private:
+  private:
+    struct Window {
+        float from, to;
+        bool includeFrom;
+    };
+    void ApplyTracks(const AnimState& s, float t);
+    void CollectEvents(const AnimState& s, Window w, std::vector<std::string>& out) const;
+    // Fires the events; false when a handler interrupted this evaluation (a new Play, the
+    // animator disabled or its node destroyed).
+    bool Fire(const std::vector<std::string>& names, uint64_t gen, bool wasActive);
+    // Call only while the animator is alive (check its life token first).
+    bool Interrupted(uint64_t gen, bool wasActive) const;
+    void TryPlayDefault(bool warnIfMissing);
+    uint64_t playGen_ = 0;
+    std::vector<Node*> touched_;
+    std::set<std::string> warnedEvents_;
+
     std::map<std::string, AnimState> states_;
     std::map<std::string, std::function<void()>> handlers_;
     std::string current_;

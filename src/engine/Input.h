@@ -17,45 +17,45 @@ class Scene;
 
 struct PointerEventData {
     int pointerId = 0;
-    Vec2 position;       // canvas coordinates
-    Vec2 pressPosition;  // where the pointer went down
-    bool dragging = false;  // moved past the drag threshold since it went down
+    Vec2 position;                 // canvas coordinates
+    Vec2 pressPosition;            // where the pointer went down
+    bool dragging = false;         // moved past the drag threshold since it went down
     Node* pointerPress = nullptr;  // the node that received the pointer down
 };
 
 // Interfaces a component implements to receive events. The handler is looked up on the hit
 // node and then its ancestors; the first node with a matching component receives the event.
 class IPointerDownHandler {
-public:
+  public:
     virtual ~IPointerDownHandler() = default;
     virtual void OnPointerDown(const PointerEventData& e) = 0;
 };
 class IPointerUpHandler {
-public:
+  public:
     virtual ~IPointerUpHandler() = default;
     virtual void OnPointerUp(const PointerEventData& e) = 0;
 };
 class IPointerClickHandler {
-public:
+  public:
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(const PointerEventData& e) = 0;
 };
 // Selection: a pointer down selects the handler node that implements IDeselectHandler (or
 // ISelectHandler); the previous selection is told it lost it.
 class ISelectHandler {
-public:
+  public:
     virtual ~ISelectHandler() = default;
     virtual void OnSelect() = 0;
 };
 class IDeselectHandler {
-public:
+  public:
     virtual ~IDeselectHandler() = default;
     virtual void OnDeselect() = 0;
 };
 
 // A clickable control. Click fires on pointer up over the pressed control, when not dragged.
 class Button : public Component, public IPointerClickHandler {
-public:
+  public:
     std::function<void()> onClick;
     bool interactable = true;
     void OnPointerClick(const PointerEventData& e) override;
@@ -63,7 +63,7 @@ public:
 };
 
 class InputSystem {
-public:
+  public:
     explicit InputSystem(Scene* scene) : scene_(scene) {}
 
     // Queued now, dispatched in the next frame's step 1, in order.
@@ -83,7 +83,7 @@ public:
     // In canvas units; the platform sets it from the window scale (10 screen pixels).
     float dragThreshold = 20;
 
-private:
+  private:
     struct Event {
         enum class Kind { Down, Move, Up } kind;
         Vec2 pos;
@@ -94,14 +94,22 @@ private:
         bool down = false;
         Vec2 pressPos;
         bool dragging = false;
-        Weak<Node> press;   // handler node of the down event
-        Weak<Node> hit;     // raw hit node at down
+        Weak<Node> press;        // handler node of the down event
+        Weak<Node> hit;          // raw hit node at down
+        Weak<Node> downHandler;  // node whose IPointerDownHandler got the down
+        Vec2 position;
     };
     Pointer& PointerFor(int id);
+    void HandleDown(Vec2 pos, int id);
+    void HandleMove(Vec2 pos, int id);
+    void HandleUp(Vec2 pos, int id);
+    void RaycastInto(Vec2 pos, std::vector<Node*>& hits) const;
     Scene* scene_;
     std::vector<Event> queue_;
+    std::vector<Event> dispatching_;
     std::vector<Pointer> pointers_;
     Weak<Node> selected_;
+    bool changingSelection_ = false;  // OnSelect/OnDeselect may not reselect re-entrantly
 };
 
 }  // namespace engine

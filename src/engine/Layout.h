@@ -3,6 +3,7 @@
 // which child properties they drive; layout-ignore marks (LayoutElement) exclude children.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -32,24 +33,25 @@ inline DrivenProps operator|(DrivenProps a, DrivenProps b) {
 
 // Records driven properties so they can be inspected (and cleared on each pass).
 class DrivenRectTracker {
-public:
+  public:
     void Add(const Object* driver, Node* n, DrivenProps props);
     void Clear();
     // What is recorded for a node (None when nothing).
     DrivenProps PropsOf(const Node* n) const;
     size_t size() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         Weak<Node> node;
         DrivenProps props;
     };
     std::vector<Entry> entries_;
+    std::unordered_map<const Node*, size_t> index_;  // a grid drives thousands of cells
 };
 
 // A component that reports layout sizes.
 class ILayoutElement {
-public:
+  public:
     virtual ~ILayoutElement() = default;
     virtual void CalculateLayoutInputHorizontal() = 0;
     virtual void CalculateLayoutInputVertical() = 0;
@@ -64,7 +66,7 @@ public:
 
 // A component that places its children.
 class ILayoutController {
-public:
+  public:
     virtual ~ILayoutController() = default;
     virtual void SetLayoutHorizontal() = 0;
     virtual void SetLayoutVertical() = 0;
@@ -72,6 +74,9 @@ public:
 
 // Queries the sizes of a node as the layout system sees them (from its ILayoutElement
 // components and LayoutElement overrides, the highest priority winning; -1 values ignored).
+// LayoutElement counts with priority 1, above the groups' 0. Images and labels report no sizes
+// of their own, so a node without any layout element has min 0, preferred 0 and flexible 0;
+// preferred is never below min.
 namespace LayoutUtility {
 float GetMinSize(const Node* n, int axis);
 float GetPreferredSize(const Node* n, int axis);
@@ -79,27 +84,30 @@ float GetFlexibleSize(const Node* n, int axis);
 }  // namespace LayoutUtility
 
 class LayoutRebuilder {
-public:
+  public:
     // Marks the node's layout containers for the next rebuild (frame step 5). A node without a
     // layout container is ignored.
     void MarkLayoutForRebuild(Node* n);
     bool IsRebuilding() const { return rebuilding_; }
-    // Step 5: runs the four passes on every marked container; marks made during the passes
-    // wait for the next frame.
+    // Step 5: runs the four passes on every marked container, once each, in marking order;
+    // marks made during the passes wait for the next frame. The input passes reach nested
+    // layout elements below a container first (children report before their parent); the
+    // placement passes go parent first, then nested controllers.
     void Rebuild();
     size_t PendingCount() const { return marked_.size(); }
     // Runs the passes on one node's containers at once.
     static void ForceRebuildLayoutImmediate(Node* n);
 
-private:
+  private:
     std::vector<Weak<Node>> marked_;
+    std::vector<Weak<Node>> working_;
     bool rebuilding_ = false;
 };
 
 // The UI layer's grid layout: places children in a grid at once (no gliding). Game layout
 // groups derive from their own base; this one exists for layouts that want the plain rule.
 class GridLayoutGroup : public Component, public ILayoutElement, public ILayoutController {
-public:
+  public:
     enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
@@ -126,15 +134,22 @@ public:
     void SetLayoutHorizontal() override;
     void SetLayoutVertical() override;
     void OnEnable() override { SetDirty(); }
+    void OnDisable() override;
     void OnTransformChildrenChanged() override { SetDirty(); }
+    void OnRectTransformDimensionsChange() override { SetDirty(); }
+    void OnDidApplyAnimationProperties() override { SetDirty(); }
     bool WantsUpdate() const override { return false; }
+    const std::vector<Node*>& rectChildren() const { return rectChildren_; }
+    const DrivenRectTracker& tracker() const { return tracker_; }
 
-protected:
+  protected:
     std::vector<Node*> rectChildren_;
     float total_[2][3] = {};
     DrivenRectTracker tracker_;
     void GatherChildren();
     void SetCellsAlongAxis(int axis);
+    float StartOffset(int axis, float requiredSpaceWithoutPadding) const;
+    void SetChildAlongAxis(Node* child, int axis, float pos, float size);
 };
 
 }  // namespace engine

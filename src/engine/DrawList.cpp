@@ -1,0 +1,276 @@
+// DrawList.cpp: one depth-first walk of the scene that turns images, labels and particles into
+// draw commands, carrying the world matrix, group alpha and mask clip down the tree.
+#include "engine/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Particles.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+namespace {
+
+// What a component means to the walk. Looked up by dynamic type once per type and cached, so
+// the walk does no dynamic_cast per node.
+enum KindBits : uint8_t {
+    kImage = 1,
+    kLabel = 2,
+    kGroup = 4,
+    kMask = 8,
+    kParticles = 16,
+};
+
+uint8_t KindOf(const Component* c) {
+    static std::vector<std::pair<const std::type_info*, uint8_t>> cache;
+    const std::type_info* type = &typeid(*c);
+    for (auto& e : cache)
+        if (e.first == type) return e.second;
+    uint8_t k = 0;
+    if (dynamic_cast<const Image*>(c)) k |= kImage;
+    if (dynamic_cast<const Label*>(c)) k |= kLabel;
+    if (dynamic_cast<const CanvasGroup*>(c)) k |= kGroup;
+    if (dynamic_cast<const RectMask*>(c)) k |= kMask;
+    if (dynamic_cast<const ParticleSystem*>(c)) k |= kParticles;
+    cache.emplace_back(type, k);
+    return k;
+}
+
+// Affine product a * b (the bottom rows are 0 0 0 1).
+Mat4 MulAffine(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    for (int c = 0; c < 4; ++c) {
+        const float* bc = &b.m[c * 4];
+        for (int row = 0; row < 3; ++row)
+            r.m[c * 4 + row] = a.m[row] * bc[0] + a.m[4 + row] * bc[1] + a.m[8 + row] * bc[2] +
+                               (c == 3 ? a.m[12 + row] : 0.0f);
+    }
+    return r;
+}
+
+Vec2 Apply(const Mat4& m, float x, float y) {
+    return {m.m[0] * x + m.m[4] * y + m.m[12], m.m[1] * x + m.m[5] * y + m.m[13]};
+}
+
+Rect Bounds(const Vec2 c[4]) {
+    Vec2 mn = c[0], mx = c[0];
+    for (int i = 1; i < 4; ++i) {
+        mn = {std::min(mn.x, c[i].x), std::min(mn.y, c[i].y)};
+        mx = {std::max(mx.x, c[i].x), std::max(mx.y, c[i].y)};
+    }
+    return Rect::MinMax(mn, mx);
+}
+
+// A box wholly outside the clip draws nothing; one that only touches its edge counts as
+// outside. An edge-on box (a cell turned 90 degrees is a line) is inside when it lies within.
+bool OverlapsAxis(float bMin, float bMax, float cMin, float cMax) {
+    if (bMax > bMin) return bMin < cMax && bMax > cMin;
+    return bMin >= cMin && bMin <= cMax;
+}
+bool Outside(const Rect& b, const Rect& clip) {
+    if (clip.width <= 0 || clip.height <= 0) return true;
+    return !OverlapsAxis(b.xMin(), b.xMax(), clip.xMin(), clip.xMax()) ||
+           !OverlapsAxis(b.yMin(), b.yMax(), clip.yMin(), clip.yMax());
+}
+
+struct Context {
+    Mat4 world;
+    Vec2 size;     // of the node's rectangle
+    Vec2 rectMin;  // of the node's rectangle, in its own space
+    float alpha = 1;
+    bool clipped = false;
+    Rect clip;
+};
+
+class Builder {
+  public:
+    explicit Builder(DrawList& out) : out_(out) {}
+    ~Builder() { out_.cmds.resize(used_); }
+
+    void Walk(const Node* n, const Context& parent) {
+        if (!n->activeInHierarchy() || n->IsDestroyed()) return;
+        Context ctx;
+        const Vec2 amin = n->anchorMin(), amax = n->anchorMax(), pivot = n->pivot();
+        ctx.size = Vec2::Scale(parent.size, amax - amin) + n->sizeDelta();
+        Vec2 anchor = amin + Vec2::Scale(amax - amin, pivot);
+        Vec2 lp = parent.rectMin + Vec2::Scale(parent.size, anchor) + n->anchoredPosition();
+        ctx.world = MulAffine(parent.world, Mat4::TRS({lp.x, lp.y, n->localZ()}, n->localRotation(),
+                                                      n->localScale()));
+        ctx.rectMin = -Vec2::Scale(ctx.size, pivot);
+        ctx.alpha = parent.alpha;
+        ctx.clipped = parent.clipped;
+        ctx.clip = parent.clip;
+
+        uint8_t kinds = 0;
+        for (auto& c : n->components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            uint8_t k = KindOf(c.get());
+            kinds |= k;
+            if (k & kGroup) ctx.alpha *= static_cast<const CanvasGroup*>(c.get())->alpha;
+        }
+        if (ctx.alpha <= 0) return;
+
+        if (kinds & (kImage | kLabel | kParticles)) {
+            for (auto& c : n->components()) {
+                if (!c->isActiveAndEnabled()) continue;
+                uint8_t k = KindOf(c.get());
+                if (k & kImage)
+                    EmitImage(*static_cast<const Image*>(c.get()), ctx);
+                else if (k & kLabel)
+                    EmitLabel(*static_cast<const Label*>(c.get()), ctx);
+                else if (k & kParticles)
+                    EmitParticles(*static_cast<const ParticleSystem*>(c.get()), ctx);
+            }
+        }
+        if (kinds & kMask) {
+            Vec2 corners[4];
+            Corners(ctx, ctx.rectMin.x, ctx.rectMin.y, ctx.rectMin.x + ctx.size.x,
+                    ctx.rectMin.y + ctx.size.y, corners);
+            Rect mask = Bounds(corners);
+            ctx.clip = ctx.clipped ? ctx.clip.Intersect(mask) : mask;
+            ctx.clipped = true;
+        }
+        for (auto& ch : n->children())
+            Walk(ch.get(), ctx);
+    }
+
+  private:
+    static void Corners(const Context& ctx, float x0, float y0, float x1, float y1, Vec2 out[4]) {
+        out[0] = Apply(ctx.world, x0, y0);
+        out[1] = Apply(ctx.world, x0, y1);
+        out[2] = Apply(ctx.world, x1, y1);
+        out[3] = Apply(ctx.world, x1, y0);
+    }
+
+    // Reuses the command's strings so a steady scene allocates nothing.
+    DrawCmd& Next(DrawCmd::Kind kind, const Context& ctx) {
+        if (used_ == out_.cmds.size()) out_.cmds.emplace_back();
+        DrawCmd& c = out_.cmds[used_++];
+        c.kind = kind;
+        c.clipped = ctx.clipped;
+        c.clip = ctx.clipped ? ctx.clip : Rect{};
+        c.text.clear();
+        c.fontSize = 0;
+        c.align = TextAlign::Center;
+        c.bold = false;
+        return c;
+    }
+
+    bool Culled(const Vec2 corners[4], const Context& ctx) {
+        if (!ctx.clipped || !Outside(Bounds(corners), ctx.clip)) return false;
+        ++out_.culled;
+        return true;
+    }
+
+    void EmitImage(const Image& img, const Context& ctx) {
+        float alpha = img.color.a * ctx.alpha;
+        if (alpha <= 0) return;
+        float x0 = ctx.rectMin.x, y0 = ctx.rectMin.y;
+        float x1 = x0 + ctx.size.x, y1 = y0 + ctx.size.y;
+        // Texture coordinates with v = 0 at the top of the texture.
+        float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
+        if (img.type == Image::Type::Filled) {
+            float f = Clamp01(img.fillAmount);
+            if (f <= 0) return;
+            if (img.fillMethod == Image::FillMethod::Horizontal) {
+                x1 = x0 + (x1 - x0) * f;
+                u1 = f;
+            } else {
+                y1 = y0 + (y1 - y0) * f;
+                vTop = 1 - f;
+            }
+        }
+        Vec2 corners[4];
+        Corners(ctx, x0, y0, x1, y1, corners);
+        if (Culled(corners, ctx)) return;
+        DrawCmd& c = Next(DrawCmd::Kind::Quad, ctx);
+        for (int i = 0; i < 4; ++i)
+            c.corners[i] = corners[i];
+        Vec2 uv[4] = {{u0, vBottom}, {u0, vTop}, {u1, vTop}, {u1, vBottom}};
+        if (const Material* m = img.material.get()) {
+            // Offset and scale work with v growing upwards, as the material's author sees the
+            // texture; the list keeps v = 0 at the top.
+            for (auto& t : uv) {
+                t.x = t.x * m->textureScale.x + m->textureOffset.x;
+                t.y = 1 - ((1 - t.y) * m->textureScale.y + m->textureOffset.y);
+            }
+        }
+        for (int i = 0; i < 4; ++i)
+            c.uv[i] = uv[i];
+        c.color = img.color.WithAlpha(alpha);
+        const std::string& tex =
+            img.material && !img.material->texture.empty() ? img.material->texture : img.sprite;
+        if (tex.empty())
+            c.texture.assign("white");
+        else
+            c.texture.assign(tex);
+    }
+
+    void EmitLabel(const Label& lbl, const Context& ctx) {
+        float alpha = lbl.color.a * ctx.alpha;
+        if (alpha <= 0 || lbl.text.empty()) return;
+        Vec2 corners[4];
+        Corners(ctx, ctx.rectMin.x, ctx.rectMin.y, ctx.rectMin.x + ctx.size.x,
+                ctx.rectMin.y + ctx.size.y, corners);
+        if (Culled(corners, ctx)) return;
+        DrawCmd& c = Next(DrawCmd::Kind::Text, ctx);
+        for (int i = 0; i < 4; ++i) {
+            c.corners[i] = corners[i];
+            c.uv[i] = {};
+        }
+        c.color = lbl.color.WithAlpha(alpha);
+        c.texture.clear();
+        c.text.assign(lbl.text);
+        // The length of the world y axis: a label scaled to half draws at half size.
+        const float* y = &ctx.world.m[4];
+        c.fontSize = lbl.fontSize * std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
+        c.align = lbl.alignment;
+        c.bold = lbl.bold;
+    }
+
+    void EmitParticles(const ParticleSystem& ps, const Context& ctx) {
+        for (const auto& p : ps.particles()) {
+            float t = p.life > 0 ? Clamp01(p.age / p.life) : 1.0f;
+            float size = Lerp(ps.sizeStart, ps.sizeEnd, t);
+            Color col = Lerp(ps.colorStart, ps.colorEnd, t);
+            float alpha = col.a * ctx.alpha;
+            if (size <= 0 || alpha <= 0) continue;
+            float h = size * 0.5f;
+            Vec2 corners[4];
+            Corners(ctx, p.pos.x - h, p.pos.y - h, p.pos.x + h, p.pos.y + h, corners);
+            if (Culled(corners, ctx)) continue;
+            DrawCmd& c = Next(DrawCmd::Kind::Quad, ctx);
+            static constexpr Vec2 kUv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+            for (int i = 0; i < 4; ++i) {
+                c.corners[i] = corners[i];
+                c.uv[i] = kUv[i];
+            }
+            c.color = col.WithAlpha(alpha);
+            if (ps.sprite.empty())
+                c.texture.assign("white");
+            else
+                c.texture.assign(ps.sprite);
+        }
+    }
+
+    DrawList& out_;
+    size_t used_ = 0;
+};
+
+}  // namespace
+
+void BuildDrawList(const Scene& scene, DrawList& out) {
+    out.culled = 0;
+    Builder b(out);
+    Context root;  // roots have no parent rectangle: size 0 at the origin
+    for (auto& r : scene.roots())
+        b.Walk(r.get(), root);
+}
+
+}  // namespace engine

@@ -1,0 +1,228 @@
+// Input.cpp: pointer event queue, hit testing on the UI tree, and delivery of down, up, click
+// and selection events to the components that implement the handler interfaces.
+#include "engine/Input.h"
+
+#include <memory>
+#include <utility>
+
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/UI.h"
+
+namespace engine {
+
+namespace {
+
+// The first node from `from` upwards carrying an active, enabled component that implements
+// any of the interfaces.
+template <class... I>
+Node* FindHandlerNode(Node* from) {
+    for (Node* n = from; n; n = n->parent())
+        for (auto& c : n->components())
+            if (c->isActiveAndEnabled() && ((dynamic_cast<I*>(c.get()) != nullptr) || ...))
+                return n;
+    return nullptr;
+}
+
+// Calls f on every active, enabled component of n implementing I. Handlers are collected
+// first: a handler may add, remove or destroy components while the others are called.
+template <class I, class F>
+void Send(Node* n, F&& f) {
+    if (!n) return;
+    std::vector<std::pair<I*, Weak<Component>>> targets;
+    for (auto& c : n->components())
+        if (c->isActiveAndEnabled())
+            if (auto* h = dynamic_cast<I*>(c.get()))
+                targets.emplace_back(h, Weak<Component>(c.get()));
+    for (auto& [h, life] : targets) {
+        Component* c = life.Get();
+        if (c && c->isActiveAndEnabled()) f(h);
+    }
+}
+
+bool InsideRect(const Node* n, Vec2 pos) {
+    Vec2 local;
+    return n->ScreenToLocal(pos, local) && n->rect().Contains(local);
+}
+
+float DistanceSq(Vec2 a, Vec2 b) {
+    Vec2 d = a - b;
+    return d.x * d.x + d.y * d.y;
+}
+
+// Hits in draw order: a node before its children, earlier siblings before later ones.
+void CollectHits(const Node* n, Vec2 pos, std::vector<Node*>& hits) {
+    if (!n->activeInHierarchy() || n->IsDestroyed()) return;
+    bool hitSelf = false;
+    bool masked = false;
+    for (auto& c : n->components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        Component* raw = c.get();
+        if (auto* g = dynamic_cast<CanvasGroup*>(raw)) {
+            if (!g->blocksRaycasts) return;
+        } else if (auto* gr = dynamic_cast<Graphic*>(raw)) {
+            if (gr->raycastTarget) hitSelf = true;
+        } else if (dynamic_cast<RectMask*>(raw)) {
+            masked = true;
+        }
+    }
+    // Both the graphic and the mask test the node's own rectangle.
+    bool inside = (hitSelf || masked) && InsideRect(n, pos);
+    if (hitSelf && inside) hits.push_back(const_cast<Node*>(n));
+    if (masked && !inside) return;
+    for (auto& ch : n->children())
+        CollectHits(ch.get(), pos, hits);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Button
+
+void Button::OnPointerClick(const PointerEventData& /*e*/) {
+    if (!interactable || !isActiveAndEnabled()) return;
+    for (const Node* n = node(); n; n = n->parent())
+        for (auto& c : n->components())
+            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()))
+                if (g->isActiveAndEnabled() && !g->interactable) return;
+    // A copy: the handler may replace onClick or destroy the button.
+    if (auto f = onClick) f();
+}
+
+// ---------------------------------------------------------------- queue
+
+void InputSystem::PointerDown(Vec2 pos, int pointerId) {
+    queue_.push_back({Event::Kind::Down, pos, pointerId});
+}
+void InputSystem::PointerMove(Vec2 pos, int pointerId) {
+    queue_.push_back({Event::Kind::Move, pos, pointerId});
+}
+void InputSystem::PointerUp(Vec2 pos, int pointerId) {
+    queue_.push_back({Event::Kind::Up, pos, pointerId});
+}
+
+void InputSystem::Dispatch() {
+    // Events queued by handlers wait for the next frame.
+    dispatching_.clear();
+    std::swap(dispatching_, queue_);
+    for (size_t i = 0; i < dispatching_.size(); ++i) {
+        Event ev = dispatching_[i];
+        switch (ev.kind) {
+            case Event::Kind::Down:
+                HandleDown(ev.pos, ev.id);
+                break;
+            case Event::Kind::Move:
+                HandleMove(ev.pos, ev.id);
+                break;
+            case Event::Kind::Up:
+                HandleUp(ev.pos, ev.id);
+                break;
+        }
+    }
+    dispatching_.clear();
+}
+
+InputSystem::Pointer& InputSystem::PointerFor(int id) {
+    for (auto& p : pointers_)
+        if (p.id == id) return p;
+    pointers_.push_back({});
+    pointers_.back().id = id;
+    return pointers_.back();
+}
+
+// ---------------------------------------------------------------- hit testing
+
+void InputSystem::RaycastInto(Vec2 pos, std::vector<Node*>& hits) const {
+    if (!scene_) return;
+    for (auto& r : scene_->roots())
+        CollectHits(r.get(), pos, hits);
+}
+
+Node* InputSystem::Raycast(Vec2 pos) const {
+    std::vector<Node*> hits;
+    RaycastInto(pos, hits);
+    return hits.empty() ? nullptr : hits.back();
+}
+
+std::vector<Node*> InputSystem::RaycastAll(Vec2 pos) const {
+    std::vector<Node*> hits;
+    RaycastInto(pos, hits);
+    return {hits.rbegin(), hits.rend()};
+}
+
+// ---------------------------------------------------------------- selection
+
+void InputSystem::SetSelected(Node* n) {
+    // A select or deselect handler that changes the selection again would recurse.
+    if (changingSelection_) {
+        LogWarning("SetSelected ignored: the selection is already changing");
+        return;
+    }
+    Node* old = selected_.Get();
+    if (old == n) return;
+    changingSelection_ = true;
+    Send<IDeselectHandler>(old, [](IDeselectHandler* h) { h->OnDeselect(); });
+    selected_ = Weak<Node>(n);
+    Send<ISelectHandler>(n, [](ISelectHandler* h) { h->OnSelect(); });
+    changingSelection_ = false;
+}
+
+// ---------------------------------------------------------------- events
+
+void InputSystem::HandleDown(Vec2 pos, int id) {
+    Node* hit = Raycast(pos);
+    Node* downNode = FindHandlerNode<IPointerDownHandler>(hit);
+    Node* pressNode = FindHandlerNode<IPointerUpHandler, IPointerClickHandler>(hit);
+    Node* selectNode = FindHandlerNode<ISelectHandler, IDeselectHandler>(hit);
+    {
+        Pointer& p = PointerFor(id);
+        p.down = true;
+        p.pressPos = pos;
+        p.position = pos;
+        p.dragging = false;
+        p.hit = Weak<Node>(hit);
+        p.press = Weak<Node>(pressNode);
+        p.downHandler = Weak<Node>(downNode);
+    }
+    // Weak handles: a deselect handler may destroy the node that was hit.
+    Weak<Node> downWeak(downNode);
+    if (selectNode != selected_.Get()) SetSelected(selectNode);
+    if (Node* d = downWeak.Get(); d && !d->IsDestroyed()) {
+        PointerEventData e{id, pos, pos, false, d};
+        Send<IPointerDownHandler>(d, [&](IPointerDownHandler* h) { h->OnPointerDown(e); });
+    }
+}
+
+void InputSystem::HandleMove(Vec2 pos, int id) {
+    Pointer& p = PointerFor(id);
+    p.position = pos;
+    if (p.down && !p.dragging && DistanceSq(pos, p.pressPos) >= dragThreshold * dragThreshold)
+        p.dragging = true;
+}
+
+void InputSystem::HandleUp(Vec2 pos, int id) {
+    Pointer& p = PointerFor(id);
+    if (!p.down) return;
+    // An up far from the press counts as a drag even when no move was reported in between.
+    HandleMove(pos, id);
+    Pointer done = p;
+    p.down = false;
+    p.dragging = false;
+    p.press.Reset();
+    p.hit.Reset();
+    p.downHandler.Reset();
+
+    Node* press = done.press.Get();
+    if (!press || press->IsDestroyed()) return;
+    // The click test uses the tree as it is at the moment of release, before any handler runs.
+    bool click = false;
+    if (!done.dragging)
+        click = FindHandlerNode<IPointerUpHandler, IPointerClickHandler>(Raycast(pos)) == press;
+    PointerEventData e{id, pos, done.pressPos, done.dragging, press};
+    Send<IPointerUpHandler>(press, [&](IPointerUpHandler* h) { h->OnPointerUp(e); });
+    if (!click) return;
+    press = done.press.Get();
+    if (!press || press->IsDestroyed()) return;
+    Send<IPointerClickHandler>(press, [&](IPointerClickHandler* h) { h->OnPointerClick(e); });
+}
+
+}  // namespace engine

@@ -1,0 +1,414 @@
+// Layout.cpp: driven-property records, layout size queries, the rebuild passes and the plain
+// grid layout.
+#include "engine/Layout.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/UI.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- DrivenRectTracker
+
+void DrivenRectTracker::Add(const Object* /*driver*/, Node* n, DrivenProps props) {
+    if (!n) return;
+    auto it = index_.find(n);
+    if (it != index_.end()) {
+        Entry& e = entries_[it->second];
+        // The address may belong to a node deleted since the record was made.
+        if (e.node.Get() == n) {
+            e.props = e.props | props;
+        } else {
+            e.node = Weak<Node>(n);
+            e.props = props;
+        }
+        return;
+    }
+    index_.emplace(n, entries_.size());
+    entries_.push_back({Weak<Node>(n), props});
+}
+
+void DrivenRectTracker::Clear() {
+    entries_.clear();
+    index_.clear();
+}
+
+DrivenProps DrivenRectTracker::PropsOf(const Node* n) const {
+    auto it = index_.find(n);
+    if (it == index_.end()) return DrivenProps::None;
+    const Entry& e = entries_[it->second];
+    return e.node.Get() == n ? e.props : DrivenProps::None;
+}
+
+// ---------------------------------------------------------------- LayoutUtility
+
+namespace {
+
+enum class Size { Min, Preferred, Flexible };
+
+float ElementValue(const ILayoutElement& e, Size s, int axis) {
+    switch (s) {
+        case Size::Min:
+            return axis == 0 ? e.minWidth() : e.minHeight();
+        case Size::Preferred:
+            return axis == 0 ? e.preferredWidth() : e.preferredHeight();
+        case Size::Flexible:
+            return axis == 0 ? e.flexibleWidth() : e.flexibleHeight();
+    }
+    return -1;
+}
+
+float OverrideValue(const LayoutElement& e, Size s, int axis) {
+    switch (s) {
+        case Size::Min:
+            return axis == 0 ? e.minWidth : e.minHeight;
+        case Size::Preferred:
+            return axis == 0 ? e.preferredWidth : e.preferredHeight;
+        case Size::Flexible:
+            return axis == 0 ? e.flexibleWidth : e.flexibleHeight;
+    }
+    return -1;
+}
+
+constexpr int kLayoutElementPriority = 1;
+
+// The value of the highest-priority reporter; among equals the largest. Negative values mean
+// "no opinion" and are skipped.
+float LayoutProperty(const Node* n, Size s, int axis) {
+    if (!n) return 0;
+    float value = 0;
+    int best = INT_MIN;
+    auto consider = [&](int priority, float v) {
+        if (priority < best || v < 0) return;
+        if (priority > best) {
+            value = v;
+            best = priority;
+        } else if (v > value) {
+            value = v;
+        }
+    };
+    for (auto& c : n->components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* le = dynamic_cast<ILayoutElement*>(c.get()))
+            consider(le->layoutPriority(), ElementValue(*le, s, axis));
+        else if (auto* over = dynamic_cast<LayoutElement*>(c.get()))
+            consider(kLayoutElementPriority, OverrideValue(*over, s, axis));
+    }
+    return value;
+}
+
+}  // namespace
+
+namespace LayoutUtility {
+float GetMinSize(const Node* n, int axis) {
+    return LayoutProperty(n, Size::Min, axis);
+}
+float GetPreferredSize(const Node* n, int axis) {
+    return std::max(LayoutProperty(n, Size::Min, axis), LayoutProperty(n, Size::Preferred, axis));
+}
+float GetFlexibleSize(const Node* n, int axis) {
+    return LayoutProperty(n, Size::Flexible, axis);
+}
+}  // namespace LayoutUtility
+
+// ---------------------------------------------------------------- LayoutRebuilder
+
+namespace {
+
+template <class I>
+void ActiveComponentsOf(const Node* n, std::vector<std::pair<I*, Weak<Component>>>& out) {
+    out.clear();
+    for (auto& c : n->components())
+        if (c->isActiveAndEnabled())
+            if (auto* i = dynamic_cast<I*>(c.get())) out.emplace_back(i, Weak<Component>(c.get()));
+}
+
+template <class I, class F>
+bool CallEach(std::vector<std::pair<I*, Weak<Component>>>& list, F&& f) {
+    for (auto& [i, life] : list) {
+        Component* c = life.Get();
+        if (c && c->isActiveAndEnabled()) f(i);
+    }
+    return !list.empty();
+}
+
+// Input passes go bottom-up, so a container sees the sizes its nested containers report.
+// The walk stops at nodes without layout elements.
+void CalculateInputs(Node* n, int axis) {
+    if (!n || n->IsDestroyed() || !n->activeInHierarchy()) return;
+    std::vector<std::pair<ILayoutElement*, Weak<Component>>> elements;
+    ActiveComponentsOf(n, elements);
+    if (elements.empty()) return;
+    for (int i = 0; i < n->childCount(); ++i)
+        CalculateInputs(n->child(i), axis);
+    CallEach(elements, [axis](ILayoutElement* e) {
+        if (axis == 0)
+            e->CalculateLayoutInputHorizontal();
+        else
+            e->CalculateLayoutInputVertical();
+    });
+}
+
+// Placement goes top-down: a container sizes its children before they place theirs.
+void PlaceChildren(Node* n, int axis) {
+    if (!n || n->IsDestroyed() || !n->activeInHierarchy()) return;
+    std::vector<std::pair<ILayoutController*, Weak<Component>>> controllers;
+    ActiveComponentsOf(n, controllers);
+    if (controllers.empty()) return;
+    Weak<Node> self(n);
+    CallEach(controllers, [axis](ILayoutController* c) {
+        if (axis == 0)
+            c->SetLayoutHorizontal();
+        else
+            c->SetLayoutVertical();
+    });
+    if (!self) return;
+    for (int i = 0; i < n->childCount(); ++i)
+        PlaceChildren(n->child(i), axis);
+}
+
+void RunPasses(Node* n) {
+    Weak<Node> w(n);
+    CalculateInputs(n, 0);
+    if (w) CalculateInputs(n, 1);
+    if (w) PlaceChildren(n, 0);
+    if (w) PlaceChildren(n, 1);
+}
+
+bool HasController(const Node* n) {
+    return n->GetComponent<ILayoutController>() != nullptr;
+}
+
+}  // namespace
+
+void LayoutRebuilder::MarkLayoutForRebuild(Node* n) {
+    if (!n || n->IsDestroyed() || !HasController(n)) return;
+    for (auto& w : marked_)
+        if (w.Get() == n) return;
+    marked_.emplace_back(n);
+}
+
+void LayoutRebuilder::Rebuild() {
+    if (rebuilding_ || marked_.empty()) return;
+    rebuilding_ = true;
+    working_.clear();
+    std::swap(working_, marked_);
+    for (auto& w : working_) {
+        Node* n = w.Get();
+        if (!n || n->IsDestroyed() || !n->activeInHierarchy()) continue;
+        RunPasses(n);
+    }
+    working_.clear();
+    rebuilding_ = false;
+}
+
+void LayoutRebuilder::ForceRebuildLayoutImmediate(Node* n) {
+    if (!n || n->IsDestroyed() || !n->activeInHierarchy()) return;
+    RunPasses(n);
+}
+
+// ---------------------------------------------------------------- GridLayoutGroup
+
+void GridLayoutGroup::SetDirty() {
+    if (!isActiveAndEnabled()) return;
+    if (Scene* s = scene()) s->layout().MarkLayoutForRebuild(node());
+}
+
+void GridLayoutGroup::OnDisable() {
+    tracker_.Clear();
+    if (Scene* s = scene()) s->layout().MarkLayoutForRebuild(node());
+}
+
+void GridLayoutGroup::GatherChildren() {
+    rectChildren_.clear();
+    for (auto& ch : node()->children()) {
+        if (!ch->activeInHierarchy() || ch->IsDestroyed()) continue;
+        bool hasIgnorer = false, keep = false;
+        for (auto& c : ch->components())
+            if (auto* le = dynamic_cast<LayoutElement*>(c.get())) {
+                hasIgnorer = true;
+                if (!le->isActiveAndEnabled() || !le->ignoreLayout) keep = true;
+            }
+        if (!hasIgnorer || keep) rectChildren_.push_back(ch.get());
+    }
+    tracker_.Clear();
+}
+
+namespace {
+int CeilCount(int n, int per) {
+    return static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(per) - 0.001f));
+}
+// How many cells of `cell` with `spacing` fit in `length`; at least 1.
+int FitCount(float length, int padding, float cell, float spacing) {
+    if (cell + spacing <= 0) return INT_MAX;
+    return std::max(
+        1, static_cast<int>(std::floor((length - static_cast<float>(padding) + spacing + 0.001f) /
+                                       (cell + spacing))));
+}
+// Lines of `per` cells needed for n cells.
+int LinesFor(int n, int per) {
+    return per <= 0 ? n : n / per + (n % per > 0 ? 1 : 0);
+}
+// Clamped to [1, most]; at least 1 even when most is 0.
+int ClampCount(int v, int most) {
+    return std::max(1, std::min(v, most));
+}
+}  // namespace
+
+void GridLayoutGroup::CalculateLayoutInputHorizontal() {
+    GatherChildren();
+    int n = static_cast<int>(rectChildren_.size());
+    int count = std::max(1, constraintCount);
+    int minColumns = 0, preferredColumns = 0;
+    switch (constraint) {
+        case Constraint::FixedColumnCount:
+            minColumns = preferredColumns = count;
+            break;
+        case Constraint::FixedRowCount:
+            minColumns = preferredColumns = CeilCount(n, count);
+            break;
+        case Constraint::Flexible:
+            minColumns = 1;
+            preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+            break;
+    }
+    float pad = static_cast<float>(paddingLeft + paddingRight);
+    float step = cellSize.x + spacing.x;
+    total_[0][0] = pad + step * static_cast<float>(minColumns) - spacing.x;
+    total_[0][1] = pad + step * static_cast<float>(preferredColumns) - spacing.x;
+    total_[0][2] = -1;
+}
+
+void GridLayoutGroup::CalculateLayoutInputVertical() {
+    int n = static_cast<int>(rectChildren_.size());
+    int count = std::max(1, constraintCount);
+    int minRows = 0;
+    switch (constraint) {
+        case Constraint::FixedColumnCount:
+            minRows = CeilCount(n, count);
+            break;
+        case Constraint::FixedRowCount:
+            minRows = count;
+            break;
+        case Constraint::Flexible: {
+            int columns =
+                FitCount(node()->rect().width, paddingLeft + paddingRight, cellSize.x, spacing.x);
+            minRows = CeilCount(n, columns);
+            break;
+        }
+    }
+    float pad = static_cast<float>(paddingTop + paddingBottom);
+    float space = pad + (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
+    total_[1][0] = total_[1][1] = space;
+    total_[1][2] = -1;
+}
+
+void GridLayoutGroup::SetLayoutHorizontal() {
+    SetCellsAlongAxis(0);
+}
+void GridLayoutGroup::SetLayoutVertical() {
+    SetCellsAlongAxis(1);
+}
+
+float GridLayoutGroup::StartOffset(int axis, float requiredSpaceWithoutPadding) const {
+    Vec2 size = node()->rect().size();
+    float padding = axis == 0 ? static_cast<float>(paddingLeft + paddingRight)
+                              : static_cast<float>(paddingTop + paddingBottom);
+    float available = axis == 0 ? size.x : size.y;
+    float surplus = available - (requiredSpaceWithoutPadding + padding);
+    int a = std::clamp(childAlignment, 0, 8);
+    float alignment =
+        axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
+    return static_cast<float>(axis == 0 ? paddingLeft : paddingTop) + surplus * alignment;
+}
+
+void GridLayoutGroup::SetChildAlongAxis(Node* child, int axis, float pos, float size) {
+    if (!child) return;
+    tracker_.Add(this, child,
+                 DrivenProps::Anchors |
+                     (axis == 0 ? DrivenProps::AnchoredPositionX | DrivenProps::SizeDeltaX
+                                : DrivenProps::AnchoredPositionY | DrivenProps::SizeDeltaY));
+    child->SetAnchors({0, 1}, {0, 1});
+    child->SetSizeWithCurrentAnchors(axis, size);
+    Vec2 p = child->anchoredPosition();
+    Vec2 pivot = child->pivot();
+    if (axis == 0)
+        p.x = pos + size * pivot.x;
+    else
+        p.y = -pos - size * (1 - pivot.y);
+    child->SetAnchoredPosition(p);
+}
+
+void GridLayoutGroup::SetCellsAlongAxis(int axis) {
+    int n = static_cast<int>(rectChildren_.size());
+    if (axis == 0) {
+        // Sizes and anchors only; positions wait for the vertical pass, which knows both axes.
+        for (Node* child : rectChildren_) {
+            tracker_.Add(this, child,
+                         DrivenProps::Anchors | DrivenProps::AnchoredPositionX |
+                             DrivenProps::AnchoredPositionY | DrivenProps::SizeDeltaX |
+                             DrivenProps::SizeDeltaY);
+            child->SetAnchors({0, 1}, {0, 1});
+            child->SetSizeDelta(cellSize);
+        }
+        return;
+    }
+    if (n == 0) return;
+    Vec2 size = node()->rect().size();
+    int count = std::max(1, constraintCount);
+    int cellCountX = 1, cellCountY = 1;
+    switch (constraint) {
+        case Constraint::FixedColumnCount:
+            cellCountX = count;
+            cellCountY = n > cellCountX ? LinesFor(n, cellCountX) : 1;
+            break;
+        case Constraint::FixedRowCount:
+            cellCountY = count;
+            cellCountX = n > cellCountY ? LinesFor(n, cellCountY) : 1;
+            break;
+        case Constraint::Flexible:
+            cellCountX = FitCount(size.x, paddingLeft + paddingRight, cellSize.x, spacing.x);
+            cellCountY = FitCount(size.y, paddingTop + paddingBottom, cellSize.y, spacing.y);
+            break;
+    }
+    int corner = static_cast<int>(startCorner);
+    int cornerX = corner % 2, cornerY = corner / 2;
+    int cellsPerMainAxis, actualX, actualY;
+    if (startAxis == Axis::Horizontal) {
+        cellsPerMainAxis = cellCountX;
+        actualX = ClampCount(cellCountX, n);
+        actualY = ClampCount(cellCountY, LinesFor(n, cellsPerMainAxis));
+    } else {
+        cellsPerMainAxis = cellCountY;
+        actualY = ClampCount(cellCountY, n);
+        actualX = ClampCount(cellCountX, LinesFor(n, cellsPerMainAxis));
+    }
+    float requiredX =
+        static_cast<float>(actualX) * cellSize.x + static_cast<float>(actualX - 1) * spacing.x;
+    float requiredY =
+        static_cast<float>(actualY) * cellSize.y + static_cast<float>(actualY - 1) * spacing.y;
+    Vec2 start{StartOffset(0, requiredX), StartOffset(1, requiredY)};
+    for (int i = 0; i < n; ++i) {
+        int column, row;
+        if (startAxis == Axis::Horizontal) {
+            column = i % cellsPerMainAxis;
+            row = i / cellsPerMainAxis;
+        } else {
+            column = i / cellsPerMainAxis;
+            row = i % cellsPerMainAxis;
+        }
+        if (cornerX == 1) column = actualX - 1 - column;
+        if (cornerY == 1) row = actualY - 1 - row;
+        Node* child = rectChildren_[static_cast<size_t>(i)];
+        SetChildAlongAxis(child, 0, start.x + (cellSize.x + spacing.x) * static_cast<float>(column),
+                          cellSize.x);
+        SetChildAlongAxis(child, 1, start.y + (cellSize.y + spacing.y) * static_cast<float>(row),
+                          cellSize.y);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+// Textures.cpp: the texture registry and the shape makers (white pixels whose alpha is the
+// shape's coverage, so images tint them and edges stay smooth at any scale).
+#include "engine/Textures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+constexpr uint32_t kWhiteRgb = 0x00FFFFFFu;
+
+uint32_t WhiteWithCoverage(float coverage) {
+    auto a = static_cast<uint32_t>(std::lround(std::clamp(coverage, 0.0f, 1.0f) * 255.0f));
+    return kWhiteRgb | (a << 24);
+}
+
+// Fills a w x h texture from a signed distance (negative inside, in pixels) sampled at pixel
+// centres; one pixel of ramp gives the antialiased edge.
+template <class Sdf>
+Texture Make(const std::string& name, int w, int h, Sdf&& sdf) {
+    Texture t;
+    t.name = name;
+    t.width = std::max(1, w);
+    t.height = std::max(1, h);
+    t.rgba.resize(static_cast<size_t>(t.width) * static_cast<size_t>(t.height));
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            float d = sdf(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            t.rgba[static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)] =
+                WhiteWithCoverage(0.5f - d);
+        }
+    return t;
+}
+
+}  // namespace
+
+TextureRegistry::TextureRegistry() {
+    Texture white;
+    white.name = "white";
+    white.width = white.height = 4;
+    white.rgba.assign(16, 0xFFFFFFFFu);
+    Add(std::move(white));
+}
+
+const Texture* TextureRegistry::Get(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : &it->second;
+}
+
+Texture& TextureRegistry::Add(Texture t) {
+    auto it = textures_.find(t.name);
+    if (it != textures_.end()) {
+        // Replacing keeps renderers' caches honest: the version only grows.
+        t.version = std::max(t.version, it->second.version + 1);
+        it->second = std::move(t);
+        return it->second;
+    }
+    std::string key = t.name;
+    return textures_.emplace(std::move(key), std::move(t)).first->second;
+}
+
+Texture TextureRegistry::RoundedRect(const std::string& name, int w, int h, int radius) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    float hx = static_cast<float>(w) * 0.5f, hy = static_cast<float>(h) * 0.5f;
+    float r = std::clamp(static_cast<float>(radius), 0.0f, std::min(hx, hy));
+    return Make(name, w, h, [=](float x, float y) {
+        float qx = std::fabs(x - hx) - (hx - r);
+        float qy = std::fabs(y - hy) - (hy - r);
+        float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+        return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+    });
+}
+
+Texture TextureRegistry::Circle(const std::string& name, int diameter) {
+    diameter = std::max(1, diameter);
+    float c = static_cast<float>(diameter) * 0.5f;
+    return Make(name, diameter, diameter,
+                [=](float x, float y) { return std::hypot(x - c, y - c) - c; });
+}
+
+Texture TextureRegistry::Ring(const std::string& name, int diameter, int thickness) {
+    diameter = std::max(1, diameter);
+    float c = static_cast<float>(diameter) * 0.5f;
+    float t = std::clamp(static_cast<float>(thickness), 1.0f, c);
+    return Make(name, diameter, diameter, [=](float x, float y) {
+        float d = std::hypot(x - c, y - c);
+        return std::max(d - c, (c - t) - d);
+    });
+}
+
+}  // namespace engine
