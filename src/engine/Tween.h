@@ -4,8 +4,13 @@
 //   DOScale(node, 1.2f, 0.08f)->SetEase(Ease::OutQuad)->SetId("tag")->OnComplete([] { ... });
 //   auto s = Seq(); s->Append(a)->Join(b)->AppendInterval(0.3f)->AppendCallback(f);
 //   co_await tween;   // in a routine: resumes when it completes or is killed
+//
+// Timing: a tween does not advance in the frame in which it is made; from the next frame on it
+// advances by each frame's dt. Its start values are read when it leaves its delay. A tween whose
+// target has been deleted is dropped without touching the target and without callbacks.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,7 +41,7 @@ enum class Ease {
     OutBack,
     InBack
 };
-float Evaluate(Ease e, float t);  // t in [0, 1]
+float Evaluate(Ease e, float t);  // t in [0, 1]; exactly 0 at 0 and 1 at 1
 
 enum class LoopType { Restart, Yoyo };
 
@@ -46,21 +51,27 @@ using TweenRef = std::shared_ptr<Tween>;
 using SequenceRef = std::shared_ptr<Sequence>;
 
 class Tween : public std::enable_shared_from_this<Tween> {
-public:
+  public:
     virtual ~Tween() = default;
+    Tween(const Tween&) = delete;
+    Tween& operator=(const Tween&) = delete;
 
     // ------------------------------------------------------------ settings (chainable)
     TweenRef SetEase(Ease e);
     TweenRef SetDelay(float seconds);
-    // loops = -1 repeats for ever.
+    // loops = -1 repeats for ever (inside a sequence it counts once).
     TweenRef SetLoops(int loops, LoopType type = LoopType::Restart);
     TweenRef SetId(std::string tag);
     // The tween is dropped silently once the target is deleted.
     TweenRef SetTarget(const Object* target);
     TweenRef SetSnapping(bool snap);
+    // Runs when the tween reaches its end normally (not when it is killed without completing).
     TweenRef OnComplete(std::function<void()> f);
+    // Runs whenever the tween ends: completed or killed (not when its target was deleted).
     TweenRef OnKill(std::function<void()> f);
+    // Runs after every step that changed the value.
     TweenRef OnUpdate(std::function<void()> f);
+    // Runs once, when the tween leaves its delay.
     TweenRef OnStart(std::function<void()> f);
 
     // ------------------------------------------------------------ control
@@ -71,12 +82,15 @@ public:
     bool IsActive() const { return !killed_; }
     bool IsComplete() const { return completed_; }
     const std::string& id() const { return id_; }
+    const Object* target() const { return target_; }
+    Ease ease() const { return ease_; }
+    int loops() const { return loops_; }
     float duration() const { return duration_; }
     float delay() const { return delay_; }
     // Whole length: delay + duration x loops (infinite loops count once).
     float FullDuration() const;
-    float Elapsed() const { return elapsed_; }
-    // Awaitable: resumes when the tween completes or is killed.
+    float Elapsed() const { return static_cast<float>(elapsed_); }
+    // Awaitable: resumes when the tween completes or is killed (or has been freed).
     Wait::UntilAwaiter WaitForCompletion();
 
     // ------------------------------------------------------------ internals
@@ -86,101 +100,161 @@ public:
     void Goto(float t, bool runCallbacks);
     bool inSequence() const { return inSequence_; }
 
-protected:
+  protected:
     Tween() = default;
     // Called once when the tween first leaves its delay (capture start values here).
     virtual void OnStartup() {}
-    // Apply the value at eased progress p of one loop (0..1), loopIndex counted from 0.
+    // Apply the value at eased progress p of one loop (0..1; easings may overshoot). When
+    // EasesItself() is true p is the uneased progress and the tween applies ease() itself.
     virtual void Apply(float p) = 0;
-    float duration_ = 0;
-    bool snapping_ = false;
+    virtual bool EasesItself() const { return false; }
+    // A restart loop begins again (sequences rewind their children).
+    virtual void OnLoopRestart() {}
+    // The tween has ended; silent when its target was deleted (no callbacks may run).
+    virtual void OnEnded(bool /*silent*/) {}
+    // True while the current render may run callbacks (sequences pass it to their children).
+    bool renderCallbacks() const { return renderCallbacks_; }
     bool TargetAlive() const { return !hasTarget_ || (targetAlive_ && *targetAlive_); }
 
-private:
+    float duration_ = 0;
+    bool snapping_ = false;
+
+  private:
     friend class TweenManager;
     friend class Sequence;
-    void Finish();
-    void Startup();
+    friend TweenRef MakeInertTween(float duration);
+    // Renders the value at elapsed_; autoFinish ends the tween when it completes.
+    void RenderTime(bool callbacks, bool autoFinish);
+    // Renders at a time past the delay; returns true when that time is the end.
+    bool RenderLocal(float local, bool callbacks);
+    void ApplyLoop(int loop, float frac);
+    void RenderFinal();
+    void Startup(bool callbacks);
+    // Ends: OnKill (unless silent), then the callbacks are released so captures cannot keep
+    // the tween alive in a cycle.
+    void End(bool silent);
+    void ReleaseCallbacks();
+
     Ease ease_ = Ease::OutQuad;
     float delay_ = 0;
     int loops_ = 1;
     LoopType loopType_ = LoopType::Restart;
     std::string id_;
+    const Object* target_ = nullptr;
     bool hasTarget_ = false;
     std::shared_ptr<bool> targetAlive_;
     std::function<void()> onComplete_, onKill_, onUpdate_, onStart_;
-    float elapsed_ = 0;  // including delay
+    double elapsed_ = 0;  // including delay; summed in double so long tweens end on time
+    int loop_ = 0;        // loop index of the latest render
+    uint64_t createdFrame_ = 0;
+    uint32_t completions_ = 0;  // times the end was reached (a looping sequence rewinds children)
     bool started_ = false;
     bool completed_ = false;
     bool killed_ = false;
     bool inSequence_ = false;
-    bool justCreated_ = true;
+    bool renderCallbacks_ = true;
 };
 
 // A tween of a value through a getter/setter pair. T: float, int, Vec2, Vec3, Color.
+// Ints are start + (end - start) x p in single precision, rounded to nearest (ties to even).
 template <class T>
 class ValueTween : public Tween {
-public:
+  public:
     ValueTween(std::function<T()> getter, std::function<void(T)> setter, T end, float duration);
     // Start from this value instead of the getter's value at start-up.
     TweenRef From(T start);
 
-protected:
+  protected:
     void OnStartup() override;
     void Apply(float p) override;
 
-private:
+  private:
     std::function<T()> get_;
     std::function<void(T)> set_;
     T start_{}, end_{};
     bool hasFrom_ = false;
 };
 
+extern template class ValueTween<float>;
+extern template class ValueTween<int>;
+extern template class ValueTween<Vec2>;
+extern template class ValueTween<Vec3>;
+extern template class ValueTween<Color>;
+
+// A timeline of tweens, intervals and callbacks. Linear by default: its ease applies to the
+// timeline. Nested tweens leave the tween manager and are driven by the sequence; their delay
+// counts inside it.
 class Sequence : public Tween {
-public:
+  public:
     Sequence();
     SequenceRef Append(TweenRef t);
-    SequenceRef Join(TweenRef t);  // at the start time of the last appended tween
+    SequenceRef Join(TweenRef t);  // at the start time of the last item placed
     SequenceRef Insert(float at, TweenRef t);
     SequenceRef AppendInterval(float seconds);
     SequenceRef PrependInterval(float seconds);
     SequenceRef AppendCallback(std::function<void()> f);
     SequenceRef InsertCallback(float at, std::function<void()> f);
 
-protected:
-    void OnStartup() override;
-    void Apply(float p) override;
+    // The settings again, returning the sequence so building can go on after them.
+    SequenceRef SetEase(Ease e);
+    SequenceRef SetDelay(float seconds);
+    SequenceRef SetLoops(int loops, LoopType type = LoopType::Restart);
+    SequenceRef SetId(std::string tag);
+    SequenceRef SetTarget(const Object* target);
+    SequenceRef OnComplete(std::function<void()> f);
+    SequenceRef OnKill(std::function<void()> f);
+    SequenceRef OnUpdate(std::function<void()> f);
+    SequenceRef OnStart(std::function<void()> f);
 
-private:
+  protected:
+    void Apply(float p) override;
+    void OnLoopRestart() override;
+    void OnEnded(bool silent) override;
+
+  private:
     struct Item {
         float at = 0;
-        TweenRef tween;              // null for callbacks
+        float span = 0;  // the tween's delay + duration x loops
+        TweenRef tween;  // null for callbacks
         std::function<void()> callback;
-        bool fired = false;
+        bool fired = false;   // callback: passed going forward
+        float rendered = -1;  // tween: its time (delay included) at the latest render; -1 none
     };
-    void Add(float at, TweenRef t);
-    std::vector<Item> items_;
+    static Item TweenItem(float at, TweenRef t);
+    static Item CallbackItem(float at, std::function<void()> f);
+    SequenceRef Self();
+    void Add(Item item);
+    void MoveTo(float to, bool callbacks);
+    void Rewind();
+    std::vector<Item> items_;    // ordered by start time, stable
+    std::vector<Item> pending_;  // added while the sequence is rendering
     float lastAppendAt_ = 0;
-    float position_ = -1;  // previous local time, to fire callbacks once
+    float position_ = -1;  // timeline position of the latest render; -1 before the first
+    bool moving_ = false;
 };
 
 // Owns every running tween; stepped by the scene.
 class TweenManager {
-public:
+  public:
     void Add(const TweenRef& t);
     void Step(float dt);
     // Kills every tween with this tag. Killed tweens do not complete.
     int Kill(const std::string& tag, bool complete = false);
     // Kills every tween whose target is this object.
     int KillTarget(const Object* target, bool complete = false);
+    // Ends every tween at once without callbacks (scene teardown).
     void KillAll();
     size_t ActiveCount() const;
     void SetCapacity(size_t tweens, size_t sequences);  // a hint, reserves room
 
-private:
+  private:
+    uint64_t CurrentFrame() const;
+    template <class Pred>
+    int KillWhere(Pred pred, bool complete);
     std::vector<TweenRef> tweens_;
-    std::vector<TweenRef> added_;
-    bool stepping_ = false;
+    std::vector<TweenRef> added_;  // made while stepping or killing; join after
+    uint64_t steps_ = 0;
+    int busy_ = 0;
 };
 
 // ------------------------------------------------------------ makers
@@ -192,8 +266,11 @@ TweenRef Virtual(float from, float to, float duration, std::function<void(float)
 // A delay that only calls back.
 TweenRef DelayedCall(float delay, std::function<void()> f);
 SequenceRef Seq();
+// An already-killed tween of this length, returned where a tween cannot be made.
+TweenRef MakeInertTween(float duration);
 
-// Node helpers (the node is the target).
+// Node helpers (the node is the target). A null or destroyed node gives a warning and an
+// inert, already-killed tween.
 TweenRef DOAnchorPos(Node* n, Vec2 to, float duration);
 TweenRef DOAnchorPosX(Node* n, float to, float duration);
 TweenRef DOAnchorPosY(Node* n, float to, float duration);
@@ -214,7 +291,8 @@ TweenRef DOFade(CanvasGroup* g, float alpha, float duration);
 // Types text into the label: the new text replaces the old from the left, the count of new
 // characters growing with the easing; ends exactly on `text`.
 TweenRef DOText(Label* lbl, std::string text, float duration);
-// Shakes; each ends where it started. randomness in degrees (0..180).
+// Shakes; each ends where it started. vibrato: shakes per second; randomness in degrees
+// (0..180). The shake points are drawn from the scene's shared random generator.
 TweenRef DOShakePosition(Node* n, float duration, Vec3 strength, int vibrato = 10,
                          float randomness = 90, bool snapping = false, bool fadeOut = true);
 TweenRef DOShakeRotation(Node* n, float duration, Vec3 strength, int vibrato = 10,
@@ -223,11 +301,12 @@ TweenRef DOShakeScale(Node* n, float duration, Vec3 strength, int vibrato = 10,
                       float randomness = 90, bool fadeOut = true);
 // Moves the local position along a Catmull-Rom curve through the points (the first is usually
 // the current position), `samplesPerSegment` samples a segment, at constant speed.
-TweenRef DOLocalPath(Node* n, std::vector<Vec3> points, float duration,
-                     int samplesPerSegment = 10);
+TweenRef DOLocalPath(Node* n, std::vector<Vec3> points, float duration, int samplesPerSegment = 10);
 
 // Awaiting a tween in a routine.
-inline Wait::UntilAwaiter operator co_await(const TweenRef& t) { return t->WaitForCompletion(); }
+inline Wait::UntilAwaiter operator co_await(const TweenRef& t) {
+    return t->WaitForCompletion();
+}
 inline Wait::UntilAwaiter operator co_await(const SequenceRef& s) {
     return s->WaitForCompletion();
 }
