@@ -102,7 +102,7 @@ void UntilAwaiter::await_suspend(Routine::Handle h) {
 }
 
 UntilAwaiter For(RoutineHandle h) {
-    return {[h] { return !h.IsRunning(); }};
+    return UntilFn([h] { return !h.IsRunning(); });
 }
 
 }  // namespace Wait

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Object.h"
@@ -177,7 +178,20 @@ inline SecondsAwaiter Seconds(float seconds) {
     return {seconds};
 }
 // Tested at once and then once per frame; resumes when true.
-inline UntilAwaiter Until(std::function<bool()> pred) {
+template <class F>
+UntilAwaiter Until(F&& pred) {
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+    // g++ 12 destroys a lambda temporary inside a co_await expression twice. Capture only
+    // references, pointers and plain values there, or name the lambda before the co_await.
+    static_assert(
+        std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+        "non-trivial predicate temporary in co_await: see the comment above");
+#endif
+    return {std::function<bool()>(std::forward<F>(pred))};
+}
+// The same for code that builds an awaiter outside a co_await expression (no lambda temporary
+// reaches the co_await there).
+inline UntilAwaiter UntilFn(std::function<bool()> pred) {
     return {std::move(pred)};
 }
 // Waits until a started routine has ended or been stopped.
