@@ -159,6 +159,7 @@ class Builder {
         c.fontSize = 0;
         c.align = TextAlign::Center;
         c.bold = false;
+        c.boxSize = {};
         return c;
     }
 
@@ -228,8 +229,12 @@ class Builder {
         c.texture.clear();
         c.text.assign(lbl.text);
         // The length of the world y axis: a label scaled to half draws at half size.
+        const float* x = &ctx.world.m[0];
         const float* y = &ctx.world.m[4];
-        c.fontSize = lbl.fontSize * std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
+        const float yScale = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
+        c.fontSize = lbl.fontSize * yScale;
+        c.boxSize = {ctx.size.x * std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]),
+                     ctx.size.y * yScale};
         c.align = lbl.alignment;
         c.bold = lbl.bold;
     }

@@ -28,6 +28,9 @@ struct DrawCmd {
     float fontSize = 0;
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    // Text runs: the label's box in canvas units along its own axes, before a turn out of the
+    // screen plane foreshortens it, so the renderer can squash the text with its box.
+    Vec2 boxSize;
 };
 
 struct DrawList {

@@ -4,7 +4,10 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include "engine/Node.h"
+#include "engine/Scene.h"
 #include "engine/Services.h"
+#include "engine/UI.h"
 #include "platform/sdl/FontLocator.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -188,6 +191,41 @@ TEST_F(SdlRendererTest, ChineseTextIsDrawnAlignedInItsBoxAndCached) {
     Render();
     EXPECT_EQ(renderer->text().renders(), 3u);
     EXPECT_EQ(renderer->stats().texts, 3u);
+}
+
+TEST_F(SdlRendererTest, LabelTurnedAboutTheVerticalAxisShrinksWithItsBox) {
+    // The horizontal extent of the label's ink, turned by some angle.
+    auto inkSpan = [&](float turnDegrees) {
+        engine::Scene scene;
+        engine::Node* n = scene.canvas()->AddChild("label");
+        n->SetSizeDelta({400, 200});
+        n->SetAnchoredPosition({0, 0});  // the canvas centre
+        n->SetLocalEulerAngles({0, turnDegrees, 0});
+        auto* label = n->AddComponent<engine::Label>();
+        label->text = "8888";
+        label->fontSize = 120;
+        engine::DrawList built;
+        engine::BuildDrawList(scene, built);
+        list.cmds.clear();
+        list.cmds.push_back(Quad(0, 0, 1080, 1920, kBack));
+        for (const DrawCmd& c : built.cmds)
+            list.cmds.push_back(c);
+        Render();
+        float lo = 1e9f, hi = -1e9f;
+        for (float x = 0; x < 1080; x += 2)
+            for (float y = 900; y < 1020; y += 2) {
+                const uint8_t* p = At(x, y);
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+            }
+        return hi - lo;
+    };
+    float flat = inkSpan(0);
+    float turned = inkSpan(60);  // cos 60 = 0.5
+    EXPECT_GT(flat, 150);
+    EXPECT_NEAR(turned, flat * 0.5f, 12);
 }
 
 TEST_F(SdlRendererTest, TextCacheIsBoundedAndDropsTheLeastRecentlyUsed) {

@@ -124,8 +124,10 @@ void SdlRenderer::DrawText(const engine::DrawCmd& cmd, const SDL_Rect& clip) {
     int pixelSize = static_cast<int>(std::lround(cmd.fontSize * letterbox_.scale));
     const TextTexture* tt = text_.Get(cmd.text, pixelSize, cmd.bold);
     if (!tt) return;
-    float boxW = (cmd.corners[3] - cmd.corners[0]).Length();
-    float boxH = (cmd.corners[1] - cmd.corners[0]).Length();
+    // The box's own size when known: a label turned out of the screen plane arrives with
+    // foreshortened corners, and its text must shrink with them.
+    float boxW = cmd.boxSize.x > 0 ? cmd.boxSize.x : (cmd.corners[3] - cmd.corners[0]).Length();
+    float boxH = cmd.boxSize.y > 0 ? cmd.boxSize.y : (cmd.corners[1] - cmd.corners[0]).Length();
     // The texture was rendered at output resolution: its size in canvas units.
     float textW = static_cast<float>(tt->width) / letterbox_.scale;
     float textH = static_cast<float>(tt->height) / letterbox_.scale;
