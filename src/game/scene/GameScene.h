@@ -66,8 +66,13 @@ struct GameScene {
     std::map<std::string, engine::Node*> controls;
 };
 
+struct GameSceneOptions {
+    // Off for tests of the board alone: no HUD, no flow components.
+    bool hud = true;
+};
+
 // Builds the scene under scene.canvas(). The tree is built detached and attached at the end, so
 // every component wakes only after all references are wired.
-std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene);
+std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions options = {});
 
 }  // namespace game

@@ -1,0 +1,256 @@
+// Cell.cpp: a cell's digit, colours, effects and tap routing.
+#include "game/Cell.h"
+
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/Layout.h"
+#include "engine/Node.h"
+#include "engine/Particles.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "engine/UI.h"
+#include "game/GameController.h"
+#include "game/GameData/GameLocalDataManager.h"
+#include "game/Guide/CellPathController.h"
+#include "game/Item/Hammer.h"
+#include "game/ItemController.h"
+#include "game/Vibrate/VibrateManager.h"
+
+namespace game {
+
+namespace {
+constexpr engine::Color kClearedDigit{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr float kShakeStrength = 90;
+constexpr int kShakeVibrato = 10;
+constexpr float kShakeRandomness = 90;
+constexpr int64_t kTapVibrationMs = 20;
+}  // namespace
+
+int Cell::Index() const {
+    return col + (gameController ? gameController->cols : 0) * row;
+}
+
+void Cell::Initialize(GameController* controller, int newValue, int newRow, int newCol,
+                      float /*scale*/) {
+    gameController = controller;
+    row = newRow;
+    col = newCol;
+    SetLabels(newValue);
+    SetValue(newValue);
+    node()->name = "cell_" + std::to_string(newRow) + "_" + std::to_string(newCol);
+}
+
+void Cell::SetValue(int newValue) {
+    value = newValue;
+    SetLabels(newValue);
+    if (newValue == 0) Clear();
+    ResetDefaultColor();
+}
+
+void Cell::Clear() {
+    value = 0;
+    if (text) text->color = kClearedDigit;
+    if (button) button->node()->SetActive(false);
+}
+
+void Cell::UpdateCell(int newRow, int newCol) {
+    row = newRow;
+    col = newCol;
+}
+
+void Cell::OnEliminate() {
+    Clear();
+    PlayEliminate();
+}
+
+void Cell::SetLabels(int v) {
+    const std::string s = std::to_string(v);
+    if (text) text->text = s;
+    if (bottomText) bottomText->text = s;
+}
+
+void Cell::PlayLabelState(const char* state) {
+    if (textAnimator) textAnimator->Play(state);
+}
+
+// ---------------------------------------------------------------- colours
+
+void Cell::SetCellColor(engine::Color color) {
+    if (button) engine::DOColor(button, color, 0.5f);
+}
+
+void Cell::ResetDefaultColor() {
+    if (gameController) SetCellColor(gameController->GetCellColorByValue(value));
+}
+
+void Cell::SetTipColor() {
+    if (gameController) SetCellColor(gameController->tipsSelectedColor);
+}
+
+void Cell::OnDeselect() {
+    ResetDefaultColor();
+    PlayLabelState(kTextDefaultState);
+}
+
+// ---------------------------------------------------------------- effects
+
+void Cell::PlayEliminate() {
+    if (button) {
+        engine::Node* bg = button->node();
+        const engine::Vec3 s = bg->localScale();
+        auto seq = engine::Seq();
+        seq->SetTarget(bg);
+        seq->Append(engine::DOScale(bg, s * 1.2f, 0.08f)->SetEase(engine::Ease::OutQuad));
+        seq->Append(engine::DOScale(bg, 0.5f, 0.32f)->SetEase(engine::Ease::InQuad));
+        if (buttonGroup) seq->Join(engine::DOFade(buttonGroup, 0.0f, 0.32f));
+        seq->OnComplete([] {});
+    }
+    if (gameController && gameController->eliminateParticleTemplate &&
+        gameController->particleLayer) {
+        engine::Node* burst = node()->AddChild(gameController->eliminateParticleTemplate());
+        burst->SetLocalPosition({0, 0, 0});
+        burst->SetPosition(burst->position() + engine::Vec3(0, 0, -1));
+        burst->SetParent(gameController->particleLayer, true);
+        if (auto* ps = burst->GetComponent<engine::ParticleSystem>()) ps->Play();
+    }
+}
+
+void Cell::PlayError() {
+    if (scene()) scene()->input().SetSelected(nullptr);
+    auto shake =
+        engine::DOShakeRotation(node(), 0.3f, {kShakeStrength, kShakeStrength, kShakeStrength},
+                                kShakeVibrato, kShakeRandomness, true);
+    auto seq = engine::Seq();
+    seq->SetTarget(node());
+    seq->Append(shake);
+    seq->OnComplete([this] {
+        PlayLabelState(kTextDefaultState);
+        ResetDefaultColor();
+    });
+}
+
+void Cell::PlayBlockError() {
+    if (!blockErrorObj) return;
+    auto* image = blockErrorObj->GetComponent<engine::Image>();
+    blockErrorObj->SetActive(true);
+    blockErrorObj->SetLocalScale({0.8f, 0.8f, 0.8f});
+    if (image) {
+        image->color = engine::Color(1, 1, 1, 0);
+        engine::DOFade(image, 1.0f, 0.3f);
+    }
+    auto seq = engine::Seq();
+    seq->SetTarget(blockErrorObj);
+    seq->Append(engine::DOScale(blockErrorObj, 1.0f, 0.3f));
+    seq->AppendInterval(0.3f);
+    if (image) seq->Append(engine::DOFade(image, 0.0f, 0.3f));
+    seq->Join(engine::DOScale(blockErrorObj, 0.8f, 0.3f));
+    engine::Node* overlay = blockErrorObj;
+    seq->OnComplete([overlay] { overlay->SetActive(false); });
+}
+
+void Cell::PlayHint() {
+    if (scene()) scene()->input().SetSelected(nullptr);
+    auto shake =
+        engine::DOShakeRotation(node(), 0.3f, {kShakeStrength, kShakeStrength, kShakeStrength},
+                                kShakeVibrato, kShakeRandomness, true);
+    auto seq = engine::Seq();
+    seq->SetTarget(node());
+    if (button && gameController) {
+        seq->Append(engine::DOColor(button, gameController->tipsSelectedColor, 0.15f)
+                        ->SetEase(engine::Ease::Linear)
+                        ->SetLoops(2, engine::LoopType::Yoyo));
+        seq->Join(shake);
+    } else {
+        seq->Append(shake);
+    }
+}
+
+void Cell::PlayRowEliminate(float duration) {
+    engine::Node* n = node();
+    const engine::Vec3 s = n->localScale();
+    auto seq = engine::Seq();
+    seq->SetTarget(n);
+    seq->Append(engine::DOScale(n, s * 1.2f, duration * 0.2f)->SetEase(engine::Ease::OutQuad));
+    seq->Append(engine::DOScale(n, 0.5f, duration * 0.8f)->SetEase(engine::Ease::InQuad));
+    if (group) seq->Join(engine::DOFade(group, 0.0f, duration * 0.8f));
+    seq->OnComplete([n] { n->SetActive(false); });
+}
+
+void Cell::UpdateCellFontSize() {
+    const float s = node()->rect().width / 200.0f;
+    if (labelContainer) labelContainer->SetLocalScale({s, s, s});
+    if (bottomLabelContainer) bottomLabelContainer->SetLocalScale({s, s, s});
+}
+
+void Cell::Reset() {
+    // Effects of the view's previous life must not reach its new one: a late row fade would
+    // hide it again, a late colour change would recolour it.
+    if (scene()) {
+        auto& tweens = scene()->tweens();
+        tweens.KillTarget(node());
+        if (button) {
+            tweens.KillTarget(button->node());
+            tweens.KillTarget(button);
+        }
+        if (group) tweens.KillTarget(group);
+        if (buttonGroup) tweens.KillTarget(buttonGroup);
+        if (blockErrorObj) {
+            tweens.KillTarget(blockErrorObj);
+            if (auto* image = blockErrorObj->GetComponent<engine::Image>())
+                tweens.KillTarget(image);
+        }
+    }
+    node()->SetLocalEulerAngles({0, 0, 0});
+    if (blockErrorObj) blockErrorObj->SetActive(false);
+    onBoard_ = false;
+
+    if (group) group->alpha = 1;
+    node()->SetLocalScale({1, 1, 1});
+    if (button) button->node()->SetActive(true);
+    if (text) text->color = engine::Color::White();
+    if (buttonGroup) buttonGroup->alpha = 1;
+    if (button) {
+        button->node()->SetLocalScale({1, 1, 1});
+        button->color = engine::Color::White();
+    }
+    PlayLabelState(kTextDefaultState);
+}
+
+// ---------------------------------------------------------------- engine hooks
+
+void Cell::OnPointerDown(const engine::PointerEventData& /*e*/) {}
+
+void Cell::OnPointerUp(const engine::PointerEventData& e) {
+    if (e.dragging || value == 0 || !onBoard_ || !gameController) return;
+    if (auto* items = ItemController::Instance()) {
+        if (items->hammer && items->hammer->Selected() && items->UseHammer()) {
+            items->hammer->knockCell(this);
+            return;
+        }
+    }
+    SetCellColor(gameController->cellSelectedColor);
+    PlayLabelState(kSelectTextAnim);
+    gameController->OnCellClicked(this);
+    if (auto* paths = CellPathController::Instance()) paths->OnCellClick(Index());
+    if (auto* data = GameLocalDataManager::Instance()->GetGameData(); data && data->VibrateOn())
+        VibrateManager::Instance()->Vibrate(kTapVibrationMs);
+}
+
+void Cell::Update() {
+    UpdateCellFontSize();
+}
+
+// Showing or hiding a view changes which children the grid lays out.
+void Cell::OnEnable() {
+    MarkParentLayout();
+}
+void Cell::OnDisable() {
+    MarkParentLayout();
+}
+
+void Cell::MarkParentLayout() {
+    if (scene() && node()->parent()) scene()->layout().MarkLayoutForRebuild(node()->parent());
+}
+
+}  // namespace game

@@ -1,0 +1,578 @@
+// GameController.cpp: the board's rules, taps, rows, dealing, expansion, search and viewport.
+#include "game/GameController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "engine/Tween.h"
+#include "game/Cell.h"
+#include "game/CellPool.h"
+#include "game/DifficultyAdjust.h"
+#include "game/GameStateManager.h"
+#include "game/Guide/CellPathController.h"
+#include "game/Guide/GuideController.h"
+#include "game/Layout/SLayout/SGridLayoutGroup.h"
+#include "game/LevelManager.h"
+#include "game/ScoreController.h"
+#include "game/Sound/SoundManager.h"
+
+namespace game {
+
+namespace {
+
+GameController* g_instance = nullptr;
+
+constexpr const char* kBlockedText = "存在阻挡格子";
+constexpr const char* kIntroState = "CircleToSqaure";
+
+void Play(SoundClip clip) {
+    if (auto* sound = SoundManager::Instance()) sound->PlaySound(clip);
+}
+
+int RowsFor(int totalCells, int cols) {
+    return static_cast<int>(std::ceil(static_cast<float>(totalCells) / static_cast<float>(cols)));
+}
+
+// World-space rectangle of a node from its corners (bottom-left and top-right).
+engine::Rect WorldRect(const engine::Node* n) {
+    engine::Vec3 c[4];
+    n->GetWorldCorners(c);
+    return engine::Rect::MinMax(c[0].xy(), c[2].xy());
+}
+
+}  // namespace
+
+GameController::GameController() : stateManager(GameStateManager::Instance()) {}
+GameController::~GameController() = default;
+
+GameController* GameController::Instance() {
+    return g_instance;
+}
+
+void GameController::Awake() {
+    g_instance = this;
+    _cellPool = std::make_unique<CellPool>(this);
+    if (gridParent) gridLayoutGroup = gridParent->GetComponent<SGridLayoutGroup>();
+    if (scene()) scene()->tweens().SetCapacity(500, 50);
+}
+
+void GameController::OnDestroy() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+// ---------------------------------------------------------------- sizes
+
+float GameController::BoardWidth() const {
+    return fixedPadding + (cellSize + fixedPadding) * static_cast<float>(cols);
+}
+
+float GameController::ContentHeightFor(int rowCount) const {
+    return cellSize * static_cast<float>(rowCount) +
+           fixedPadding * static_cast<float>(rowCount + 1);
+}
+
+float GameController::ContentHeight() const {
+    return ContentHeightFor(rows);
+}
+
+float GameController::BoardHeight() const {
+    return rows == 0 ? 0.0f : std::min(ContentHeight(), kMaxBoardHeight);
+}
+
+// ---------------------------------------------------------------- addressing
+
+CellPos GameController::GetRowAndColsByIndex(int index) const {
+    return {index / cols, index % cols};
+}
+
+int GameController::GetIndexByRowAndCol(int row, int col) const {
+    return col + row * cols;
+}
+
+Cell* GameController::GetCellByIndex(int index) const {
+    return index >= 0 && index < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(index)]
+                                                                : nullptr;
+}
+
+Cell* GameController::GetCell(int row, int col) const {
+    for (Cell* c : cells)
+        if (c->row == row && c->col == col) return c;
+    return nullptr;
+}
+
+void GameController::SetValueAt(int row, int col, int value) {
+    board.Set(row, col, value);
+}
+
+bool GameController::IsCellEmpty(int index) const {
+    const Cell* c = GetCellByIndex(index);
+    return !c || c->value == 0;
+}
+
+bool GameController::IsAllClear() const {
+    return cells.empty();
+}
+
+bool GameController::IsCellAllVisible(int index) const {
+    const Cell* c = GetCellByIndex(index);
+    if (!c || !boardRectTransform) return false;
+    const engine::Rect window = WorldRect(boardRectTransform);
+    const engine::Rect cell = WorldRect(c->node());
+    return window.Contains(cell.min()) && window.Contains(cell.max());
+}
+
+// ---------------------------------------------------------------- match rules
+
+bool GameController::CanMatch(const Cell* cell1, const Cell* cell2) const {
+    return cell1 && cell2 && path::CanMatchValues(cell1->value, cell2->value);
+}
+
+bool GameController::CanEliminate(const BoardGrid& useBoard, int cell1Index, int cell2Index) const {
+    const CellPos p1 = GetRowAndColsByIndex(cell1Index);
+    const CellPos p2 = GetRowAndColsByIndex(cell2Index);
+    if (!path::CanMatchValues(useBoard.At(p1.row, p1.col), useBoard.At(p2.row, p2.col)))
+        return false;
+    return IsPathClear(p1, p2).clear;
+}
+
+bool GameController::CanEliminate(int cell1Index, int cell2Index) const {
+    return CanEliminate(board, cell1Index, cell2Index);
+}
+
+PathCheck GameController::IsPathClear(int cell1Index, int cell2Index) const {
+    return IsPathClear(GetRowAndColsByIndex(cell1Index), GetRowAndColsByIndex(cell2Index));
+}
+
+PathCheck GameController::IsPathClear(CellPos pos1, CellPos pos2) const {
+    return path::IsPathClear(board, pos1, pos2,
+                             [this](CellPos a, CellPos b) { return IsHeadAndTailClear(a, b); });
+}
+
+bool GameController::IsHeadAndTailClear(CellPos pos1, CellPos pos2) const {
+    const Cell* a = GetCell(pos1.row, pos1.col);
+    const Cell* b = GetCell(pos2.row, pos2.col);
+    // A position without a cell joins nothing.
+    if (!a || !b) return false;
+    const int start = std::min(a->Index(), b->Index());
+    const int end = std::max(a->Index(), b->Index());
+    for (int index = start + 1; index < end; ++index) {
+        const Cell* c = GetCellByIndex(index);
+        if (!c || c->value != 0) return false;
+    }
+    return true;
+}
+
+std::vector<Cell*> GameController::findBetweenCells(const Cell* first, const Cell* second) const {
+    std::vector<Cell*> out;
+    if (!first || !second) return out;
+    const Cell* low = second->Index() < first->Index() ? second : first;
+    const Cell* high = low == first ? second : first;
+    const CellPos from = low->GetPosition();
+    const CellPos to = high->GetPosition();
+    const path::Line line = path::MeasureLine(from, to);
+    if (line.straight) {
+        path::WalkLine(from, to, line, [&](int row, int col) {
+            if (Cell* c = GetCell(row, col)) out.push_back(c);
+            return true;
+        });
+    } else {
+        for (int index = low->Index() + 1; index < high->Index(); ++index)
+            if (Cell* c = GetCellByIndex(index)) out.push_back(c);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- dealing
+
+engine::Routine GameController::InitializeBoard(int newCols, std::vector<int> newCellValues,
+                                                bool difficultyAdjust) {
+    const int oldCols = cols;
+    cols = std::max(1, newCols);
+    // The board is expected empty; if cells remain, keep them consistent with the new width.
+    if (oldCols != cols)
+        for (size_t i = 0; i < cells.size(); ++i)
+            cells[i]->UpdateCell(static_cast<int>(i) / cols, static_cast<int>(i) % cols);
+
+    const float w = fixedPadding + (cellSize + fixedPadding) * static_cast<float>(cols);
+    if (boardWidthMax != 0 && w > boardWidthMax)
+        cellSize = (boardWidthMax - fixedPadding) / static_cast<float>(cols) - fixedPadding;
+    if (boardWidthMin != 0 && w < boardWidthMin)
+        cellSize = (boardWidthMin - fixedPadding) / static_cast<float>(cols) - fixedPadding;
+
+    if (gridLayoutGroup) {
+        gridLayoutGroup->SetConstraint(SGridLayoutGroup::Constraint::FixedColumnCount);
+        gridLayoutGroup->SetConstraintCount(cols);
+        auto padding = std::make_shared<RectOffset>();
+        const int pad = static_cast<int>(fixedPadding);
+        padding->left = padding->right = padding->top = padding->bottom = pad;
+        gridLayoutGroup->SetPadding(padding);
+        gridLayoutGroup->SetSpacing({fixedPadding, fixedPadding});
+        gridLayoutGroup->SetCellSize({cellSize, cellSize});
+    }
+
+    AddCells(newCellValues);
+    if (difficultyAdjust) DifficultyAdjust(this).Adjust(board);
+    co_await UpdateBoardHeight(0);
+
+    if (auto* guide = GuideController::Instance()) guide->ResetShowGuideTime();
+    co_await fillCells();
+
+    stateManager->SetState(GameState::GAMING);
+}
+
+void GameController::AddCells(const std::vector<int>& newCellValues) {
+    // New digits follow every position already in use. When a fill is still pending those
+    // positions have no cell yet but keep their values, so they are copied too.
+    const int oldTotal = totalCells;
+    totalCells += static_cast<int>(newCellValues.size());
+    rows = RowsFor(totalCells, cols);
+    BoardGrid grid(rows, cols);
+    for (int i = 0; i < oldTotal; ++i)
+        grid.Set(i / cols, i % cols, board.AtIndex(i));
+    for (size_t i = 0; i < newCellValues.size(); ++i) {
+        const int index = oldTotal + static_cast<int>(i);
+        grid.Set(index / cols, index % cols, newCellValues[i]);
+    }
+    board = std::move(grid);
+}
+
+engine::Routine GameController::fillCells() {
+    const size_t oldCount = cells.size();
+    for (int index = static_cast<int>(oldCount); index < totalCells; ++index) {
+        engine::Node* view = _cellPool ? _cellPool->Create() : nullptr;
+        Cell* cell = view ? view->GetComponent<Cell>() : nullptr;
+        if (!cell) {
+            engine::LogError("cell view could not be made: no cell template or grid");
+            break;
+        }
+        const CellPos p = GetRowAndColsByIndex(index);
+        cell->Initialize(this, board.At(p.row, p.col), p.row, p.col);
+        cell->SetOnBoard(true);
+        cells.push_back(cell);
+    }
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i]->node()->SetSiblingIndex(static_cast<int>(i));
+
+    const size_t m = cells.size() - oldCount;
+    for (size_t k = 0; k < m; ++k) {
+        engine::Node* n = cells[oldCount + k]->node();
+        n->SetLocalScale({0, 0, 0});
+        n->SetLocalEulerAngles({0, 180, 0});
+        const float delay = (1.0f / static_cast<float>(m)) * static_cast<float>(k);
+        engine::DOScale(n, 1.0f, 0.3f)->SetDelay(delay);
+        engine::DOLocalRotate(n, {0, 0, 0}, 0.3f)->SetDelay(delay);
+    }
+    co_await engine::Wait::Seconds(1.3f);
+}
+
+// ---------------------------------------------------------------- taps
+
+void GameController::OnCellClicked(Cell* cell) {
+    // A cell that has left the board (fading out with its row, or recycled) takes no part.
+    if (!cell || !cell->IsOnBoard()) return;
+    if (Cell* selection = firstSelectedCell) {
+        if (selection->Index() == cell->Index()) return;
+        if (CanMatch(selection, cell)) {
+            const int i1 = selection->Index();
+            const int i2 = cell->Index();
+            if (CanEliminate(board, i1, i2)) {
+                const PathCheck path = IsPathClear(i1, i2);
+                SetValueAt(selection->row, selection->col, 0);
+                SetValueAt(cell->row, cell->col, 0);
+                selection->Clear();
+                selection->PlayEliminate();
+                cell->Clear();
+                cell->PlayEliminate();
+                lastEliminateTime = static_cast<float>(engine::GetTime().fixedTime);
+                if (auto* guide = GuideController::Instance()) {
+                    guide->ResetShowGuideTime();
+                    if (guide->guidingTips) guide->HideGuide();
+                }
+                if (auto* paths = CellPathController::Instance()) paths->HidePathAndCell();
+                if (auto* score = ScoreController::Instance())
+                    score->OnEliminate(i1, i2, path.isHeadAndTail, path.mag);
+                TriggerCheckGameState();
+                Play(SoundClip::Eliminate);
+            } else {
+                for (Cell* between : findBetweenCells(selection, cell))
+                    between->PlayBlockError();
+                selection->PlayError();
+                cell->PlayError();
+                Play(SoundClip::CellError);
+                if (auto* guide = GuideController::Instance())
+                    guide->ShowGuideText(kBlockedText, 1.0f);
+            }
+            firstSelectedCell = nullptr;
+            return;
+        }
+        selection->OnDeselect();
+    }
+    firstSelectedCell = cell;
+    Play(SoundClip::CellTap);
+}
+
+void GameController::OnlyEliminateOneCell(Cell* cell) {
+    if (!cell || !cell->IsOnBoard()) return;
+    SetValueAt(cell->row, cell->col, 0);
+    cell->Clear();
+    cell->PlayEliminate();
+    TriggerCheckGameState();
+    Play(SoundClip::Eliminate);
+}
+
+engine::Routine GameController::ClearCells(std::vector<int> cellIndexes) {
+    for (int index : cellIndexes) {
+        Cell* c = GetCellByIndex(index);
+        if (!c) continue;
+        SetValueAt(c->row, c->col, 0);
+        c->Clear();
+        c->PlayEliminate();
+    }
+    co_await engine::Wait::Seconds(0.5f);
+}
+
+// ---------------------------------------------------------------- rows
+
+bool GameController::CanRowEliminate(int row) const {
+    const int start = row * cols;
+    for (int index = start; index < start + cols && index < totalCells; ++index) {
+        const Cell* c = GetCellByIndex(index);
+        // A position whose cell is still to be made holds a value.
+        if (!c || c->value != 0) return false;
+    }
+    return true;
+}
+
+std::vector<Cell*> GameController::GetRowCells(int row) const {
+    std::vector<Cell*> out;
+    const int start = row * cols;
+    for (int index = start; index < start + cols && index < totalCells; ++index)
+        if (Cell* c = GetCellByIndex(index)) out.push_back(c);
+    return out;
+}
+
+void GameController::CheckRowEliminate() {
+    std::vector<int> list;
+    for (int r = rows - 1; r >= 0; --r)
+        if (CanRowEliminate(r)) list.push_back(r);
+    StartRoutine(EliminateRows(std::move(list)));
+}
+
+void GameController::DropSelectionIfLeft(const std::vector<Cell*>& leaving) {
+    if (firstSelectedCell &&
+        std::find(leaving.begin(), leaving.end(), firstSelectedCell) != leaving.end())
+        firstSelectedCell = nullptr;
+}
+
+engine::Routine GameController::EliminateRows(std::vector<int> rowsToRemove) {
+    const float oldContentHeight = ContentHeightFor(rows);
+    if (!rowsToRemove.empty()) Play(SoundClip::RowEliminate);
+    eliminateRowsIndex = rowsToRemove;
+    eliminateCells.clear();
+    for (int r : rowsToRemove) {
+        std::vector<Cell*> rowCells = GetRowCells(r);
+        eliminateCells.insert(eliminateCells.end(), rowCells.begin(), rowCells.end());
+    }
+    if (eliminateCells.empty()) co_return;
+
+    for (Cell* c : eliminateCells)
+        c->SetOnBoard(false);
+    std::erase_if(cells, [](const Cell* c) { return !c->IsOnBoard(); });
+    // A selection whose cell left can never be completed; keeping it would let a reused view
+    // pair with a cell the player never picked.
+    DropSelectionIfLeft(eliminateCells);
+
+    totalCells = static_cast<int>(cells.size());
+    rows = RowsFor(totalCells, cols);
+    board = BoardGrid(rows, cols);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        Cell* c = cells[i];
+        c->UpdateCell(static_cast<int>(i) / cols, static_cast<int>(i) % cols);
+        board.Set(c->row, c->col, c->value);
+    }
+    const std::vector<Cell*> leaving = eliminateCells;
+    for (Cell* c : leaving)
+        c->PlayRowEliminate(0.3f);
+    if (auto* guide = GuideController::Instance()) guide->Clear();
+    co_await PlayRowEliminate(oldContentHeight);
+}
+
+engine::Routine GameController::PlayRowEliminate(float oldContentHeight) {
+    co_await UpdateBoardHeight(oldContentHeight);
+}
+
+engine::Routine GameController::EliminateAllRows() {
+    stateManager->Enter(GameState::GAMEOVER);
+    std::vector<int> list;
+    for (int r = 0; r < rows; ++r)
+        list.push_back(r);
+    co_await EliminateRows(std::move(list));
+}
+
+// ---------------------------------------------------------------- expansion
+
+engine::Routine GameController::ExpandBoard() {
+    if (stateManager->CheckEnter(GameState::EXPANDING)) co_await engine::Wait::Frame();
+    stateManager->Enter(GameState::EXPANDING);
+    if (auto* paths = CellPathController::Instance()) paths->HidePathAndCell();
+    const float oldContentHeight = ContentHeightFor(rows);
+    std::vector<int> values;
+    for (const Cell* c : cells)
+        if (c->value != 0) values.push_back(c->value);
+    AddCells(values);
+    co_await UpdateBoardHeight(oldContentHeight);
+    if (auto* guide = GuideController::Instance()) guide->ResetShowGuideTime();
+    co_await fillCells();
+    stateManager->Enter(GameState::GAMING);
+}
+
+// ---------------------------------------------------------------- search and state
+
+int GameController::SearchPositions() const {
+    return std::min(totalCells, static_cast<int>(cells.size()));
+}
+
+bool GameController::CheckCanEliminate() const {
+    return search::AnyPair(board, SearchPositions());
+}
+
+std::vector<CellPair> GameController::FindAllCanEliminate() const {
+    std::vector<CellPair> out;
+    search::FindPairs(board, SearchPositions(), &out);
+    return out;
+}
+
+std::vector<CellPair> GameController::FindAllCanEliminateReference() const {
+    std::vector<CellPair> out;
+    const int n = SearchPositions();
+    for (int i = 0; i < n; ++i) {
+        if (IsCellEmpty(i)) continue;
+        for (int j = i + 1; j < n; ++j)
+            if (CanEliminate(board, i, j)) out.emplace_back(i, j);
+    }
+    return out;
+}
+
+bool GameController::CheckCanEliminateReference() const {
+    const int n = SearchPositions();
+    for (int i = 0; i < n; ++i) {
+        if (IsCellEmpty(i)) continue;
+        for (int j = i + 1; j < n; ++j)
+            if (CanEliminate(board, i, j)) return true;
+    }
+    return false;
+}
+
+void GameController::FindRandomCanEliminate() {
+    const std::vector<CellPair> pairs = FindAllCanEliminate();
+    if (pairs.empty()) return;
+    const int pick = engine::Svc().random->RangeInclusive(0, static_cast<int>(pairs.size()) - 1);
+    const auto [i, j] = pairs[static_cast<size_t>(pick)];
+    cells[static_cast<size_t>(i)]->PlayHint();
+    cells[static_cast<size_t>(j)]->PlayHint();
+    if (auto* paths = CellPathController::Instance()) StartRoutine(paths->ShowPathBetween(i, j));
+}
+
+void GameController::TriggerCheckGameState() {
+    if (!stateManager->InState(GameState::GAMING)) return;
+    CheckRowEliminate();
+    if (IsAllClear()) {
+        stateManager->Enter(GameState::GAMEOVER);
+        if (auto* score = ScoreController::Instance()) score->OnStageFinish();
+    }
+    if (stateManager->InState(GameState::GAMING) && !CheckCanEliminate())
+        if (auto* score = ScoreController::Instance()) score->OnNoEliminate();
+}
+
+void GameController::RestartGame() {
+    if (!stateManager->InState(GameState::GAMING)) return;
+    stateManager->Enter(GameState::RESTARTING);
+    StartRoutine(_RestartGame());
+}
+
+engine::Routine GameController::_RestartGame() {
+    if (auto* score = ScoreController::Instance()) score->ResetStage();
+    co_await EliminateAllRows();
+    if (auto* level = LevelManager::Instance()) level->StartRoutine(level->_StartNormalLevel(true));
+}
+
+void GameController::RecycleAllCells() {
+    const float oldContentHeight = ContentHeightFor(rows);
+    for (Cell* c : cells) {
+        c->SetOnBoard(false);
+        c->node()->SetActive(false);
+    }
+    firstSelectedCell = nullptr;  // its cell has left the board
+    cells.clear();
+    totalCells = 0;
+    StartRoutine(UpdateBoardHeight(oldContentHeight));
+}
+
+// ---------------------------------------------------------------- look
+
+engine::Color GameController::GetCellColorByValue(int value) const {
+    if (value < 0) {
+        engine::LogError("cell colour lookup failed for value " + std::to_string(value));
+        return engine::Color::White();
+    }
+    if (value < static_cast<int>(cellColors.size())) return cellColors[static_cast<size_t>(value)];
+    engine::LogMessage("greater than cell colors length:" + std::to_string(value));
+    return engine::Color::White();
+}
+
+// ---------------------------------------------------------------- viewport
+
+float GameController::GetScrollToBottomY() const {
+    const float h = contentRectTransform ? contentRectTransform->rect().height : 0.0f;
+    return (h - BoardHeight()) * 0.5f;
+}
+
+engine::Routine GameController::UpdateBoardHeight(float oldContentHeight) {
+    if (!contentRectTransform || !boardRectTransform) co_return;
+    const float contentHeight = ContentHeight();
+    contentRectTransform->SetSizeWithCurrentAnchors(0, BoardWidth());
+    contentRectTransform->SetSizeWithCurrentAnchors(1, contentHeight);
+    if (oldContentHeight != 0) {
+        engine::Vec3 p = contentRectTransform->localPosition();
+        p.y -= (contentHeight - oldContentHeight) * 0.5f;
+        contentRectTransform->SetLocalPosition(p);
+    }
+    engine::TweenRef resize =
+        engine::DOSizeDelta(boardRectTransform, {BoardWidth(), BoardHeight()}, 0.5f);
+    resize->OnComplete([] {});
+
+    float y = 0;
+    if (scoreContainer && canvas) {
+        const engine::Vec3 score = canvas->InverseTransformPoint(scoreContainer->position());
+        y = score.y + scoreContainer->rect().yMin() -
+            (gapWithScoreContainer + BoardHeight() * 0.5f);
+    }
+    engine::DOLocalMove(boardRectTransform, {0, std::min(y, 0.0f), 0}, 0.5f);
+    engine::DOLocalMoveY(contentRectTransform, GetScrollToBottomY(), 1.3f);
+    co_await resize;
+}
+
+engine::Routine GameController::ScrollToRow(int row) {
+    if (!contentRectTransform) co_return;
+    const float target = BoardHeight() * 0.5f +
+                         (cellSize + fixedPadding) * static_cast<float>(row) -
+                         ContentHeight() * 0.5f;
+    co_await engine::DOLocalMoveY(contentRectTransform, std::min(target, GetScrollToBottomY()),
+                                  0.5f);
+}
+
+void GameController::OnBoardScrollChange(engine::Vec2 /*scrollValue*/) {
+    if (auto* paths = CellPathController::Instance()) paths->HidePath();
+}
+
+engine::Routine GameController::PlayCircleToRectAnim() {
+    if (animator) animator->Play(kIntroState, 0, 0);
+    co_await engine::Wait::Seconds(1.0f);
+}
+
+}  // namespace game

@@ -1,0 +1,320 @@
+// GameScene.cpp: the scene builder: textures, the cell and particle templates, the board view
+// with its window, content and grid, the layers, the guide and the device managers.
+#include "game/scene/GameScene.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Node.h"
+#include "engine/Particles.h"
+#include "engine/Scene.h"
+#include "engine/Textures.h"
+#include "engine/UI.h"
+#include "game/Cell.h"
+#include "game/Guide/CellPathController.h"
+#include "game/Guide/GuideController.h"
+#include "game/Layout/SLayout/SGridLayoutGroup.h"
+#include "game/Sound/SoundManager.h"
+#include "game/Vibrate/VibrateManager.h"
+#include "game/scene/HudScene.h"
+#include "game/scene/Theme.h"
+
+namespace game {
+
+namespace {
+
+using engine::AnimKey;
+using engine::AnimProp;
+using engine::AnimState;
+using engine::AnimTrack;
+using engine::Node;
+
+constexpr const char* kCellTexture = "cell";
+constexpr const char* kCellRingTexture = "cell_ring";
+constexpr const char* kCircleTexture = "circle";
+constexpr const char* kIntroSquareTexture = "intro_square";
+
+// A rounded outline: the rounded rectangle minus a smaller one inside it.
+engine::Texture RoundedRing(const std::string& name, int size, int radius, int thickness) {
+    engine::Texture outer = engine::TextureRegistry::RoundedRect(name, size, size, radius);
+    const int innerSize = size - 2 * thickness;
+    engine::Texture inner = engine::TextureRegistry::RoundedRect(
+        name + "_inner", innerSize, innerSize, std::max(0, radius - thickness));
+    for (int y = 0; y < innerSize; ++y) {
+        for (int x = 0; x < innerSize; ++x) {
+            const uint32_t in = inner.rgba[static_cast<size_t>(y * innerSize + x)] >> 24;
+            uint32_t& px = outer.rgba[static_cast<size_t>((y + thickness) * size + x + thickness)];
+            const uint32_t a = (px >> 24) * (255 - in) / 255;
+            px = (px & 0x00FFFFFFu) | (a << 24);
+        }
+    }
+    return outer;
+}
+
+void RegisterTextures(engine::TextureRegistry& textures) {
+    if (!textures.Get(kCellTexture))
+        textures.Add(engine::TextureRegistry::RoundedRect(kCellTexture, theme::kCellTextureSize,
+                                                          theme::kCellTextureSize,
+                                                          theme::kCellCornerRadius));
+    if (!textures.Get(kCellRingTexture))
+        textures.Add(
+            RoundedRing(kCellRingTexture, theme::kCellTextureSize, theme::kCellCornerRadius, 8));
+    if (!textures.Get(kCircleTexture))
+        textures.Add(engine::TextureRegistry::Circle(kCircleTexture, 64));
+    if (!textures.Get(kIntroSquareTexture))
+        textures.Add(RoundedRing(kIntroSquareTexture, 256, 48, 10));
+}
+
+AnimTrack Track(std::string path, AnimProp prop, std::vector<AnimKey> keys) {
+    return AnimTrack{std::move(path), prop, std::move(keys)};
+}
+
+engine::Label* AddLabel(Node* n, float fontSize, engine::Color color) {
+    auto* label = n->AddComponent<engine::Label>();
+    label->fontSize = fontSize;
+    label->color = color;
+    label->bold = true;
+    label->alignment = engine::TextAlign::Center;
+    return label;
+}
+
+// A box of the 200-unit layout the cell's labels are designed for, centred in the cell.
+Node* AddLabelBox(Node* parent, const char* name) {
+    Node* box = parent->AddChild(name);
+    box->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    box->SetSizeDelta({theme::kLabelBoxSize, theme::kLabelBoxSize});
+    return box;
+}
+
+// The cell view: background with its own group alpha, the digit over its shadow (each in a
+// label box), the blocking overlay, and the label animator.
+std::unique_ptr<Node> MakeCellView() {
+    auto root = std::make_unique<Node>("Cell");
+    root->SetAnchors({0, 1}, {0, 1});
+    root->SetSizeDelta({theme::kCellSize, theme::kCellSize});
+    auto* group = root->AddComponent<engine::CanvasGroup>();
+
+    Node* background = root->AddChild("Background");
+    background->StretchToParent();
+    auto* image = background->AddComponent<engine::Image>();
+    image->sprite = kCellTexture;
+    auto* backgroundGroup = background->AddComponent<engine::CanvasGroup>();
+
+    Node* labels = root->AddChild("Labels");
+    labels->StretchToParent();
+    auto* textAnimator = labels->AddComponent<engine::Animator>();
+    Node* bottomBox = AddLabelBox(labels, "BottomLabelContainer");
+    Node* bottomTextNode = bottomBox->AddChild("BottomText");
+    bottomTextNode->StretchToParent();
+    bottomTextNode->SetAnchoredPosition({0, -theme::kDigitShadowOffset});
+    engine::Label* bottomText =
+        AddLabel(bottomTextNode, theme::kDigitFontSize, theme::kDigitShadow);
+    Node* box = AddLabelBox(labels, "LabelContainer");
+    Node* textNode = box->AddChild("Text");
+    textNode->StretchToParent();
+    engine::Label* text = AddLabel(textNode, theme::kDigitFontSize, theme::kDigit);
+
+    Node* block = root->AddChild("BlockError");
+    block->StretchToParent();
+    auto* blockImage = block->AddComponent<engine::Image>();
+    blockImage->sprite = kCellRingTexture;
+    blockImage->raycastTarget = false;
+    blockImage->color = engine::Color(1, 1, 1, 0);
+    block->SetActive(false);
+
+    // A picked digit grows a little; the resting state puts it back.
+    const float up = theme::kSelectTextScale;
+    AnimState select{Cell::kSelectTextAnim, 0.12f, false, {}, {}};
+    AnimState rest{Cell::kTextDefaultState, 0.0f, false, {}, {}};
+    for (const char* path : {"LabelContainer/Text", "BottomLabelContainer/BottomText"}) {
+        select.tracks.push_back(Track(path, AnimProp::ScaleUniform, {{0, 1}, {0.12f, up}}));
+        rest.tracks.push_back(Track(path, AnimProp::ScaleUniform, {{0, 1}}));
+    }
+    textAnimator->AddState(std::move(select));
+    textAnimator->AddState(std::move(rest));
+
+    auto* cell = root->AddComponent<Cell>();
+    cell->text = text;
+    cell->bottomText = bottomText;
+    cell->labelContainer = box;
+    cell->bottomLabelContainer = bottomBox;
+    cell->blockErrorObj = block;
+    cell->textAnimator = textAnimator;
+    cell->button = image;
+    cell->buttonGroup = backgroundGroup;
+    cell->group = group;
+    return root;
+}
+
+// A short burst of warm sparks that removes itself.
+std::unique_ptr<Node> MakeParticleBurst() {
+    auto root = std::make_unique<Node>("EliminateBurst");
+    root->SetSizeDelta({0, 0});
+    auto* ps = root->AddComponent<engine::ParticleSystem>();
+    ps->burstCount = 14;
+    ps->lifetimeMin = 0.35f;
+    ps->lifetimeMax = 0.6f;
+    ps->speedMin = 220;
+    ps->speedMax = 520;
+    ps->sizeStart = 22;
+    ps->sizeEnd = 0;
+    ps->colorStart = theme::kParticle;
+    ps->colorEnd = theme::kParticleEnd;
+    ps->gravity = {0, -500};
+    ps->sprite = kCircleTexture;
+    ps->playOnAwake = false;
+    ps->stopAction = engine::ParticleSystem::StopAction::Destroy;
+    return root;
+}
+
+Node* AddLayer(Node* parent, const char* name) {
+    Node* n = parent->AddChild(name);
+    n->StretchToParent();
+    return n;
+}
+
+Node* AddCentred(Node* parent, const char* name, engine::Vec2 size) {
+    Node* n = parent->AddChild(name);
+    n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    n->SetSizeDelta(size);
+    return n;
+}
+
+engine::Image* AddDecor(Node* n, const char* sprite, engine::Color color) {
+    auto* image = n->AddComponent<engine::Image>();
+    image->sprite = sprite;
+    image->color = color;
+    image->raycastTarget = false;
+    return image;
+}
+
+// The board's intro: a circle swells and fades while a rounded square grows into the board.
+AnimState MakeIntroState() {
+    AnimState s{"CircleToSqaure", 1.0f, false, {}, {}};
+    s.tracks.push_back(Track("Intro/Circle", AnimProp::Active, {{0, 1}, {0.6f, 1}, {0.61f, 0}}));
+    s.tracks.push_back(Track("Intro/Circle", AnimProp::ScaleUniform, {{0, 0.1f}, {0.4f, 1.0f}}));
+    s.tracks.push_back(
+        Track("Intro/Circle", AnimProp::ImageAlpha, {{0, 0.9f}, {0.35f, 0.9f}, {0.6f, 0}}));
+    s.tracks.push_back(Track("Intro/Square", AnimProp::Active,
+                             {{0, 0}, {0.29f, 0}, {0.3f, 1}, {0.99f, 1}, {1, 0}}));
+    s.tracks.push_back(
+        Track("Intro/Square", AnimProp::ScaleUniform, {{0.3f, 0.35f}, {0.85f, 1.0f}}));
+    s.tracks.push_back(
+        Track("Intro/Square", AnimProp::ImageAlpha, {{0.3f, 0}, {0.5f, 0.8f}, {1.0f, 0}}));
+    return s;
+}
+
+}  // namespace
+
+std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions options) {
+    auto gs = std::make_unique<GameScene>();
+    gs->scene = &scene;
+    RegisterTextures(scene.textures());
+
+    // Built detached under a stand-in of the canvas (same rectangle), then moved under the real
+    // canvas child by child, so every component wakes after all references are wired.
+    auto standIn = std::make_unique<Node>("Canvas");
+    standIn->SetSizeDelta({engine::kCanvasWidth, engine::kCanvasHeight});
+    Node* canvasRoot = standIn.get();
+
+    gs->background = AddLayer(canvasRoot, "Background");
+    AddDecor(gs->background, "white", theme::kBackground);
+
+    // ------------------------------------------------------------ board
+    Node* board = AddLayer(canvasRoot, "Board");
+    gs->board = board;
+    gs->boardGroup = board->AddComponent<engine::CanvasGroup>();
+    auto* boardAnimator = board->AddComponent<engine::Animator>();
+    boardAnimator->AddState(MakeIntroState());
+
+    Node* window = AddCentred(board, "BoardWindow", {0, 0});
+    window->AddComponent<engine::RectMask>();
+    gs->boardWindow = window;
+    Node* content = AddCentred(window, "Content", {0, 0});
+    gs->content = content;
+    Node* grid = AddLayer(content, "Grid");
+    gs->grid = grid;
+    gs->gridLayout = grid->AddComponent<SGridLayoutGroup>();
+    gs->gridLayout->moveDuration = theme::kGridMoveDuration;
+
+    Node* intro = AddLayer(board, "Intro");
+    Node* circle = AddCentred(intro, "Circle", {420, 420});
+    AddDecor(circle, kCircleTexture, engine::Color(1, 1, 1, 0.9f));
+    circle->SetActive(false);
+    Node* square = AddCentred(intro, "Square", {700, 700});
+    AddDecor(square, kIntroSquareTexture, engine::Color(1, 1, 1, 0));
+    square->SetActive(false);
+
+    gs->cellTemplate = MakeCellView;
+    gs->particleTemplate = MakeParticleBurst;
+
+    auto* gc = board->AddComponent<GameController>();
+    gs->gameController = gc;
+    gc->cellColors.assign(theme::kCellColors.begin(), theme::kCellColors.end());
+    gc->cellSelectedColor = theme::kCellSelected;
+    gc->tipsSelectedColor = theme::kTipsSelected;
+    gc->animator = boardAnimator;
+    gc->canvas = scene.canvas();
+    gc->cellSize = theme::kCellSize;
+    gc->fixedPadding = theme::kFixedPadding;
+    gc->gapWithScoreContainer = theme::kGapWithScore;
+    gc->cellTemplate = gs->cellTemplate;
+    gc->eliminateParticleTemplate = gs->particleTemplate;
+    gc->gridParent = grid;
+    gc->boardRectTransform = window;
+    gc->contentRectTransform = content;
+
+    // ------------------------------------------------------------ layers
+    gs->hudLayer = AddLayer(canvasRoot, "HudLayer");
+    gs->particleLayer = AddLayer(canvasRoot, "ParticleLayer");
+    gc->particleLayer = gs->particleLayer;
+    gs->guideLayer = AddLayer(canvasRoot, "GuideLayer");
+    gs->panelLayer = AddLayer(canvasRoot, "PanelLayer");
+
+    // ------------------------------------------------------------ guidance
+    gs->pathContainer = AddLayer(gs->guideLayer, "PathContainer");
+    Node* textNode = AddCentred(gs->guideLayer, "GuideText", {1000, 90});
+    textNode->SetAnchoredPosition({0, theme::kGuideTextY});
+    gs->guideText = AddLabel(textNode, theme::kGuideFontSize, theme::kGuideText.WithAlpha(0));
+    gs->guideText->bold = false;
+    gs->guideHand =
+        AddCentred(gs->guideLayer, "GuideHand", {theme::kGuideHandSize, theme::kGuideHandSize});
+    AddDecor(gs->guideHand, kCircleTexture, engine::Color(1, 1, 1, 0.85f));
+    gs->guideHand->SetActive(false);
+
+    gs->guideController = gs->guideLayer->AddComponent<GuideController>();
+    gs->guideController->gameController = gc;
+    gs->guideController->guideObject = gs->guideHand;
+    gs->guideController->guideText = gs->guideText;
+
+    gs->cellPathController = gs->guideLayer->AddComponent<CellPathController>();
+    gs->cellPathController->canvas = scene.canvas();
+    gs->cellPathController->pathContainer = gs->pathContainer;
+    gs->cellPathController->gameController = gc;
+
+    // ------------------------------------------------------------ devices
+    Node* sound = canvasRoot->AddChild("SoundManager");
+    gs->soundManager = sound->AddComponent<SoundManager>();
+    gs->soundManager->soundClips = SoundManager::DefaultClips();
+    Node* vibrate = canvasRoot->AddChild("VibrateManager");
+    gs->vibrateManager = vibrate->AddComponent<VibrateManager>();
+
+    // ------------------------------------------------------------ HUD and flow
+    if (options.hud) BuildHud(scene, *gs, canvasRoot);
+    gc->scoreContainer = gs->scoreContainer;
+    gs->guideController->tipsButton = gs->tipsButton;
+    gs->guideController->expandButton = gs->expandButton;
+
+    // ------------------------------------------------------------ attach
+    std::vector<Node*> parts;
+    for (const auto& child : canvasRoot->children())
+        parts.push_back(child.get());
+    for (Node* part : parts)
+        part->SetParent(scene.canvas(), false);
+    gs->root = scene.canvas();
+    return gs;
+}
+
+}  // namespace game
