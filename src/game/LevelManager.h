@@ -50,7 +50,6 @@ class LevelManager : public engine::Behaviour {
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
 
   private:
     engine::Routine _StartGame();

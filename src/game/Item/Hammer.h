@@ -41,7 +41,6 @@ class Hammer : public engine::Behaviour {
 
     void Awake() override;
     void Start() override;
-    bool WantsUpdate() const override { return false; }
 
   private:
     engine::Routine Knock(Cell* cell);

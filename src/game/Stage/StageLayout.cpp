@@ -1,6 +1,10 @@
 // StageLayout.cpp: registration and the current stage.
 #include "game/Stage/StageLayout.h"
 
+#include <string>
+
+#include "engine/UI.h"
+
 namespace game {
 
 namespace {
@@ -13,6 +17,7 @@ StageLayout* StageLayout::Instance() {
 
 void StageLayout::Awake() {
     g_instance = this;
+    SetCurrentStage(currentStage_);
 }
 
 void StageLayout::OnDestroy() {
@@ -21,6 +26,7 @@ void StageLayout::OnDestroy() {
 
 void StageLayout::SetCurrentStage(int stage) {
     currentStage_ = stage;
+    if (stageText) stageText->text = "阶段" + std::to_string(stage);
 }
 
 }  // namespace game

@@ -3,6 +3,10 @@
 
 #include "engine/Component.h"
 
+namespace engine {
+class Label;
+}
+
 namespace game {
 
 class StageItem;
@@ -10,6 +14,9 @@ class StageItem;
 class StageLayout : public engine::Behaviour {
   public:
     static StageLayout* Instance();
+
+    // Shows the current stage ("阶段" and the number); set in the scene.
+    engine::Label* stageText = nullptr;
 
     int CurrentStage() const { return currentStage_; }
     void SetCurrentStage(int stage);

@@ -1,10 +1,413 @@
-// HudScene.cpp: the HUD, item bar, hammer layer, panels and overlays.
+// HudScene.cpp: the HUD (stage title, score block, multiplier badge, item bar with the hammer),
+// the hammer layer, the consent panel and the end-of-board overlays, and the flow components.
 #include "game/scene/HudScene.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Particles.h"
+#include "engine/Scene.h"
+#include "engine/Textures.h"
+#include "engine/UI.h"
+#include "game/Item/Hammer.h"
+#include "game/ItemController.h"
+#include "game/LevelManager.h"
+#include "game/ScoreController.h"
+#include "game/Stage/StageClearedLayer.h"
+#include "game/Stage/StageLayout.h"
+#include "game/UI/GameFinishLayer.h"
+#include "game/UI/PrivacyPanel.h"
+#include "game/Widget/ItemButton.h"
+#include "game/Widget/ScoreFloat.h"
+#include "game/Widget/ScoreMultiplier.h"
 #include "game/scene/GameScene.h"
 
 namespace game {
 
-void BuildHud(engine::Scene&, GameScene&, engine::Node*) {}
+namespace {
+
+using engine::AnimKey;
+using engine::AnimProp;
+using engine::AnimState;
+using engine::AnimTrack;
+using engine::Color;
+using engine::Node;
+using engine::Vec2;
+
+// ------------------------------------------------------------ look
+constexpr const char* kCard = "hud_card";
+constexpr const char* kButton = "hud_button";
+constexpr const char* kPill = "hud_pill";
+constexpr const char* kDot = "hud_dot";
+constexpr const char* kRing = "hud_ring";
+
+constexpr Color kText = Color::Hex(0xF1F5F9);
+constexpr Color kMutedText = Color::Hex(0x9AA6B8);
+constexpr Color kScoreGold = Color::Hex(0xFFD166);
+constexpr Color kCardColor = Color::Hex(0x2E3850);
+constexpr Color kButtonColor = Color::Hex(0x3A4763);
+constexpr Color kIconColor = Color::Hex(0x56657F);
+constexpr Color kAccent = Color::Hex(0x2F9E6B);
+constexpr Color kDecline = Color::Hex(0x4A5568);
+constexpr Color kBadge = Color::Hex(0xD9485F);
+constexpr Color kExhausted = Color::Hex(0x2F9E6B);
+constexpr Color kDim = Color(0, 0, 0, 0.62f);
+constexpr Color kHammerHead = Color::Hex(0xB8C2D1);
+constexpr Color kHammerHandle = Color::Hex(0x9A6A3A);
+
+// ------------------------------------------------------------ placement (canvas units, y up,
+// origin at the canvas centre)
+constexpr float kStageTitleY = 850;
+constexpr float kScoreBlockY = 605;  // its lower edge sits 130 above the board window
+constexpr Vec2 kScoreBlockSize{640, 160};
+constexpr Vec2 kItemBarSize{1000, 150};
+constexpr float kItemSpacing = 300;
+constexpr Vec2 kItemButtonSize{170, 150};
+constexpr float kBadgeSize = 60;
+constexpr float kHammerSize = 260;  // drawn at 0.3 on its button, full size when picked up
+constexpr float kHammerRestScale = 0.3f;
+
+void RegisterTextures(engine::TextureRegistry& textures) {
+    if (!textures.Get(kCard))
+        textures.Add(engine::TextureRegistry::RoundedRect(kCard, 256, 256, 28));
+    if (!textures.Get(kButton))
+        textures.Add(engine::TextureRegistry::RoundedRect(kButton, 128, 128, 30));
+    if (!textures.Get(kPill))
+        textures.Add(engine::TextureRegistry::RoundedRect(kPill, 160, 64, 32));
+    if (!textures.Get(kDot)) textures.Add(engine::TextureRegistry::Circle(kDot, 64));
+    if (!textures.Get(kRing)) textures.Add(engine::TextureRegistry::Ring(kRing, 160, 12));
+}
+
+AnimTrack Track(std::string path, AnimProp prop, std::vector<AnimKey> keys) {
+    return AnimTrack{std::move(path), prop, std::move(keys)};
+}
+
+Node* Centred(Node* parent, const char* name, Vec2 size, Vec2 pos = {}) {
+    Node* n = parent->AddChild(name);
+    n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    n->SetSizeDelta(size);
+    n->SetAnchoredPosition(pos);
+    return n;
+}
+
+Node* Stretched(Node* parent, const char* name) {
+    Node* n = parent->AddChild(name);
+    n->StretchToParent();
+    return n;
+}
+
+engine::Image* Paint(Node* n, const char* sprite, Color color, bool raycast = false) {
+    auto* image = n->AddComponent<engine::Image>();
+    image->sprite = sprite;
+    image->color = color;
+    image->raycastTarget = raycast;
+    return image;
+}
+
+engine::Label* Text(Node* n, std::string text, float size, Color color, bool bold = true) {
+    auto* label = n->AddComponent<engine::Label>();
+    label->text = std::move(text);
+    label->fontSize = size;
+    label->color = color;
+    label->bold = bold;
+    label->alignment = engine::TextAlign::Center;
+    return label;
+}
+
+engine::Label* TextChild(Node* parent, const char* name, Vec2 size, Vec2 pos, std::string text,
+                         float fontSize, Color color, bool bold = true) {
+    return Text(Centred(parent, name, size, pos), std::move(text), fontSize, color, bold);
+}
+
+// A clickable rounded button with a caption.
+Node* AddButton(Node* parent, const char* name, Vec2 size, Vec2 pos, const char* caption,
+                Color color, std::function<void()> onClick) {
+    Node* n = Centred(parent, name, size, pos);
+    Paint(n, kButton, color, true);
+    n->AddComponent<engine::Button>()->onClick = std::move(onClick);
+    TextChild(n, "Caption", size, {}, caption, 46, kText);
+    return n;
+}
+
+// A full-screen panel: a dim backdrop that takes every tap, and a card in the middle.
+Node* AddPanel(Node* parent, const char* name, Vec2 cardSize, Node** card) {
+    Node* panel = Stretched(parent, name);
+    Paint(panel, "white", kDim, true);
+    panel->AddComponent<engine::CanvasGroup>();
+    *card = Centred(panel, "Card", cardSize);
+    Paint(*card, kCard, kCardColor);
+    return panel;
+}
+
+// ------------------------------------------------------------ templates
+
+std::unique_ptr<Node> MakeScoreFloat() {
+    auto root = std::make_unique<Node>("ScoreFloat");
+    root->SetSizeDelta({160, 60});
+    auto* label = Text(root.get(), "+0", 40, kScoreGold);
+    auto* f = root->AddComponent<ScoreFloat>();
+    f->scoreText = label;
+    return root;
+}
+
+// ------------------------------------------------------------ pieces
+
+ScoreMultiplier* BuildMultiplier(Node* parent) {
+    Node* badge = Centred(parent, "ScoreMultiplier", {130, 64}, {250, -6});
+    Paint(badge, kPill, kBadge);
+    badge->AddComponent<engine::CanvasGroup>();
+    auto* text = Text(badge, "x1", 40, kText);
+    Node* burst = Centred(badge, "Burst", {0, 0});
+    auto* particle = burst->AddComponent<engine::ParticleSystem>();
+    particle->burstCount = 16;
+    particle->speedMin = 150;
+    particle->speedMax = 380;
+    particle->sizeStart = 18;
+    particle->colorStart = kScoreGold;
+    particle->colorEnd = kScoreGold.WithAlpha(0);
+    particle->stopAction = engine::ParticleSystem::StopAction::None;
+    auto* animator = badge->AddComponent<engine::Animator>();
+    AnimState pop{"ScoreMultiplierAnim", 0.45f, false, {}, {}};
+    pop.tracks.push_back(Track("", AnimProp::ScaleUniform, {{0, 1.8f}, {0.25f, 0.9f}, {0.45f, 1}}));
+    pop.tracks.push_back(Track("", AnimProp::ImageAlpha, {{0, 0.3f}, {0.2f, 1}}));
+    animator->AddState(std::move(pop));
+    auto* m = badge->AddComponent<ScoreMultiplier>();
+    m->multiplierText = text;
+    m->animator = animator;
+    m->particle = particle;
+    badge->SetActive(false);
+    return m;
+}
+
+ItemButton* BuildItemButton(Node* bar, const char* name, float x, const char* caption,
+                            const char* glyph, std::function<void()> onClick) {
+    Node* n = Centred(bar, name, kItemButtonSize, {x, 0});
+    Paint(n, kButton, kButtonColor, true);
+    n->AddComponent<engine::Button>()->onClick = std::move(onClick);
+    if (glyph) {
+        Node* icon = Centred(n, "Icon", {78, 78}, {0, 18});
+        Paint(icon, kDot, kIconColor);
+        TextChild(icon, "Glyph", {78, 78}, {}, glyph, 52, kText);
+    }
+    TextChild(n, "Caption", {170, 44}, {0, -46}, caption, 34, kText, false);
+    Node* badge = Centred(n, "ItemCount", {kBadgeSize, kBadgeSize}, {72, 62});
+    Paint(badge, kDot, kBadge);
+    auto* ad =
+        Paint(Centred(badge, "AdIcon", {kBadgeSize, kBadgeSize}), kDot, kExhausted.WithAlpha(0));
+    auto* number = TextChild(badge, "Number", {kBadgeSize + 20, kBadgeSize}, {}, "0", 32, kText);
+    auto* button = n->AddComponent<ItemButton>();
+    button->itemCountTransform = badge;
+    button->numberText = number;
+    button->adIcon = ad;
+    return button;
+}
+
+Hammer* BuildHammer(Node* hammerButton, Hammer** out) {
+    Node* h = Centred(hammerButton, "Hammer", {kHammerSize, kHammerSize}, {0, 18});
+    h->SetLocalScale({kHammerRestScale, kHammerRestScale, kHammerRestScale});
+    // A transparent hit area: the hammer itself is a tap target while it is picked up.
+    Paint(h, "white", Color(1, 1, 1, 0), false);
+    Node* handle = Centred(h, "Handle", {44, 190}, {0, -30});
+    Paint(handle, kButton, kHammerHandle);
+    Node* head = Centred(h, "Head", {190, 84}, {0, 70});
+    Paint(head, kButton, kHammerHead);
+    auto* button = h->AddComponent<engine::Button>();
+    auto* animator = h->AddComponent<engine::Animator>();
+    AnimState idle{"HammerIdle", 0.1f, false, {}, {}};
+    idle.tracks.push_back(Track("", AnimProp::RotationZ, {{0, 0}}));
+    animator->AddState(std::move(idle));
+    // Raised, swung down onto the cell (the impact removes it), and settled.
+    AnimState knock{"HammerKnock", 0.55f, false, {}, {}};
+    knock.tracks.push_back(
+        Track("", AnimProp::RotationZ, {{0, 0}, {0.18f, 35}, {0.3f, -25}, {0.55f, 0}}));
+    knock.events.push_back({0.3f, "OnKnock"});
+    knock.events.push_back({0.55f, "OnKnockEnd"});
+    animator->AddState(std::move(knock));
+    auto* hammer = h->AddComponent<Hammer>();
+    hammer->animator = animator;
+    hammer->button = button;
+    animator->SetEventHandler("OnKnock", [hammer] { hammer->OnKnock(); });
+    animator->SetEventHandler("OnKnockEnd", [hammer] { hammer->OnKnockEnd(); });
+    button->onClick = [hammer] { hammer->OnClick(); };
+    *out = hammer;
+    return hammer;
+}
+
+PrivacyPanel* BuildPrivacyPanel(Node* parent, LevelManager* flow, GameScene& gs) {
+    Node* card = nullptr;
+    Node* panel = AddPanel(parent, "PrivacyPanel", {880, 860}, &card);
+    TextChild(card, "Title", {800, 90}, {0, 330}, "用户协议与隐私政策", 52, kText);
+    TextChild(card, "Body", {780, 420}, {0, 60},
+              "欢迎来到数字消除！\n本游戏只在本机保存你的\n最高分、道具数量和声音设置，\n"
+              "不收集任何个人信息。\n请阅读并同意后开始游戏。",
+              36, kMutedText, false);
+    auto* privacy = panel->AddComponent<PrivacyPanel>();
+    privacy->levelManager = flow;
+    privacy->canvasGroup = panel->GetComponent<engine::CanvasGroup>();
+    gs.controls["agree"] = AddButton(card, "Agree", {560, 120}, {0, -210}, "同意并继续", kAccent,
+                                     [privacy] { privacy->Agree(); });
+    gs.controls["disagree"] = AddButton(card, "Disagree", {560, 100}, {0, -345}, "不同意", kDecline,
+                                        [privacy] { privacy->Disagree(); });
+    panel->SetActive(false);
+    return privacy;
+}
+
+GameFinishLayer* BuildFinishLayer(Node* parent, GameScene& gs) {
+    Node* card = nullptr;
+    Node* layer = AddPanel(parent, "GameFinishLayer", {800, 900}, &card);
+    TextChild(card, "Title", {700, 90}, {0, 340}, "游戏结束", 60, kText);
+    auto* score = TextChild(card, "Score", {700, 160}, {0, 150}, "0", 120, kScoreGold);
+    auto* best = TextChild(card, "Best", {700, 60}, {0, 10}, "最佳:0", 40, kMutedText, false);
+    auto* stage = TextChild(card, "Stage", {700, 60}, {0, -70}, "阶段1", 40, kMutedText, false);
+    Node* title = Centred(card, "NewBestTitleAnchor", {400, 70}, {0, 250});
+    Node* newBestTitle = Centred(title, "NewBestTitle", {400, 70});
+    Paint(newBestTitle, kPill, kBadge);
+    TextChild(newBestTitle, "Text", {400, 70}, {}, "新纪录！", 40, kText);
+    Node* stamp = Centred(card, "NewBestStamp", {170, 170}, {250, 150});
+    stamp->SetLocalEulerAngles({0, 0, 18});
+    Paint(stamp, kRing, kBadge);
+    TextChild(stamp, "Text", {170, 170}, {}, "最佳", 44, kBadge);
+    auto* animator = layer->AddComponent<engine::Animator>();
+    AnimState in{"GameOverAnim", 0.5f, false, {}, {}};
+    in.tracks.push_back(Track("", AnimProp::GroupAlpha, {{0, 0}, {0.3f, 1}}));
+    in.tracks.push_back(
+        Track("Card", AnimProp::ScaleUniform, {{0, 0.7f}, {0.35f, 1.05f}, {0.5f, 1}}));
+    in.events.push_back({0.5f, "OnAnimEnd"});
+    animator->AddState(std::move(in));
+    AnimState out{"GameOverAnim_Reversed", 0.35f, false, {}, {}};
+    out.tracks.push_back(Track("", AnimProp::GroupAlpha, {{0, 1}, {0.35f, 0}}));
+    out.tracks.push_back(Track("Card", AnimProp::ScaleUniform, {{0, 1}, {0.35f, 0.7f}}));
+    out.events.push_back({0.35f, "OnReverseAnimEnd"});
+    animator->AddState(std::move(out));
+    auto* finish = layer->AddComponent<GameFinishLayer>();
+    finish->animator = animator;
+    finish->scoreText = score;
+    finish->bestScoreText = best;
+    finish->stageText = stage;
+    finish->newBestTitle = newBestTitle;
+    finish->newBestStamp = stamp;
+    animator->SetEventHandler("OnAnimEnd", [finish] { finish->OnAnimEnd(); });
+    animator->SetEventHandler("OnReverseAnimEnd", [finish] { finish->OnReverseAnimEnd(); });
+    gs.controls["finish"] = AddButton(card, "Restart", {480, 120}, {0, -300}, "再来一局", kAccent,
+                                      [finish] { finish->Hide(); });
+    layer->SetActive(false);
+    return finish;
+}
+
+StageClearedLayer* BuildStageCleared(Node* parent, ScoreMultiplier* badge) {
+    Node* layer = Stretched(parent, "StageClearedLayer");
+    // Takes every tap while it is up: the board between stages is not playable.
+    Paint(layer, "white", Color(0, 0, 0, 0.35f), true);
+    TextChild(layer, "Title", {900, 100}, {0, 200}, "阶段完成", 72, kText);
+    TextChild(layer, "Caption", {900, 60}, {0, 90}, "分数倍数", 40, kMutedText, false);
+    auto* number = TextChild(layer, "Multiplier", {600, 240}, {0, -60}, "2", 200, kScoreGold);
+    auto* cleared = layer->AddComponent<StageClearedLayer>();
+    cleared->scoreMultiplier = badge;
+    cleared->multiplierText = number;
+    layer->SetActive(false);
+    return cleared;
+}
+
+}  // namespace
+
+void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
+    RegisterTextures(scene.textures());
+    Node* hud = gs.hudLayer ? gs.hudLayer : Stretched(canvasRoot, "HudLayer");
+    Node* panels = gs.panelLayer ? gs.panelLayer : Stretched(canvasRoot, "PanelLayer");
+
+    // ------------------------------------------------------------ flow components
+    // On a node of their own that is never hidden, so their routines never stop.
+    Node* flowNode = canvasRoot->AddChild("Flow");
+    auto* scoring = flowNode->AddComponent<ScoreController>();
+    auto* flow = flowNode->AddComponent<LevelManager>();
+
+    // ------------------------------------------------------------ top: stage
+    Node* topStageArea = Centred(hud, "TopStageArea", {1000, 140}, {0, kStageTitleY});
+    auto* topStageGroup = topStageArea->AddComponent<engine::CanvasGroup>();
+    Node* stageTitle = Centred(topStageArea, "StageTitle", {600, 60}, {0, 30});
+    stageTitle->AddComponent<engine::CanvasGroup>();
+    Text(stageTitle, "数字消除", 44, kMutedText);
+    Node* topStage = Centred(topStageArea, "TopStage", {600, 60}, {0, -35});
+    auto* stageLayout = topStageArea->AddComponent<StageLayout>();
+    stageLayout->stageText = Text(topStage, "阶段1", 40, kText);
+
+    // ------------------------------------------------------------ top: score
+    Node* topScore = Centred(hud, "TopScore", kScoreBlockSize, {0, kScoreBlockY});
+    auto* topScoreGroup = topScore->AddComponent<engine::CanvasGroup>();
+    Node* scoreContainer = Centred(topScore, "ScoreContainer", kScoreBlockSize);
+    scoreContainer->AddComponent<engine::CanvasGroup>();
+    Paint(scoreContainer, kCard, kCardColor);
+    TextChild(scoreContainer, "Caption", {300, 44}, {0, 52}, "分数", 32, kMutedText, false);
+    auto* scoreLabel = TextChild(scoreContainer, "Score", {460, 100}, {0, -14}, "0", 84, kText);
+    ScoreMultiplier* multiplier = BuildMultiplier(scoreContainer);
+    Node* floats = Stretched(hud, "ScoreFloatLayer");
+
+    // ------------------------------------------------------------ item bar
+    Node* bar = hud->AddChild("ItemBar");
+    bar->SetAnchors({0.5f, 0}, {0.5f, 0});
+    bar->SetSizeDelta(kItemBarSize);
+    auto* itemGroup = bar->AddComponent<engine::CanvasGroup>();
+    auto* items = bar->AddComponent<ItemController>();
+    ItemButton* tips = BuildItemButton(bar, "TipsButton", -kItemSpacing, "提示", "?",
+                                       [items] { items->OnTipsClick(); });
+    ItemButton* expand =
+        BuildItemButton(bar, "ExpandButton", 0, "扩展", "+", [items] { items->OnExpandClick(); });
+    ItemButton* hammerButton = BuildItemButton(bar, "HammerButton", kItemSpacing, "锤子", nullptr,
+                                               [items] { items->OnHammerClick(); });
+    Hammer* hammer = nullptr;
+    BuildHammer(hammerButton->node(), &hammer);
+    // The resting hammer draws beneath the badge.
+    hammer->node()->SetAsFirstSibling();
+    items->gameController = gs.gameController;
+    items->canvas = hud;  // the bar's parent, whose space matches the canvas
+    items->tipsButton = tips;
+    items->expandButton = expand;
+    items->hammerButton = hammerButton;
+    items->hammer = hammer;
+
+    // ------------------------------------------------------------ overlays and panels
+    StageClearedLayer* cleared = BuildStageCleared(panels, multiplier);
+    GameFinishLayer* finish = BuildFinishLayer(panels, gs);
+    PrivacyPanel* privacy = BuildPrivacyPanel(panels, flow, gs);
+
+    // Directly under the canvas and last, so the flying hammer draws above everything.
+    Node* hammerLayer = Stretched(canvasRoot, "HammerLayer");
+    hammer->hammerLayer = hammerLayer;
+
+    // ------------------------------------------------------------ wiring
+    scoring->scoreText = scoreLabel;
+    scoring->gameController = gs.gameController;
+    scoring->scoreFloatTemplate = MakeScoreFloat;
+    scoring->scoreFloatParent = floats;
+    scoring->scoreMultiplier = multiplier;
+    scoring->stageCleared = cleared;
+    cleared->stageLayout = stageLayout;
+
+    flow->privacyPanel = privacy;
+    flow->gameController = gs.gameController;
+    flow->guideController = gs.guideController;
+    flow->scoreContainer = scoreContainer;
+    flow->stageTitle = stageTitle;
+    flow->topStage = topStage;
+    flow->tipsButton = tips->node();
+    flow->expandButton = expand->node();
+    flow->hammerButton = hammerButton->node();
+    flow->finishLayer = finish;
+    flow->topStageGroup = topStageGroup;
+    flow->topScoreGroup = topScoreGroup;
+    flow->itemGroup = itemGroup;
+
+    gs.scoreContainer = scoreContainer;
+    gs.tipsButton = tips->node();
+    gs.expandButton = expand->node();
+    gs.controls["tips"] = tips->node();
+    gs.controls["expand"] = expand->node();
+    gs.controls["hammer"] = hammerButton->node();
+    gs.controls["hammerself"] = hammer->node();
+}
 
 }  // namespace game
