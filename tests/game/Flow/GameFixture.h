@@ -104,6 +104,7 @@ class GameFixture : public ::testing::Test {
     }
     // Throws the board away and deals these digits, as the automation's `deal` does.
     void Deal(int cols, std::vector<int> digits) {
+        Board()->RecycleAllCells();
         auto h = Board()->StartRoutine(Board()->InitializeBoard(cols, std::move(digits), false));
         double end = scene->time().time + 10;
         while (!h.IsDone() && scene->time().time < end)
