@@ -1,0 +1,289 @@
+// App.cpp: start-up order, the frame, and the two ways of running.
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#include "app/AudioRecorder.h"
+#include "app/Automation.h"
+#include "app/ConsoleLog.h"
+#include "app/GameDriver.h"
+#include "app/StateJson.h"
+#include "app/VibratorRecorder.h"
+#include "engine/DrawList.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "game/scene/GameScene.h"
+#include "platform/sdl/CurlHttp.h"
+#include "platform/sdl/DataFolder.h"
+#include "platform/sdl/FontLocator.h"
+#include "platform/sdl/PngWriter.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kScriptDt = 1.0f / 60.0f;
+
+void Fatal(const std::string& text) {
+    std::cerr << "numbermatch: " << text << std::endl;
+}
+
+}  // namespace
+
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() {
+    // The scene's components go first: they may still talk to the services and the renderer.
+    driver_.reset();
+    game_.reset();
+    scene_.reset();
+    renderer_.reset();
+    window_.reset();
+    SDL_Quit();
+}
+
+void App::InstallServices(const std::string& dataDir) {
+    engine::Services& s = scene_->services();
+    auto log = std::make_unique<ConsoleLog>(options_.verbose);
+    log_ = log.get();
+    s.log = std::move(log);
+    uint64_t seed = options_.seed ? *options_.seed
+                                  : (static_cast<uint64_t>(std::random_device{}()) << 32) ^
+                                        std::random_device{}();
+    s.random->Seed(seed);
+    auto audio = std::make_unique<AudioRecorder>(
+        std::make_unique<platform::SdlAudio>(/*openDevice=*/!options_.headless));
+    audio_ = audio.get();
+    s.audio = std::move(audio);
+    // The desktop has no vibration motor; the requests are only recorded.
+    auto vibrator =
+        std::make_unique<VibratorRecorder>(std::make_unique<engine::RecordingVibrator>());
+    vibrator_ = vibrator.get();
+    s.vibrator = std::move(vibrator);
+    s.files = std::make_unique<engine::DiskFiles>(dataDir);
+    if (options_.network) {
+        s.http = std::make_unique<platform::CurlHttp>(
+            platform::HttpSettings{options_.connectTimeoutMs, options_.requestTimeoutMs});
+    } else {
+        s.http = std::make_unique<engine::RecordingHttp>();
+    }
+}
+
+bool App::Start(int& status) {
+    startedAt_ = SDL_GetPerformanceCounter() / static_cast<double>(SDL_GetPerformanceFrequency());
+    status = 2;
+    // Command-line faults first, before any window opens.
+    if (!options_.font.empty()) {
+        fontPath_ = options_.font;
+        std::string why;
+        if (!platform::TextCache::CheckFont(fontPath_, why)) {
+            Fatal("cannot use font " + fontPath_ + ": " + why);
+            return false;
+        }
+    } else if (!options_.headless) {
+        fontPath_ = platform::FindDefaultFont();
+        if (fontPath_.empty()) {
+            Fatal("no font found: install fonts-wqy-microhei or pass --font FILE");
+            return false;
+        }
+    }
+    std::string error;
+    std::string dataDir = platform::ResolveDataFolder(options_.dataDir, error);
+    if (dataDir.empty()) {
+        Fatal("cannot make the data folder " + error);
+        return false;
+    }
+
+    status = 1;
+    if (!options_.headless) {
+        window_ = std::make_unique<platform::SdlWindow>();
+        if (!window_->Open("Number Match", options_.width, options_.height, error)) {
+            Fatal(error);
+            return false;
+        }
+        paced_ = !window_->invisible();
+    }
+    scene_ = std::make_unique<engine::Scene>();
+    InstallServices(dataDir);
+    if (window_) {
+        renderer_ = std::make_unique<platform::SdlRenderer>(window_->renderer(), fontPath_);
+        scene_->SetDrawEnabled(true);
+        UpdateGeometry();
+    }
+    game_ = game::BuildGameScene(*scene_);
+    driver_ = std::make_unique<GameDriver>(*scene_, game_.get());
+    status = 0;
+    return true;
+}
+
+void App::UpdateGeometry() {
+    if (!renderer_) return;
+    renderer_->UpdateOutputSize();
+    int w = 0, h = 0;
+    window_->WindowSize(w, h);
+    pointer_.SetGeometry(renderer_->letterbox(), w, h);
+    scene_->input().dragThreshold = pointer_.DragThresholdCanvas();
+}
+
+void App::PumpEvents(bool livePointer) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            windowClosed_ = true;
+        } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                 e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            UpdateGeometry();
+        } else if (livePointer) {
+            // During a script only the script's pointer counts, so a run is repeatable.
+            pointer_.Handle(e, scene_->input());
+        }
+    }
+}
+
+void App::Draw() {
+    renderer_->Draw(scene_->drawList(), scene_->textures());
+    if (options_.showFps) renderer_->DrawFrameRate(pacer_.fps(), pacer_.intervalMs());
+}
+
+void App::Frame(float dt, bool livePointer) {
+    if (window_) PumpEvents(livePointer);
+    scene_->services().http->Poll();
+    scene_->Frame(dt);
+    if (renderer_) {
+        Draw();
+        renderer_->Present();
+    }
+    if (scene_->time().frameCount == 1 && std::getenv("NM_REPORT_STARTUP")) {
+        double now =
+            SDL_GetPerformanceCounter() / static_cast<double>(SDL_GetPerformanceFrequency());
+        std::cerr << "first frame after " << (now - startedAt_) * 1000.0 << " ms" << std::endl;
+    }
+}
+
+void App::Step() {
+    Frame(kScriptDt, /*livePointer=*/false);
+    // Paced only when someone can watch; vsync alone would run faster than the target on a
+    // fast display.
+    if (paced_) {
+        int target = scene_->targetFrameRate;
+        if (window_->vsync() && std::abs(window_->refreshRate() - target) <= 1) target = 0;
+        pacer_.EndFrame(target);
+    } else if (options_.showFps) {
+        pacer_.EndFrame(0);
+    }
+}
+
+void App::RunInteractive() {
+    float dt = kScriptDt;
+    while (!Ended()) {
+        Frame(dt, /*livePointer=*/true);
+        int target = scene_->targetFrameRate;
+        if (window_->vsync() && std::abs(window_->refreshRate() - target) <= 1) target = 0;
+        dt = static_cast<float>(pacer_.EndFrame(paced_ ? target : 0));
+    }
+}
+
+double App::GameTime() const {
+    return scene_->time().time;
+}
+engine::InputSystem& App::Input() {
+    return scene_->input();
+}
+float App::DragThreshold() const {
+    return scene_->input().dragThreshold;
+}
+
+bool App::Ended() const {
+    return windowClosed_ || scene_->services().app->QuitRequested();
+}
+
+bool App::CellCenter(int index, engine::Vec2& out, std::string& error) {
+    return driver_->CellCenter(index, out, error);
+}
+
+bool App::ControlCenter(const std::string& name, engine::Vec2& out, std::string& error) {
+    bool shown = true;
+    if (!driver_->ControlCenter(name, out, shown, error)) return false;
+    if (!shown) {
+        error = "the control is not on screen";
+        return false;
+    }
+    return true;
+}
+
+bool App::Debug(const std::string& name, std::string& error) {
+    return driver_->Debug(name, error);
+}
+
+bool App::Deal(int cols, const std::vector<int>& digits, std::string& error) {
+    if (!driver_->StartDeal(cols, digits, error)) return false;
+    // A deal takes a few animated frames; a minute of game time means it is stuck.
+    double limit = GameTime() + 60.0;
+    while (driver_->Dealing() && !Ended()) {
+        if (GameTime() > limit) {
+            error = "the deal did not finish within 60 s of game time";
+            return false;
+        }
+        Step();
+    }
+    return true;
+}
+
+std::string App::StateLine() {
+    return BuildStateLine({scene_.get(), game_.get(), audio_, vibrator_, log_});
+}
+
+bool App::Screenshot(const std::string& path, std::string& error) {
+    if (!renderer_) {
+        error =
+            "needs a renderer (run without --headless; SDL_VIDEODRIVER=offscreen works "
+            "without a display)";
+        return false;
+    }
+    // Drawn again into the back buffer: after a present its content is undefined.
+    scene_->BuildDrawList();
+    Draw();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!renderer_->ReadPixels(rgba, w, h)) {
+        error = std::string("cannot read the frame: ") + SDL_GetError();
+        return false;
+    }
+    renderer_->Present();
+    error = platform::WritePng(path, w, h, rgba);
+    return error.empty();
+}
+
+int App::Run() {
+    // A script file is read and checked before anything starts, so a bad line runs nothing.
+    std::vector<Command> commands;
+    bool fromStdin = options_.script == "-";
+    if (!options_.script.empty() && !fromStdin) {
+        std::ifstream in(options_.script);
+        if (!in) {
+            Fatal("cannot read script " + options_.script);
+            return 2;
+        }
+        if (int status = Automation::ParseAll(in, commands, std::cerr); status != 0) return status;
+    }
+    int status = 0;
+    if (!Start(status)) return status;
+    if (!options_.script.empty()) {
+        Automation automation(*this, std::cout, std::cerr);
+        int result = fromStdin ? automation.RunStream(std::cin) : automation.Run(commands);
+        if (result != 0 || automation.quitCommand() || !window_) return result;
+    }
+    if (window_) RunInteractive();
+    return 0;
+}
+
+}  // namespace app

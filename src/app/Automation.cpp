@@ -1,0 +1,285 @@
+// Automation.cpp: command grammar and execution.
+#include "app/Automation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "engine/Input.h"
+
+namespace app {
+
+namespace {
+
+constexpr long kMaxFrames = 100000000;
+constexpr float kMaxWaitSeconds = 1.0e6f;
+
+std::vector<std::string_view> Words(std::string_view s) {
+    std::vector<std::string_view> w;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r'))
+            ++i;
+        size_t j = i;
+        while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != '\r')
+            ++j;
+        if (j > i) w.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return w;
+}
+
+bool ToLong(std::string_view s, long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ToFloat(std::string_view s, float& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string s;
+    for (const auto& n : names)
+        s += (s.empty() ? "" : ", ") + n;
+    return s;
+}
+
+}  // namespace
+
+const std::vector<std::string>& PressNames() {
+    static const std::vector<std::string> names{"agree",   "disagree",   "tips",     "expand",
+                                                "hammer",  "hammerself", "settings", "close",
+                                                "restart", "audio",      "vibrate",  "finish"};
+    return names;
+}
+
+const std::vector<std::string>& DebugNames() {
+    static const std::vector<std::string> names{
+        "tips", "expand", "finish", "boardanim", "leaderboard", "stagecleared", "clearlocal"};
+    return names;
+}
+
+std::optional<Command> ParseCommand(std::string_view text, int line, std::string& error) {
+    error.clear();
+    if (size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
+    std::vector<std::string_view> w = Words(text);
+    if (w.empty()) return std::nullopt;
+    Command c;
+    c.line = line;
+    std::string_view verb = w[0];
+    size_t args = w.size() - 1;
+    auto bad = [&](const std::string& why) {
+        error = std::string(verb) + ": " + why;
+        return std::nullopt;
+    };
+    auto arity = [&](size_t n, const char* usage) -> bool {
+        if (args == n) return true;
+        error = std::string(verb) + ": expected '" + usage + "'";
+        return false;
+    };
+    auto floats = [&](size_t n, const char* usage) -> bool {
+        if (!arity(n, usage)) return false;
+        for (size_t i = 1; i <= n; ++i) {
+            float f = 0;
+            if (!ToFloat(w[i], f)) {
+                error = std::string(verb) + ": '" + std::string(w[i]) + "' is not a number";
+                return false;
+            }
+            c.coords.push_back(f);
+        }
+        return true;
+    };
+    if (verb == "frames") {
+        c.kind = Command::Kind::Frames;
+        if (!arity(1, "frames N")) return std::nullopt;
+        if (!ToLong(w[1], c.count) || c.count < 0 || c.count > kMaxFrames)
+            return bad("'" + std::string(w[1]) + "' is not a frame count (0 to 100000000)");
+    } else if (verb == "wait") {
+        c.kind = Command::Kind::Wait;
+        if (!floats(1, "wait SECONDS")) return std::nullopt;
+        if (c.coords[0] < 0 || c.coords[0] > kMaxWaitSeconds)
+            return bad("seconds must lie between 0 and 1000000");
+    } else if (verb == "tap") {
+        c.kind = Command::Kind::Tap;
+        if (!arity(1, "tap INDEX")) return std::nullopt;
+        if (!ToLong(w[1], c.count) || c.count < 0)
+            return bad("'" + std::string(w[1]) + "' is not a cell index");
+    } else if (verb == "tapat") {
+        c.kind = Command::Kind::TapAt;
+        if (!floats(2, "tapat X Y")) return std::nullopt;
+    } else if (verb == "drag") {
+        c.kind = Command::Kind::Drag;
+        if (!floats(4, "drag X1 Y1 X2 Y2")) return std::nullopt;
+    } else if (verb == "press" || verb == "debug") {
+        bool press = verb == "press";
+        c.kind = press ? Command::Kind::Press : Command::Kind::Debug;
+        if (!arity(1, press ? "press NAME" : "debug NAME")) return std::nullopt;
+        const auto& names = press ? PressNames() : DebugNames();
+        c.name = std::string(w[1]);
+        if (std::find(names.begin(), names.end(), c.name) == names.end())
+            return bad("unknown name '" + c.name + "' (one of: " + Join(names) + ")");
+    } else if (verb == "deal") {
+        c.kind = Command::Kind::Deal;
+        if (args < 2) return bad("expected 'deal COLS D1 D2 ...'");
+        if (!ToLong(w[1], c.count) || c.count < 1 || c.count > 20)
+            return bad("'" + std::string(w[1]) + "' is not a column count (1 to 20)");
+        for (size_t i = 2; i < w.size(); ++i) {
+            long d = 0;
+            if (!ToLong(w[i], d) || d < 0 || d > 9)
+                return bad("'" + std::string(w[i]) + "' is not a digit (0 to 9)");
+            c.digits.push_back(static_cast<int>(d));
+        }
+    } else if (verb == "state") {
+        c.kind = Command::Kind::State;
+        if (!arity(0, "state")) return std::nullopt;
+    } else if (verb == "screenshot") {
+        c.kind = Command::Kind::Screenshot;
+        if (!arity(1, "screenshot FILE")) return std::nullopt;
+        c.name = std::string(w[1]);
+    } else if (verb == "quit") {
+        c.kind = Command::Kind::Quit;
+        if (!arity(0, "quit")) return std::nullopt;
+    } else {
+        error = "unknown command '" + std::string(verb) + "'";
+        return std::nullopt;
+    }
+    return c;
+}
+
+int Automation::Fail(std::ostream& err, int line, const std::string& what) {
+    err << "line " << line << ": " << what << std::endl;
+    return 2;
+}
+
+void Automation::Tap(engine::Vec2 p) {
+    // A quick real tap: down on one frame, up on the next.
+    host_.Input().PointerDown(p);
+    host_.Step();
+    if (host_.Ended()) return;
+    host_.Input().PointerUp(p);
+    host_.Step();
+}
+
+void Automation::Drag(engine::Vec2 a, engine::Vec2 b) {
+    engine::InputSystem& in = host_.Input();
+    in.PointerDown(a);
+    host_.Step();
+    // The first move always goes past the drag threshold, even for a short drag.
+    engine::Vec2 d = b - a;
+    float len = d.Length();
+    engine::Vec2 dir = len > 1e-3f ? d / len : engine::Vec2{1, 0};
+    float past = host_.DragThreshold() * 1.5f + 1.0f;
+    std::vector<engine::Vec2> path;
+    if (len < past) path.push_back(a + dir * past);
+    constexpr int kSteps = 6;
+    for (int i = 1; i <= kSteps; ++i)
+        path.push_back(engine::Lerp(a, b, static_cast<float>(i) / kSteps));
+    for (engine::Vec2 p : path) {
+        if (host_.Ended()) return;
+        in.PointerMove(p);
+        host_.Step();
+    }
+    if (host_.Ended()) return;
+    in.PointerUp(b);
+    host_.Step();
+}
+
+bool Automation::Execute(const Command& c) {
+    std::string error;
+    engine::Vec2 p;
+    switch (c.kind) {
+        case Command::Kind::Frames:
+            for (long i = 0; i < c.count && !host_.Ended(); ++i)
+                host_.Step();
+            return true;
+        case Command::Kind::Wait: {
+            double end = host_.GameTime() + c.coords[0] - 1e-6;
+            while (host_.GameTime() < end && !host_.Ended())
+                host_.Step();
+            return true;
+        }
+        case Command::Kind::Tap:
+            if (c.count > 1000000 || !host_.CellCenter(static_cast<int>(c.count), p, error)) {
+                Fail(err_, c.line,
+                     "tap: " + (error.empty() ? "no cell " + std::to_string(c.count) : error));
+                return false;
+            }
+            Tap(p);
+            return true;
+        case Command::Kind::TapAt:
+            Tap({c.coords[0], c.coords[1]});
+            return true;
+        case Command::Kind::Drag:
+            Drag({c.coords[0], c.coords[1]}, {c.coords[2], c.coords[3]});
+            return true;
+        case Command::Kind::Press:
+            if (!host_.ControlCenter(c.name, p, error)) {
+                Fail(err_, c.line, "press " + c.name + ": " + error);
+                return false;
+            }
+            Tap(p);
+            return true;
+        case Command::Kind::Debug:
+            if (!host_.Debug(c.name, error)) {
+                Fail(err_, c.line, "debug " + c.name + ": " + error);
+                return false;
+            }
+            return true;
+        case Command::Kind::Deal:
+            if (!host_.Deal(static_cast<int>(c.count), c.digits, error)) {
+                Fail(err_, c.line, "deal: " + error);
+                return false;
+            }
+            return true;
+        case Command::Kind::State:
+            out_ << host_.StateLine() << std::endl;
+            return true;
+        case Command::Kind::Screenshot:
+            if (!host_.Screenshot(c.name, error)) {
+                Fail(err_, c.line, "screenshot " + c.name + ": " + error);
+                return false;
+            }
+            return true;
+        case Command::Kind::Quit:
+            quit_ = true;
+            return true;
+    }
+    return true;
+}
+
+int Automation::ParseAll(std::istream& in, std::vector<Command>& out, std::ostream& err) {
+    std::string text, error;
+    int line = 0;
+    while (std::getline(in, text)) {
+        ++line;
+        auto c = ParseCommand(text, line, error);
+        if (!error.empty()) return Fail(err, line, error);
+        if (c) out.push_back(std::move(*c));
+    }
+    return 0;
+}
+
+int Automation::Run(const std::vector<Command>& commands) {
+    for (const Command& c : commands) {
+        if (host_.Ended() || quit_) break;
+        if (!Execute(c)) return 2;
+    }
+    return 0;
+}
+
+int Automation::RunStream(std::istream& in) {
+    std::string text, error;
+    int line = 0;
+    while (!host_.Ended() && !quit_ && std::getline(in, text)) {
+        ++line;
+        auto c = ParseCommand(text, line, error);
+        if (!error.empty()) return Fail(err_, line, error);
+        if (c && !Execute(*c)) return 2;
+    }
+    return 0;
+}
+
+}  // namespace app

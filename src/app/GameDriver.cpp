@@ -1,0 +1,100 @@
+// GameDriver.cpp: reads cell and control positions from the scene and calls into the board.
+#include "app/GameDriver.h"
+
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "game/Cell.h"
+#include "game/Debug/DebugManager.h"
+#include "game/GameController.h"
+#include "game/scene/GameScene.h"
+
+namespace app {
+
+engine::Vec2 GameDriver::NodeCenter(const engine::Node* n) {
+    engine::Vec3 c[4];
+    n->GetWorldCorners(c);
+    return {(c[0].x + c[1].x + c[2].x + c[3].x) * 0.25f,
+            (c[0].y + c[1].y + c[2].y + c[3].y) * 0.25f};
+}
+
+bool GameDriver::CellCenter(int index, engine::Vec2& out, std::string& error) const {
+    game::GameController* gc = game::GameController::Instance();
+    if (!gc) {
+        error = "there is no board";
+        return false;
+    }
+    const auto& cells = gc->Cells();
+    if (index < 0 || index >= static_cast<int>(cells.size()) ||
+        !cells[static_cast<size_t>(index)]) {
+        error = "no cell " + std::to_string(index) + " (the board has " +
+                std::to_string(cells.size()) + ")";
+        return false;
+    }
+    out = NodeCenter(cells[static_cast<size_t>(index)]->node());
+    return true;
+}
+
+bool GameDriver::ControlCenter(const std::string& name, engine::Vec2& out, bool& shown,
+                               std::string& error) const {
+    if (!game_) {
+        error = "there is no game scene";
+        return false;
+    }
+    auto it = game_->controls.find(name);
+    if (it == game_->controls.end() || !it->second) {
+        error = "this scene has no control '" + name + "'";
+        return false;
+    }
+    shown = it->second->activeInHierarchy();
+    out = NodeCenter(it->second);
+    return true;
+}
+
+bool GameDriver::Debug(const std::string& name, std::string& error) {
+    if (!debug_.Get()) {
+        // The developer buttons' component, on a root of its own that draws nothing; the
+        // routines it starts live on it as they would on the buttons' object.
+        engine::Node* root = scene_.CreateRoot("Debug");
+        auto* dm = root->AddComponent<game::DebugManager>();
+        debug_ = dm;
+    }
+    game::DebugManager* dm = debug_.Get();
+    dm->gameController = game::GameController::Instance();
+    if (name == "tips") {
+        dm->OnTipsButtonClick();
+    } else if (name == "expand") {
+        dm->OnExpandButtonClick();
+    } else if (name == "finish") {
+        dm->ShowFinishLayer();
+    } else if (name == "boardanim") {
+        dm->PlayBoardAnim();
+    } else if (name == "leaderboard") {
+        dm->TestLeaderBoardScore();
+    } else if (name == "stagecleared") {
+        dm->ShowStageCleared();
+    } else if (name == "clearlocal") {
+        dm->ClearLocalData();
+    } else {
+        error = "unknown developer action";
+        return false;
+    }
+    return true;
+}
+
+bool GameDriver::StartDeal(int cols, const std::vector<int>& digits, std::string& error) {
+    game::GameController* gc = game::GameController::Instance();
+    if (!gc) {
+        error = "there is no board";
+        return false;
+    }
+    // The current board goes first, as when a new level is dealt.
+    gc->RecycleAllCells();
+    deal_ = gc->StartRoutine(gc->InitializeBoard(cols, digits, false));
+    return true;
+}
+
+bool GameDriver::Dealing() const {
+    return deal_ && !deal_.IsDone();
+}
+
+}  // namespace app

@@ -1,0 +1,120 @@
+// Options.cpp: strict parsing: every option is known, every value checked.
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view s, T& out) {
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: numbermatch [options]\n"
+           "A number-matching puzzle. Without options it opens the game window.\n"
+           "\n"
+           "Options:\n"
+           "  --help                 show this text and exit\n"
+           "  --headless             no window and no audio device; time advances 1/60 s a\n"
+           "                         frame as fast as the machine allows (needs --script)\n"
+           "  --script FILE          run the automation commands of FILE (- reads standard\n"
+           "                         input); windowed, the game goes on after the script\n"
+           "  --seed N               seed the shared random generator (default: random)\n"
+           "  --data-dir DIR         keep the saved record in DIR (created if missing;\n"
+           "                         default: the per-user preference folder)\n"
+           "  --font FILE            the font to draw text with (default: WenQuanYi Micro Hei)\n"
+           "  --fps                  show the frame rate and frame interval\n"
+           "  --verbose              print ordinary log messages too (warnings and errors\n"
+           "                         always go to standard error)\n"
+           "  --no-network           answer every HTTP request with a connection error\n"
+           "  --connect-timeout MS   HTTP connect time-out in milliseconds (default 5000)\n"
+           "  --request-timeout MS   HTTP total time-out in milliseconds (default 15000)\n"
+           "  --size WxH             initial window size (default 540x960)\n"
+           "\n"
+           "Automation commands (one per line, # starts a comment):\n"
+           "  frames N | wait S | tap I | tapat X Y | drag X1 Y1 X2 Y2 | press NAME |\n"
+           "  debug NAME | deal COLS D1 D2 ... | state | screenshot FILE | quit\n"
+           "Exit status: 0 done, 1 the program could not start, 2 bad option or script line.\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fps") {
+            o.showFps = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--no-network") {
+            o.network = false;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            uint64_t seed = 0;
+            if (!ParseNumber(v, seed)) {
+                error = "--seed needs a non-negative integer, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.seed = seed;
+        } else if (a == "--data-dir" || a == "--script" || a == "--font") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = std::string(a) + " needs a non-empty value";
+                return std::nullopt;
+            }
+            (a == "--data-dir" ? o.dataDir : a == "--script" ? o.script : o.font) = v;
+        } else if (a == "--connect-timeout" || a == "--request-timeout") {
+            if (!value(v)) return std::nullopt;
+            long ms = 0;
+            if (!ParseNumber(v, ms) || ms <= 0) {
+                error = std::string(a) + " needs a positive number of milliseconds, not '" +
+                        std::string(v) + "'";
+                return std::nullopt;
+            }
+            (a == "--connect-timeout" ? o.connectTimeoutMs : o.requestTimeoutMs) = ms;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < 90 || h < 160 || w > 8192 || h > 8192) {
+                error = "--size needs WIDTHxHEIGHT between 90x160 and 8192x8192, not '" +
+                        std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.width = w;
+            o.height = h;
+        } else {
+            error = "unknown option '" + std::string(a) + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (o.headless && o.script.empty() && !o.help) {
+        error = "--headless needs --script FILE (nothing would drive the game)";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+// Options.h: the command line of numbermatch.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::optional<uint64_t> seed;  // random when absent
+    std::string dataDir;           // empty: the per-user preference folder
+    std::string script;            // empty: no script; "-": standard input
+    std::string font;              // empty: the installed WenQuanYi Micro Hei
+    bool showFps = false;
+    bool verbose = false;  // ordinary log messages on standard error too
+    bool network = true;
+    long connectTimeoutMs = 5000;
+    long requestTimeoutMs = 15000;
+    int width = 540, height = 960;
+};
+
+// Parses argv. On failure returns nullopt and sets error to one line naming the fault.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+
+// The --help text.
+std::string UsageText();
+
+}  // namespace app

@@ -1,0 +1,20 @@
+// main.cpp: numbermatch, the desktop game and its automation driver.
+#include <iostream>
+
+#include "app/App.h"
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    std::optional<app::Options> options = app::ParseOptions(argc, argv, error);
+    if (!options) {
+        std::cerr << "numbermatch: " << error << std::endl;
+        return 2;
+    }
+    if (options->help) {
+        std::cout << app::UsageText();
+        return 0;
+    }
+    app::App program(std::move(*options));
+    return program.Run();
+}

@@ -1,0 +1,53 @@
+// Run.h: runs the real numbermatch binary with arguments, environment and a script, and
+// collects its exit status and output.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Result {
+    int status = -1;  // exit status; -1 when it did not exit normally
+    std::string out, err;
+    std::vector<std::string> OutLines() const;
+    std::vector<std::string> ErrLines() const;
+};
+
+struct Run {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;  // added to (or replacing in) the environment
+    std::string stdinText;                   // fed to standard input
+};
+
+Result Execute(const Run& run);
+inline Result Execute(std::vector<std::string> args, std::map<std::string, std::string> env = {},
+                      std::string stdinText = "") {
+    Run r;
+    r.args = std::move(args);
+    r.env = std::move(env);
+    r.stdinText = std::move(stdinText);
+    return Execute(r);
+}
+
+// A fresh folder for one test, removed at the end.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    // Writes a file in the folder and returns its path.
+    std::string Write(const std::string& name, const std::string& text) const;
+
+  private:
+    std::string path_;
+};
+
+// A saved record with consent given and the tutorial done, so the game opens on a normal level.
+std::string ReturningPlayerRecord();
+
+}  // namespace e2e

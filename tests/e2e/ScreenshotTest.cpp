@@ -1,0 +1,103 @@
+// ScreenshotTest.cpp: a windowed run on SDL's offscreen driver; the screenshot shows the
+// background and each cell's colour where the cell is.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "Run.h"
+#include "game/scene/Theme.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    bool Load(const std::string& path) {
+        SDL_Surface* s = IMG_Load(path.c_str());
+        if (!s) return false;
+        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        w = c->w;
+        h = c->h;
+        for (int y = 0; y < h; ++y) {
+            auto* row = static_cast<uint8_t*>(c->pixels) + y * c->pitch;
+            rgba.insert(rgba.end(), row, row + w * 4);
+        }
+        SDL_FreeSurface(c);
+        return true;
+    }
+    const uint8_t* At(int x, int y) const { return &rgba[static_cast<size_t>((y * w + x) * 4)]; }
+};
+
+// Pixel of a canvas point in a 540 x 960 screenshot (scale 0.5, y down).
+void CanvasToPixel(double cx, double cy, int& px, int& py) {
+    px = static_cast<int>(std::lround(cx * 0.5));
+    py = static_cast<int>(std::lround((1920 - cy) * 0.5));
+}
+
+::testing::AssertionResult Near(const uint8_t* p, engine::Color c, int tolerance) {
+    int want[3] = {static_cast<int>(std::lround(c.r * 255)),
+                   static_cast<int>(std::lround(c.g * 255)),
+                   static_cast<int>(std::lround(c.b * 255))};
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(p[i] - want[i]) > tolerance)
+            return ::testing::AssertionFailure()
+                   << "pixel (" << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << ") want ("
+                   << want[0] << "," << want[1] << "," << want[2] << ")";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Screenshot, ShowsTheBackgroundAndCellColours) {
+    e2e::TempDir dir;
+    dir.Write("userdata.json", e2e::ReturningPlayerRecord());
+    std::string png = dir.File("board.png");
+    std::string script = dir.Write("s.txt",
+                                   "wait 3\n"
+                                   "deal 9 1 2 3 4 5 6 7 8 9 9 8 7 6 5 4 3 2 1\n"
+                                   "wait 1\n"
+                                   "screenshot " +
+                                       png +
+                                       "\n"
+                                       "state\n"
+                                       "quit\n");
+    e2e::Result r =
+        e2e::Execute({"--no-network", "--seed", "3", "--data-dir", dir.path(), "--script", script},
+                     {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json state = Json::parse(r.OutLines().at(0));
+    Image img;
+    ASSERT_TRUE(img.Load(png)) << IMG_GetError();
+    ASSERT_EQ(img.w, 540);
+    ASSERT_EQ(img.h, 960);
+
+    // The background: a strip along the very bottom of the canvas.
+    EXPECT_TRUE(Near(img.At(4, 956), game::theme::kBackground, 6));
+    EXPECT_TRUE(Near(img.At(536, 956), game::theme::kBackground, 6));
+
+    // Each cell: its digit colour a little off its centre (the digit itself is white).
+    ASSERT_EQ(state["cells"].size(), 18u);
+    for (size_t i = 0; i < 18; ++i) {
+        int value = state["cells"][i];
+        double cx = state["cellCenters"][i][0], cy = state["cellCenters"][i][1];
+        int px = 0, py = 0;
+        CanvasToPixel(cx - 36, cy + 36, px, py);  // towards the upper-left corner, inside it
+        EXPECT_TRUE(Near(img.At(px, py), game::theme::kCellColors[static_cast<size_t>(value)], 12))
+            << "cell " << i << " value " << value;
+        // White digit pixels near the centre.
+        bool white = false;
+        for (int dy = -12; dy <= 12 && !white; ++dy)
+            for (int dx = -12; dx <= 12 && !white; ++dx) {
+                CanvasToPixel(cx, cy, px, py);
+                const uint8_t* p = img.At(px + dx, py + dy);
+                white = p[0] > 230 && p[1] > 230 && p[2] > 230;
+            }
+        EXPECT_TRUE(white) << "no digit drawn on cell " << i;
+    }
+}
+
+}  // namespace
