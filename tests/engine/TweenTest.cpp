@@ -377,7 +377,8 @@ TEST_F(TweenTest, RoutineAwaitingATweenResumesWhenItCompletesOrIsKilled) {
         DelayedCall(0.1f, [k] { k->Kill(); });
         co_await k;
         events.push_back("after kill");
-        co_await DOScale(static_cast<Node*>(nullptr), 1.0f, 1);  // inert: no wait at all
+        TweenRef inert = DOScale(static_cast<Node*>(nullptr), 1.0f, 1);
+        co_await inert;  // already ended: no wait at all
         events.push_back("after inert");
     };
     host->StartRoutine(r());
