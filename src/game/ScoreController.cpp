@@ -101,6 +101,7 @@ void ScoreController::OnNoEliminate() {
 }
 
 void ScoreController::ResetStage() {
+    ++resetCount_;
     SetStage(1);
     score = 0;
     UpdateNumberText(0);
@@ -145,6 +146,7 @@ game::LevelData ScoreController::ConvertToLevelData() const {
 
 engine::Routine ScoreController::PlayAnimation(int cellIndex, int oldScore, int /*newScore*/,
                                                int addScore) {
+    const int game = resetCount_;
     if (scoreFloatTemplate && scoreFloatParent) {
         engine::Node* floatNode = scoreFloatParent->AddChild(scoreFloatTemplate());
         if (ScoreFloat* label = floatNode->GetComponent<ScoreFloat>()) {
@@ -155,9 +157,12 @@ engine::Routine ScoreController::PlayAnimation(int cellIndex, int oldScore, int 
             floatNode->Destroy();
         }
     }
+    // A reset meanwhile has already shown the new game's score.
+    if (game != resetCount_) co_return;
     // The latest total, which may already include later removals.
-    co_await TweenUtils::ChangeNumber(oldScore, score, kCountUpDuration,
-                                      [this](int n) { UpdateNumberText(n); });
+    co_await TweenUtils::ChangeNumber(oldScore, score, kCountUpDuration, [this, game](int n) {
+        if (game == resetCount_) UpdateNumberText(n);
+    });
 }
 
 }  // namespace game

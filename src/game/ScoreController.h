@@ -61,6 +61,8 @@ class ScoreController : public engine::Behaviour {
   private:
     void SetStage(int newStage);
     GameController* Board() const;
+    // Bumped by ResetStage: count-ups of the previous game must not write over the new "0".
+    int resetCount_ = 0;
 };
 
 }  // namespace game

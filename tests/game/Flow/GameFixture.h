@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,12 +42,12 @@ class GameFixture : public ::testing::Test {
     }
 
     // A launch: a fresh scene over the given files (kept between launches of one test).
-    void Launch(const std::map<std::string, std::string>& files = {}) {
+    void Launch(std::map<std::string, std::string> files = {}) {
         gs.reset();
         scene.reset();
         GameLocalDataManager::ResetInstance();
         scene = std::make_unique<engine::Scene>();
-        Files().files = files;
+        Files().files = std::move(files);
         Svc().random->Seed(seed);
         gs = BuildGameScene(*scene);
         scene->Frames(1);
@@ -80,7 +81,8 @@ class GameFixture : public ::testing::Test {
                !(State() == GameState::GAMING && Board()->TotalCells() > 0 &&
                  Board()->Cells().size() == static_cast<size_t>(Board()->TotalCells())))
             scene->Frames(1);
-        Seconds(2.0);
+        // The deal's last steps and the interface fades.
+        Seconds(3.0);
     }
 
     static engine::Vec2 Centre(const engine::Node* n) {

@@ -1,0 +1,186 @@
+// LevelManagerTest.cpp: the run of the game: the consent gate, dealing by stage, the item counts
+// of every level, game over, the record it writes, and the restart.
+#include <gtest/gtest.h>
+
+#include "engine/UI.h"
+#include "game/Flow/GameFixture.h"
+#include "game/LevelManager.h"
+#include "game/Widget/ScoreMultiplier.h"
+
+namespace game::testing {
+namespace {
+
+bool FileSays(engine::MemoryFiles& files, const std::string& member) {
+    return files.files.at(kRecordPath).find(member) != std::string::npos;
+}
+
+class LevelTest : public GameFixture {
+  protected:
+    // Leaves the board with no pair and no expansion: the next removal ends the game.
+    void LoseWithOnePair() {
+        Items()->expandButton->SetItem(0);
+        Deal(3, {5, 5, 1, 2, 4, 2});
+        Tap(0);
+        Tap(1);
+    }
+};
+
+TEST_F(LevelTest, FirstLaunchWaitsForConsentAndDisagreeQuitsWithoutWriting) {
+    Launch();
+    EXPECT_TRUE(Flow()->privacyPanel->IsShown());
+    EXPECT_FALSE(FileSays(Files(), R"("privacyPass":true)"));
+    Seconds(3);
+    EXPECT_EQ(Board()->TotalCells(), 0);  // nothing happens until the player answers
+    const int writes = Files().writeCount;
+    Press("disagree");
+    EXPECT_TRUE(Quit());
+    EXPECT_EQ(Files().writeCount, writes);
+    // The next launch asks again.
+    Launch(Files().files);
+    EXPECT_TRUE(Flow()->privacyPanel->IsShown());
+    EXPECT_FALSE(Quit());
+}
+
+TEST_F(LevelTest, AgreeStoresConsentAtOnceAndStartsTheGame) {
+    Launch();
+    Seconds(0.6);
+    Press("agree");
+    EXPECT_TRUE(FileSays(Files(), R"("privacyPass":true)"));
+    EXPECT_EQ(Board()->TotalCells(), 0);  // the board comes after
+    Seconds(0.4);
+    EXPECT_FALSE(Flow()->privacyPanel->IsShown());
+    // A second tap on the fading panel starts nothing more.
+    Settle();
+    EXPECT_EQ(Board()->Cols(), 6);
+    EXPECT_EQ(Board()->TotalCells(), 35);
+    for (int v : Values()) {
+        EXPECT_GE(v, 1);
+        EXPECT_LE(v, 9);
+    }
+    EXPECT_TRUE(FileSays(Files(), R"("guideFinish":true)"));
+    EXPECT_EQ(Items()->expandButton->GetItemCount(), 5);
+    EXPECT_EQ(Items()->hammerButton->GetItemCount(), 2);
+    EXPECT_EQ(Items()->tipsButton->GetItemCount(), 3);
+    EXPECT_TRUE(Flow()->tipsButton->activeSelf());
+    EXPECT_TRUE(Flow()->hammerButton->activeSelf());
+    EXPECT_NEAR(Flow()->scoreContainer->GetComponent<engine::CanvasGroup>()->alpha, 1.0f, 1e-4f);
+    // The next launch goes straight to the board.
+    Launch(Files().files);
+    EXPECT_FALSE(Flow()->privacyPanel->IsShown());
+    Settle();
+    EXPECT_EQ(Board()->TotalCells(), 35);
+}
+
+TEST_F(LevelTest, AgreeTwiceStartsOneGame) {
+    Launch();
+    Seconds(0.6);
+    Flow()->privacyPanel->Agree();
+    Flow()->privacyPanel->Agree();
+    Settle();
+    EXPECT_EQ(Board()->TotalCells(), 35);
+    Seconds(3);
+    EXPECT_EQ(Board()->TotalCells(), 35);
+}
+
+TEST_F(LevelTest, EveryNormalLevelDealsTheItemsAfresh) {
+    LaunchPlaying();
+    Deal(3, {1, 1, 3, 2, 4, 6, 5, 5, 7});
+    Press("tips");
+    EXPECT_EQ(Items()->tipsButton->GetItemCount(), 2);
+    Press("expand");
+    EXPECT_EQ(Items()->expandButton->GetItemCount(), 4);
+    Seconds(3);
+    Deal(2, {5, 5});
+    Tap(0);
+    Tap(1);
+    Settle();
+    EXPECT_EQ(Score()->Stage(), 2);
+    EXPECT_EQ(Board()->TotalCells(), 35);
+    EXPECT_EQ(Items()->expandButton->GetItemCount(), 5);
+    EXPECT_EQ(Items()->hammerButton->GetItemCount(), 2);
+    EXPECT_EQ(Items()->tipsButton->GetItemCount(), 3);
+    // The score carries over and is shown.
+    EXPECT_EQ(Score()->scoreText->text, std::to_string(Score()->Score()));
+    EXPECT_GT(Score()->Score(), 0);
+}
+
+TEST_F(LevelTest, GameOverWritesANewBestShowsTheScreenAndRestartsAtStageOne) {
+    LaunchPlaying();
+    Score()->stage = 3;
+    LoseWithOnePair();
+    EXPECT_EQ(State(), GameState::GAMEOVER);
+    EXPECT_EQ(Score()->Score(), 3);
+    EXPECT_EQ(Record()->highScore, 3);
+    EXPECT_TRUE(FileSays(Files(), R"("highScore":3)"));
+    GameFinishLayer* finish = Flow()->finishLayer;
+    EXPECT_FALSE(finish->IsShown());
+    Seconds(1.2);
+    ASSERT_TRUE(finish->IsShown());
+    EXPECT_EQ(Board()->Cells().size(), 0u);
+    EXPECT_EQ(finish->stageText->text, "阶段3");
+    EXPECT_EQ(finish->bestScoreText->text, "最佳:3");
+    // Reset after the screen took the numbers.
+    EXPECT_EQ(Score()->Stage(), 1);
+    EXPECT_EQ(Score()->Score(), 0);
+    EXPECT_EQ(Score()->scoreText->text, "0");
+    Seconds(1.1);
+    EXPECT_EQ(finish->scoreText->text, "3");
+    // The last removal's count-up, still running at the reset, does not write over the "0".
+    EXPECT_EQ(Score()->scoreText->text, "0");
+    EXPECT_TRUE(finish->newBestStamp->activeSelf());
+    EXPECT_TRUE(finish->newBestTitle->activeSelf());
+    EXPECT_NEAR(finish->newBestTitle->localPosition().y, 99, 0.5f);
+    Press("finish");
+    Seconds(0.5);
+    EXPECT_FALSE(finish->IsShown());
+    Settle();
+    EXPECT_EQ(State(), GameState::GAMING);
+    EXPECT_EQ(Board()->Cols(), 6);
+    EXPECT_EQ(Board()->TotalCells(), 35);
+    EXPECT_EQ(Score()->Score(), 0);
+    EXPECT_EQ(Score()->Stage(), 1);
+    EXPECT_FALSE(Score()->scoreMultiplier->node()->activeSelf());
+    EXPECT_NEAR(Board()->node()->localScale().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(Board()->node()->GetComponent<engine::CanvasGroup>()->alpha, 1.0f, 1e-4f);
+    // A second game that ties the best is no new best and writes nothing.
+    Score()->stage = 3;
+    const int writes = Files().writeCount;
+    LoseWithOnePair();
+    Seconds(2.5);
+    ASSERT_TRUE(finish->IsShown());
+    EXPECT_EQ(Files().writeCount, writes);
+    EXPECT_EQ(Record()->highScore, 3);
+    EXPECT_FALSE(finish->newBestStamp->activeSelf());
+    EXPECT_FALSE(finish->newBestTitle->activeSelf());
+}
+
+TEST_F(LevelTest, ASecondRestartTapStartsOneGame) {
+    LaunchPlaying();
+    LoseWithOnePair();
+    Seconds(2.5);
+    ASSERT_TRUE(Flow()->finishLayer->IsShown());
+    Press("finish");
+    Press("finish");
+    Flow()->finishLayer->Hide();
+    Settle();
+    EXPECT_EQ(Board()->TotalCells(), 35);
+    Seconds(3);
+    EXPECT_EQ(Board()->TotalCells(), 35);
+}
+
+TEST_F(LevelTest, AGameInProgressIsNotKept) {
+    LaunchPlaying();
+    Deal(2, {5, 5, 1, 2});
+    Tap(0);
+    Tap(1);
+    Score()->stage = 4;
+    ASSERT_GT(Score()->Score(), 0);
+    Launch(Files().files);
+    Settle();
+    EXPECT_EQ(Score()->Score(), 0);
+    EXPECT_EQ(Score()->Stage(), 1);
+    EXPECT_EQ(Board()->TotalCells(), 35);
+}
+
+}  // namespace
+}  // namespace game::testing
