@@ -1,0 +1,177 @@
+// DrawListTest.cpp: the draw list walk: order, group alpha, masks and culling, quads with
+// texture coordinates, materials and fills, text runs, turned cells and particles.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/DrawList.h"
+#include "engine/Particles.h"
+#include "engine/Scene.h"
+#include "tests/engine/UiTestSupport.h"
+
+using namespace engine;
+using engine::test::Box;
+using engine::test::ImageBox;
+
+namespace {
+
+class DrawListTest : public engine::test::UiTest {
+  protected:
+    const DrawList& Build() { return scene.BuildDrawList(); }
+    static void ExpectCorners(const DrawCmd& c, Vec2 bl, Vec2 tr) {
+        EXPECT_NEAR(c.corners[0].x, bl.x, 1e-3f);
+        EXPECT_NEAR(c.corners[0].y, bl.y, 1e-3f);
+        EXPECT_NEAR(c.corners[1].x, bl.x, 1e-3f);
+        EXPECT_NEAR(c.corners[1].y, tr.y, 1e-3f);
+        EXPECT_NEAR(c.corners[2].x, tr.x, 1e-3f);
+        EXPECT_NEAR(c.corners[2].y, tr.y, 1e-3f);
+        EXPECT_NEAR(c.corners[3].x, tr.x, 1e-3f);
+        EXPECT_NEAR(c.corners[3].y, bl.y, 1e-3f);
+    }
+};
+
+TEST_F(DrawListTest, GroupAlphaMultipliesDownAndSkipsInvisibleSubtrees) {
+    Node* outer = Box(canvas, "outer", {0, 0}, {500, 500});
+    outer->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Node* inner = Box(outer, "inner", {0, 0}, {500, 500});
+    inner->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Image* img = ImageBox(inner, "img", {0, 0}, {100, 100});
+    img->color = Color(1, 0, 0, 0.8f);
+
+    Node* faded = Box(canvas, "faded", {0, 0}, {500, 500});
+    faded->AddComponent<CanvasGroup>()->alpha = 0;
+    ImageBox(faded, "unseen", {0, 0}, {100, 100});
+    Image* hidden = ImageBox(canvas, "hidden", {0, 0}, {100, 100});
+    hidden->node()->SetActive(false);
+    Image* last = ImageBox(canvas, "last", {0, 0}, {100, 100});
+    last->sprite = "ring";
+
+    const DrawList& dl = Build();
+    ASSERT_EQ(dl.cmds.size(), 2u);
+    EXPECT_NEAR(dl.cmds[0].color.a, 0.2f, 1e-6f);
+    EXPECT_EQ(dl.cmds[0].color.r, 1);
+    EXPECT_EQ(dl.cmds[1].texture, "ring");  // tree order: later siblings come later
+    EXPECT_EQ(dl.culled, 0u);
+}
+
+TEST_F(DrawListTest, MasksClipDescendantsAndCullWhatLiesOutside) {
+    Node* mask = Box(canvas, "mask", {100, 100}, {200, 200});
+    mask->AddComponent<RectMask>();
+    mask->AddComponent<Image>();
+    ImageBox(mask, "inside", {150, 150}, {100, 100});       // sticks out, still drawn
+    ImageBox(mask, "outside", {300, 300}, {50, 50});        // wholly beyond the mask
+    ImageBox(mask, "touching", {200, 0}, {50, 50});         // only touches the right edge
+    Node* label = Box(mask, "label", {-100, 0}, {50, 50});  // left of the mask
+    label->AddComponent<Label>()->text = "7";
+    Node* nested = Box(mask, "nested", {150, 150}, {200, 200});
+    nested->AddComponent<RectMask>();
+    ImageBox(nested, "deep", {0, 0}, {20, 20});
+
+    const DrawList& dl = Build();
+    ASSERT_EQ(dl.cmds.size(), 3u);
+    EXPECT_FALSE(dl.cmds[0].clipped);  // the mask itself is not clipped
+    EXPECT_TRUE(dl.cmds[1].clipped);
+    EXPECT_EQ(dl.cmds[1].clip, (Rect{100, 100, 200, 200}));
+    ExpectCorners(dl.cmds[1], {250, 250}, {350, 350});
+    // Inside the nested mask the clip is the overlap of both masks.
+    EXPECT_EQ(dl.cmds[2].clip, (Rect{250, 250, 50, 50}));
+    EXPECT_EQ(dl.culled, 3u);
+}
+
+TEST_F(DrawListTest, ImageQuadTextureCoordinatesMaterialAndFill) {
+    Image* img = ImageBox(canvas, "img", {10, 20}, {100, 50});
+    const DrawList& dl = Build();
+    ASSERT_EQ(dl.cmds.size(), 1u);
+    const DrawCmd& c = dl.cmds[0];
+    EXPECT_EQ(c.kind, DrawCmd::Kind::Quad);
+    EXPECT_EQ(c.texture, "white");
+    ExpectCorners(c, {10, 20}, {110, 70});
+    EXPECT_EQ(c.uv[0], Vec2(0, 1));
+    EXPECT_EQ(c.uv[1], Vec2(0, 0));
+    EXPECT_EQ(c.uv[2], Vec2(1, 0));
+    EXPECT_EQ(c.uv[3], Vec2(1, 1));
+
+    img->sprite = "path";
+    img->material = std::make_shared<Material>();
+    img->material->SetTextureOffset("_MainTex", {-0.25f, 0});
+    img->material->SetTextureScale("_MainTex", {3, 1});
+    Build();
+    EXPECT_EQ(dl.cmds[0].texture, "path");
+    EXPECT_EQ(dl.cmds[0].uv[0], Vec2(-0.25f, 1));
+    EXPECT_EQ(dl.cmds[0].uv[2], Vec2(2.75f, 0));
+
+    img->material.reset();
+    img->type = Image::Type::Filled;
+    img->fillAmount = 0.5f;
+    Build();
+    ExpectCorners(dl.cmds[0], {10, 20}, {60, 70});
+    EXPECT_EQ(dl.cmds[0].uv[2], Vec2(0.5f, 0));
+
+    img->fillMethod = Image::FillMethod::Vertical;
+    img->fillAmount = 0.25f;
+    Build();
+    ExpectCorners(dl.cmds[0], {10, 20}, {110, 32.5f});
+    EXPECT_EQ(dl.cmds[0].uv[1], Vec2(0, 0.75f));  // the bottom quarter of the texture
+    EXPECT_EQ(dl.cmds[0].uv[0], Vec2(0, 1));
+
+    img->fillAmount = 0;
+    EXPECT_TRUE(Build().cmds.empty());
+}
+
+TEST_F(DrawListTest, LabelsDrawSmallerWhenScaled) {
+    Node* holder = Box(canvas, "holder", {0, 0}, {400, 400});
+    holder->SetLocalScale({0.5f, 0.5f, 1});
+    Node* n = Box(holder, "label", {0, 0}, {200, 100});
+    Label* lbl = n->AddComponent<Label>();
+    lbl->text = "阶段3";
+    lbl->fontSize = 48;
+    lbl->alignment = TextAlign::UpperLeft;
+    const DrawList& dl = Build();
+    ASSERT_EQ(dl.cmds.size(), 1u);
+    EXPECT_EQ(dl.cmds[0].kind, DrawCmd::Kind::Text);
+    EXPECT_EQ(dl.cmds[0].text, "阶段3");
+    EXPECT_FLOAT_EQ(dl.cmds[0].fontSize, 24);
+    EXPECT_EQ(dl.cmds[0].align, TextAlign::UpperLeft);
+    ExpectCorners(dl.cmds[0], {0, 0}, {100, 50});
+}
+
+TEST_F(DrawListTest, CellTurnedAboutTheVerticalAxisIsALine) {
+    Node* cell = canvas->AddChild("cell");  // 100 x 100 at the centre, (540,960)
+    cell->AddComponent<Image>();
+    cell->SetLocalEulerAngles({0, 90, 0});
+    const DrawList& dl = Build();
+    ASSERT_EQ(dl.cmds.size(), 1u);
+    for (const Vec2& p : dl.cmds[0].corners)
+        EXPECT_NEAR(p.x, 540, 1e-3f);
+    EXPECT_NEAR(dl.cmds[0].corners[1].y - dl.cmds[0].corners[0].y, 100, 1e-3f);
+}
+
+TEST_F(DrawListTest, ParticlesDrawOneQuadEach) {
+    Node* fx = canvas->AddChild("fx");
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->burstCount = 5;
+    ps->sizeStart = 24;
+    ps->colorStart = Color(1, 1, 0, 1);
+    ps->Play();
+    const DrawList& dl = Build();
+    ASSERT_EQ(dl.cmds.size(), 5u);
+    for (const DrawCmd& c : dl.cmds) {
+        EXPECT_EQ(c.texture, "circle");
+        EXPECT_EQ(c.color, Color(1, 1, 0, 1));
+        ExpectCorners(c, {528, 948}, {552, 972});  // all start at the node's origin
+    }
+}
+
+TEST_F(DrawListTest, RebuildingReplacesThePreviousCommands) {
+    Node* a = Box(canvas, "a", {0, 0}, {10, 10});
+    a->AddComponent<Label>()->text = "first";
+    ImageBox(canvas, "b", {0, 0}, {10, 10});
+    EXPECT_EQ(Build().cmds.size(), 2u);
+    a->SetActive(false);
+    const DrawList& dl = Build();
+    ASSERT_EQ(dl.cmds.size(), 1u);
+    EXPECT_EQ(dl.cmds[0].kind, DrawCmd::Kind::Quad);
+    EXPECT_TRUE(dl.cmds[0].text.empty());
+}
+
+}  // namespace
