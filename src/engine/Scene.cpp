@@ -115,6 +115,7 @@ void Scene::Frame(float dt) {
     time_.fixedTime = std::floor(time_.time / Time::kFixedStep + 1e-6) * Time::kFixedStep;
     routines_.SetClock(time_.frameCount, time_.time);
 
+    services_.http->Poll();
     input_->Dispatch();                            // 1
     RunUpdates();                                  // 2
     routines_.Step(time_.frameCount, time_.time);  // 3

@@ -1,7 +1,7 @@
 // Scene.h: the frame loop. Owns the root nodes, the clock, the routine scheduler, tweens, input,
 // layout, textures and services, and runs one frame in a fixed order:
 //
-//   1. pointer events of the frame are dispatched
+//   1. pointer events of the frame are dispatched (and finished HTTP requests delivered)
 //   2. Start for components that have not started, then Update of every active component in
 //      tree order
 //   3. routines are stepped
