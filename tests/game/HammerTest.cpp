@@ -1,0 +1,127 @@
+// HammerTest.cpp: picking the hammer up, the flight, the knock that removes a cell at the
+// impact, the return, and the taps that must do nothing.
+#include <gtest/gtest.h>
+
+#include "engine/Input.h"
+#include "engine/UI.h"
+#include "game/Flow/GameFixture.h"
+#include "game/Item/Hammer.h"
+
+namespace game::testing {
+namespace {
+
+class HammerTest : public GameFixture {
+  protected:
+    Hammer* H() { return Items()->hammer; }
+    engine::Node* HammerButton() { return Items()->hammerButton->node(); }
+};
+
+TEST_F(HammerTest, KnocksOutATappedCellAndComesHome) {
+    LaunchPlaying();
+    Deal(4, {1, 2, 3, 4, 5, 6, 7, 8});
+    const engine::Vec3 home = H()->originPosition;
+    ASSERT_EQ(H()->node()->parent(), HammerButton());
+    EXPECT_NEAR(H()->node()->localScale().x, 0.3f, 1e-4f);
+
+    Press("hammer");
+    EXPECT_TRUE(H()->Selected());
+    EXPECT_EQ(H()->node()->parent(), scene->Find("Canvas/HammerLayer"));
+    EXPECT_TRUE(H()->button->enabled());
+    EXPECT_EQ(Items()->hammerButton->GetItemCount(), 2);  // picking up is free
+    Seconds(0.6);
+    EXPECT_NEAR(H()->node()->localScale().x, 1.0f, 1e-4f);
+
+    const engine::Vec2 cell = Centre(Board()->Cells()[5]->node());
+    Tap(5);
+    EXPECT_EQ(Items()->hammerButton->GetItemCount(), 1);
+    EXPECT_NE(Files().files.at(kRecordPath).find(R"("hammerItemCount":1)"), std::string::npos);
+    EXPECT_TRUE(H()->knocking);
+    EXPECT_EQ(Board()->Cells()[5]->value, 6);  // not before the impact
+    Seconds(0.5);
+    EXPECT_NEAR(H()->node()->position().x, cell.x, 1.0f);
+    EXPECT_NEAR(H()->node()->position().y, cell.y, 1.0f);
+    Seconds(0.35);
+    EXPECT_EQ(Board()->Cells()[5]->value, 0);
+    EXPECT_EQ(Board()->board.At(1, 1), 0);
+    EXPECT_EQ(Score()->Score(), 0);  // a knocked cell scores nothing
+    Seconds(0.6);
+    EXPECT_FALSE(H()->knocking);
+    EXPECT_FALSE(H()->Selected());
+    EXPECT_FALSE(H()->button->enabled());
+    EXPECT_EQ(H()->node()->parent(), HammerButton());
+    EXPECT_EQ(H()->node()->GetSiblingIndex(), 0);
+    EXPECT_NEAR((H()->node()->localPosition() - home).Length(), 0, 0.01f);
+    EXPECT_NEAR(H()->node()->localScale().x, 0.3f, 1e-4f);
+    const Cell* knocked = Board()->Cells()[5];
+    EXPECT_EQ(knocked->text->color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_FALSE(knocked->button->node()->activeSelf());
+}
+
+TEST_F(HammerTest, TappingTheHammerPutsItBackButNotDuringAKnock) {
+    LaunchPlaying();
+    Deal(4, {1, 2, 3, 4, 5, 6, 7, 8});
+    Press("hammer");
+    Seconds(0.6);
+    Press("hammerself");
+    EXPECT_FALSE(H()->Selected());
+    EXPECT_EQ(H()->node()->parent(), HammerButton());
+    EXPECT_EQ(Items()->hammerButton->GetItemCount(), 2);
+    // At rest the hammer lets the press through to its button.
+    Seconds(0.6);
+    Press("hammer");
+    EXPECT_TRUE(H()->Selected());
+    Tap(2);
+    Seconds(0.3);
+    H()->OnClick();
+    Items()->OnTipsClick();
+    EXPECT_TRUE(H()->Selected());
+    EXPECT_TRUE(H()->knocking);
+    Seconds(1.5);
+    EXPECT_FALSE(H()->Selected());
+    EXPECT_EQ(Board()->Cells()[2]->value, 0);
+}
+
+TEST_F(HammerTest, AnEmptyCellIsIgnoredAndTheHammerStaysUp) {
+    LaunchPlaying();
+    Deal(4, {5, 5, 3, 4, 1, 2, 3, 4});
+    Tap(0);
+    Tap(1);
+    Seconds(0.5);
+    Press("hammer");
+    Seconds(0.6);
+    Tap(0);
+    Seconds(1.5);
+    EXPECT_TRUE(H()->Selected());
+    EXPECT_FALSE(H()->knocking);
+    EXPECT_EQ(Items()->hammerButton->GetItemCount(), 2);
+    EXPECT_EQ(Board()->SelectedCell(), nullptr);
+}
+
+TEST_F(HammerTest, WithNoHammerLeftATapSelectsTheCell) {
+    LaunchPlaying();
+    Deal(4, {1, 2, 3, 4, 5, 6, 7, 8});
+    Press("hammer");
+    Seconds(0.6);
+    Items()->hammerButton->SetItem(0);
+    Tap(3);
+    EXPECT_FALSE(H()->knocking);
+    EXPECT_EQ(Board()->SelectedCell(), Board()->Cells()[3]);
+    EXPECT_EQ(Board()->Cells()[3]->value, 4);
+}
+
+TEST_F(HammerTest, KnockingTheLastCellClearsTheStage) {
+    LaunchPlaying();
+    Deal(1, {4});
+    Press("hammer");
+    Seconds(0.6);
+    Tap(0);
+    Seconds(1.0);
+    EXPECT_EQ(Score()->Stage(), 2);
+    Settle();
+    EXPECT_FALSE(H()->Selected());
+    EXPECT_EQ(H()->node()->parent(), HammerButton());
+    EXPECT_EQ(Board()->TotalCells(), 35);
+}
+
+}  // namespace
+}  // namespace game::testing

@@ -1,0 +1,179 @@
+// ItemControllerTest.cpp: what a press of each item button does, with and without items left,
+// during the tutorial and while the hammer is picked up, and the item bar's place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/Flow/GameFixture.h"
+#include "game/Guide/CellPathController.h"
+#include "game/ItemController.h"
+
+namespace game::testing {
+namespace {
+
+// One removable pair: the two 5s at 0 and 1.
+const std::vector<int> kOnePair = {5, 5, 2, 3, 4, 3};
+const std::vector<int> kNoPair = {1, 2, 3, 4};
+
+class ItemTest : public GameFixture {
+  protected:
+    bool Played(const std::string& clip) {
+        auto& shots = Audio().oneShots;
+        return std::find(shots.begin(), shots.end(), clip) != shots.end();
+    }
+    std::pair<int, int> Hinted() { return CellPathController::Instance()->cellPair; }
+    engine::Node* ExpandNode() { return Items()->expandButton->node(); }
+};
+
+TEST_F(ItemTest, AHintMarksAPairAndSpendsOneThatReachesTheFileWithTheNextSave) {
+    LaunchPlaying();
+    Deal(3, kOnePair);
+    Audio().oneShots.clear();
+    Press("tips");
+    EXPECT_EQ(Hinted(), (std::pair<int, int>{0, 1}));
+    EXPECT_EQ(Items()->tipsButton->GetItemCount(), 2);
+    EXPECT_TRUE(Played("Tips"));
+    // The hint count lives in the record but is not saved by itself.
+    EXPECT_EQ(Record()->tipsItemCount, 2);
+    EXPECT_NE(Files().files.at(kRecordPath).find(R"("tipsItemCount":3)"), std::string::npos);
+    Items()->hammerButton->SetItem(1);
+    EXPECT_NE(Files().files.at(kRecordPath).find(R"("tipsItemCount":2)"), std::string::npos);
+}
+
+TEST_F(ItemTest, AHintWithNoPairShakesTheExpansionFreeOfCharge) {
+    LaunchPlaying();
+    Deal(4, kNoPair);
+    Audio().oneShots.clear();
+    const engine::Vec3 home = ExpandNode()->localPosition();
+    Press("tips");
+    EXPECT_EQ(Items()->tipsButton->GetItemCount(), 3);
+    EXPECT_TRUE(Played("NoEliminate"));
+    EXPECT_FALSE(Played("Tips"));
+    float moved = 0;
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        moved = std::max(moved, (ExpandNode()->localPosition() - home).Length());
+    }
+    EXPECT_GT(moved, 2.0f);
+    Seconds(0.4);
+    EXPECT_NEAR((ExpandNode()->localPosition() - home).Length(), 0, 0.01f);
+    // Pressed twice quickly: the button still comes back home.
+    Press("tips");
+    Frames(10);
+    Press("tips");
+    Seconds(0.7);
+    EXPECT_NEAR((ExpandNode()->localPosition() - home).Length(), 0, 0.01f);
+}
+
+TEST_F(ItemTest, NoHintsLeftMeansNothingAtAll) {
+    LaunchPlaying();
+    Items()->tipsButton->SetItem(0);
+    Deal(3, kOnePair);
+    Audio().oneShots.clear();
+    const engine::Vec3 home = ExpandNode()->localPosition();
+    Press("tips");
+    Frames(10);
+    EXPECT_EQ(Hinted(), (std::pair<int, int>{0, 0}));
+    EXPECT_TRUE(Audio().oneShots.empty());
+    EXPECT_EQ(ExpandNode()->localPosition(), home);
+    Deal(4, kNoPair);
+    Press("tips");
+    Frames(10);
+    EXPECT_TRUE(Audio().oneShots.empty());
+    EXPECT_EQ(ExpandNode()->localPosition(), home);
+    EXPECT_EQ(Items()->tipsButton->GetItemCount(), 0);
+}
+
+TEST_F(ItemTest, TheTutorialsHintsAndExpansionsAreFree) {
+    LaunchPlaying();
+    Record()->guideFinish = false;
+    Items()->tipsButton->SetItem(0);
+    Items()->expandButton->SetItem(0);
+    Deal(3, kOnePair);
+    Audio().oneShots.clear();
+    Items()->OnTipsClick();
+    EXPECT_EQ(Hinted(), (std::pair<int, int>{0, 1}));
+    EXPECT_FALSE(Played("Tips"));
+    EXPECT_EQ(Items()->tipsButton->GetItemCount(), 0);
+    Items()->OnExpandClick();
+    Seconds(3);
+    EXPECT_EQ(Board()->TotalCells(), 12);
+    EXPECT_EQ(Items()->expandButton->GetItemCount(), 0);
+}
+
+TEST_F(ItemTest, AnExpansionUnderWayRefusesTheNextPress) {
+    LaunchPlaying();
+    Deal(4, kNoPair);
+    Press("expand");
+    EXPECT_EQ(Items()->expandButton->GetItemCount(), 4);
+    Frames(2);
+    ASSERT_EQ(State(), GameState::EXPANDING);
+    Items()->OnExpandClick();
+    EXPECT_EQ(Items()->expandButton->GetItemCount(), 4);
+    Seconds(3);
+    EXPECT_EQ(State(), GameState::GAMING);
+    EXPECT_EQ(Board()->TotalCells(), 8);
+    // Used up: a press does nothing.
+    Items()->expandButton->SetItem(0);
+    Items()->OnExpandClick();
+    Seconds(3);
+    EXPECT_EQ(Board()->TotalCells(), 8);
+}
+
+TEST_F(ItemTest, HintOrExpansionPutAPickedUpHammerBackForFree) {
+    LaunchPlaying();
+    Deal(3, kOnePair);
+    for (const char* press : {"tips", "expand"}) {
+        SCOPED_TRACE(press);
+        Press("hammer");
+        ASSERT_TRUE(Items()->hammer->Selected());
+        Items()->OnHammerClick();  // pressed again while picked up: ignored
+        EXPECT_TRUE(Items()->hammer->Selected());
+        Press(press);
+        EXPECT_FALSE(Items()->hammer->Selected());
+        EXPECT_EQ(Items()->hammerButton->GetItemCount(), 2);
+        Seconds(3);
+    }
+    EXPECT_EQ(Items()->tipsButton->GetItemCount(), 2);
+    EXPECT_EQ(Items()->expandButton->GetItemCount(), 4);
+}
+
+TEST_F(ItemTest, NoHammerLeftMeansTheButtonDoesNotPickItUp) {
+    LaunchPlaying();
+    Items()->hammerButton->SetItem(0);
+    Press("hammer");
+    EXPECT_FALSE(Items()->hammer->Selected());
+    EXPECT_FALSE(Items()->UseHammer());
+}
+
+TEST_F(ItemTest, TheBarStaysInTheTutorialAndGlidesUnderTheBoardAfter) {
+    Launch();  // first run: the tutorial is not done
+    engine::Node* bar = Items()->node();
+    EXPECT_EQ(bar->anchoredPosition(), (engine::Vec2{0, 420}));
+    Frames(30);
+    EXPECT_EQ(bar->anchoredPosition(), (engine::Vec2{0, 420}));
+
+    LaunchPlaying();
+    bar = Items()->node();
+    engine::Node* window = Board()->boardRectTransform;
+    auto target = [&] {
+        const float bottom =
+            Items()->canvas->InverseTransformPoint(window->position()).y + window->rect().yMin();
+        return bottom - Items()->gapWidthBoard - bar->rect().height * 0.5f;
+    };
+    Seconds(5);
+    EXPECT_NEAR(bar->localPosition().y, target(), 1.0f);
+    // It follows the board as it grows.
+    Deal(3, std::vector<int>(60, 1));
+    Seconds(2);
+    EXPECT_NEAR(bar->localPosition().y, target(), 1.0f);
+    // Away from its place, it closes 5 % of the distance a frame and never snaps.
+    bar->SetLocalPosition({0, target() + 300, 0});
+    const float y0 = bar->localPosition().y;
+    Frames(1);
+    EXPECT_NEAR(bar->localPosition().y, y0 + (target() - y0) * 0.05f, 0.5f);
+    EXPECT_EQ(bar->localPosition().x, 0);
+}
+
+}  // namespace
+}  // namespace game::testing
