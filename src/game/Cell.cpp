@@ -15,6 +15,7 @@
 #include "game/Guide/CellPathController.h"
 #include "game/Item/Hammer.h"
 #include "game/ItemController.h"
+#include "game/Utils/Template.h"
 #include "game/Vibrate/VibrateManager.h"
 
 namespace game {
@@ -108,7 +109,8 @@ void Cell::PlayEliminate() {
     }
     if (gameController && gameController->eliminateParticleTemplate &&
         gameController->particleLayer) {
-        engine::Node* burst = node()->AddChild(gameController->eliminateParticleTemplate());
+        engine::Node* burst = Instantiate(gameController->eliminateParticleTemplate, node());
+        if (!burst) return;
         burst->SetLocalPosition({0, 0, 0});
         burst->SetPosition(burst->position() + engine::Vec3(0, 0, -1));
         burst->SetParent(gameController->particleLayer, true);

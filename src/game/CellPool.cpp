@@ -4,6 +4,7 @@
 #include "engine/Node.h"
 #include "game/Cell.h"
 #include "game/GameController.h"
+#include "game/Utils/Template.h"
 
 namespace game {
 
@@ -23,7 +24,7 @@ engine::Node* CellPool::Create() {
         return view;
     }
     if (!_controller->cellTemplate) return nullptr;
-    return grid->AddChild(_controller->cellTemplate());
+    return Instantiate(_controller->cellTemplate, grid);
 }
 
 }  // namespace game

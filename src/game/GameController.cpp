@@ -13,6 +13,7 @@
 #include "game/Cell.h"
 #include "game/CellPool.h"
 #include "game/DifficultyAdjust.h"
+#include "game/Extensions/RectTransformExtensions.h"
 #include "game/GameStateManager.h"
 #include "game/Guide/CellPathController.h"
 #include "game/Guide/GuideController.h"
@@ -36,13 +37,6 @@ void Play(SoundClip clip) {
 
 int RowsFor(int totalCells, int cols) {
     return static_cast<int>(std::ceil(static_cast<float>(totalCells) / static_cast<float>(cols)));
-}
-
-// World-space rectangle of a node from its corners (bottom-left and top-right).
-engine::Rect WorldRect(const engine::Node* n) {
-    engine::Vec3 c[4];
-    n->GetWorldCorners(c);
-    return engine::Rect::MinMax(c[0].xy(), c[2].xy());
 }
 
 }  // namespace
@@ -121,9 +115,7 @@ bool GameController::IsAllClear() const {
 bool GameController::IsCellAllVisible(int index) const {
     const Cell* c = GetCellByIndex(index);
     if (!c || !boardRectTransform) return false;
-    const engine::Rect window = WorldRect(boardRectTransform);
-    const engine::Rect cell = WorldRect(c->node());
-    return window.Contains(cell.min()) && window.Contains(cell.max());
+    return RectTransformExtensions::ContainsRectTransform(boardRectTransform, c->node());
 }
 
 // ---------------------------------------------------------------- match rules

@@ -13,6 +13,7 @@
 #include "game/Board/BoardGrid.h"
 #include "game/Board/PairSearch.h"
 #include "game/Board/PathRules.h"
+#include "game/Utils/Template.h"
 
 namespace engine {
 class Animator;
@@ -28,9 +29,6 @@ class SGridLayoutGroup;
 
 class GameController : public engine::Behaviour {
   public:
-    // A view template: builds a fresh copy of a node subtree.
-    using ViewTemplate = std::function<std::unique_ptr<engine::Node>()>;
-
     // The board's largest window height; taller content scrolls inside it.
     static constexpr float kMaxBoardHeight = 1100;
 
@@ -53,8 +51,8 @@ class GameController : public engine::Behaviour {
     float fixedPadding = 10;
     float boardWidthMin = 0;  // 0: no bound
     float boardWidthMax = 0;  // 0: no bound
-    ViewTemplate cellTemplate;
-    ViewTemplate eliminateParticleTemplate;
+    Template cellTemplate;
+    Template eliminateParticleTemplate;
     engine::Node* particleLayer = nullptr;
     BoardGrid board;
     std::vector<Cell*> cells;  // cells[i] is the cell at index i

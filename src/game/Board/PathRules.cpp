@@ -1,18 +1,7 @@
 // PathRules.cpp: the float geometry of the path test.
 #include "game/Board/PathRules.h"
 
-#if __has_include("game/Utils/FloatUtils.h")
 #include "game/Utils/FloatUtils.h"
-#else
-// Until the shared float helpers land.
-namespace game {
-struct FloatUtils {
-    static bool nearlyEqual(float a, float b, float epsilon = 0.00001f) {
-        return std::fabs(a - b) < epsilon;
-    }
-};
-}  // namespace game
-#endif
 
 namespace game::path {
 

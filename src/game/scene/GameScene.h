@@ -39,8 +39,8 @@ struct GameScene {
     engine::Node* content = nullptr;      // scrolls inside the window
     engine::Node* grid = nullptr;         // parent of the cell views
     SGridLayoutGroup* gridLayout = nullptr;
-    GameController::ViewTemplate cellTemplate;
-    GameController::ViewTemplate particleTemplate;
+    Template cellTemplate;
+    Template particleTemplate;
 
     // ------------------------------------------------------------ layers, in drawing order
     engine::Node* hudLayer = nullptr;       // score block, stage strip, item bar (BuildHud)
