@@ -19,7 +19,7 @@ struct DrawCmd {
     // Texture coordinates of the same corners (v = 0 at the top of the texture); may exceed
     // 0..1 for repeated textures.
     Vec2 uv[4];
-    Color color;  // alpha already multiplied by canvas groups
+    Color color;          // alpha already multiplied by canvas groups
     std::string texture;  // registry name; "white" for plain quads
     bool clipped = false;
     Rect clip;  // canvas-space clip rectangle when clipped
@@ -42,8 +42,13 @@ struct DrawList {
     }
 };
 
-// Walks the scene's roots in order and fills the list. Inactive nodes, fully transparent
-// subtrees and graphics wholly outside their mask are skipped.
+// Walks the scene's roots in order and fills the list. Inactive and destroyed nodes, fully
+// transparent subtrees and graphics, and graphics wholly outside their mask are skipped (the
+// last counted in `culled`). A RectMask clips its descendants to the screen-aligned bounds of
+// its corners, within any outer mask. Images: the sprite's 0..1 coordinates, shrunk by a fill,
+// then the material's scale and offset (for v as it grows upwards, the material author's
+// view). Labels: fontSize times the world y scale. Particles: one quad each. The list keeps its
+// capacity (and its strings') from build to build.
 void BuildDrawList(const Scene& scene, DrawList& out);
 
 }  // namespace engine

@@ -53,7 +53,9 @@ class IDeselectHandler {
     virtual void OnDeselect() = 0;
 };
 
-// A clickable control. Click fires on pointer up over the pressed control, when not dragged.
+// A clickable control. Click fires on pointer up over the pressed control, when not dragged,
+// while the button is interactable, active and enabled and no enclosing CanvasGroup has
+// interactable off.
 class Button : public Component, public IPointerClickHandler {
   public:
     std::function<void()> onClick;
@@ -66,19 +68,35 @@ class InputSystem {
   public:
     explicit InputSystem(Scene* scene) : scene_(scene) {}
 
-    // Queued now, dispatched in the next frame's step 1, in order.
+    // Queued now, dispatched in the next frame's step 1, in order. Events that handlers queue
+    // while dispatching wait for the frame after.
+    //
+    // Down: the selection moves to the first node upwards from the hit that has a select or
+    // deselect handler (a down on anything else, or on nothing, clears it), then the first
+    // node upwards with a down handler gets OnPointerDown. The press target for up and click
+    // is the first node upwards with an up or click handler.
+    // Move: going dragThreshold or more from the press position makes the press a drag.
+    // Up: the press target gets OnPointerUp with the drag flag (a release that far from the
+    // press is a drag even without moves in between); then OnPointerClick when it was no drag
+    // and the release resolves to the same press target.
+    // Only active, enabled components receive events.
     void PointerDown(Vec2 pos, int pointerId = 0);
     void PointerMove(Vec2 pos, int pointerId = 0);
     void PointerUp(Vec2 pos, int pointerId = 0);
     void Dispatch();
 
-    // The topmost node under the point whose Graphic is a raycast target, or null.
+    // The topmost node under the point whose Graphic is a raycast target, or null. Later
+    // siblings and children are above; inactive and destroyed nodes, disabled graphics,
+    // subtrees under a CanvasGroup that does not block raycasts, points outside an ancestor's
+    // RectMask and nodes seen edge-on are skipped.
     Node* Raycast(Vec2 pos) const;
     // All raycast hits, topmost first.
     std::vector<Node*> RaycastAll(Vec2 pos) const;
 
     Node* selected() const { return selected_.Get(); }
-    void SetSelected(Node* n);  // null clears the selection
+    // The old selection hears OnDeselect, the new one OnSelect; null clears the selection.
+    // A change requested from inside those handlers is ignored with a warning.
+    void SetSelected(Node* n);
 
     // In canvas units; the platform sets it from the window scale (10 screen pixels).
     float dragThreshold = 20;
@@ -94,7 +112,7 @@ class InputSystem {
         bool down = false;
         Vec2 pressPos;
         bool dragging = false;
-        Weak<Node> press;        // handler node of the down event
+        Weak<Node> press;        // up/click target of the down event
         Weak<Node> hit;          // raw hit node at down
         Weak<Node> downHandler;  // node whose IPointerDownHandler got the down
         Vec2 position;

@@ -106,6 +106,11 @@ class LayoutRebuilder {
 
 // The UI layer's grid layout: places children in a grid at once (no gliding). Game layout
 // groups derive from their own base; this one exists for layouts that want the plain rule.
+// Children taking part: direct children active in the hierarchy, unless every LayoutElement
+// on them asks to be ignored. The horizontal pass anchors each to the grid's top-left corner
+// (0, 1) and sizes it to cellSize; the vertical pass positions both axes: anchored x =
+// p + size * pivot.x, y = -p - size * (1 - pivot.y) for the slot's offset p from the top-left.
+// Asks for a layout when enabled, disabled, resized, animated, or its children change.
 class GridLayoutGroup : public Component, public ILayoutElement, public ILayoutController {
   public:
     enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };

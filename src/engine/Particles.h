@@ -10,7 +10,7 @@
 namespace engine {
 
 class ParticleSystem : public Component {
-public:
+  public:
     enum class StopAction { None, Disable, Destroy };
 
     // Settings (the template sets them).
@@ -32,7 +32,11 @@ public:
         float life = 1;
     };
 
+    // Spawns burstCount particles at the node's origin, in random directions (the shared
+    // generator) with random speeds and lifetimes. When the last one has died the stop action
+    // applies.
     void Play();
+    // Clears the particles without the stop action: the caller keeps the node.
     void Stop();
     bool IsPlaying() const { return playing_; }
     const std::vector<Particle>& particles() const { return particles_; }
@@ -40,7 +44,7 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     std::vector<Particle> particles_;
     bool playing_ = false;
 };
