@@ -18,7 +18,7 @@ struct Texture {
 };
 
 class TextureRegistry {
-public:
+  public:
     TextureRegistry();  // registers "white"
     const Texture* Get(const std::string& name) const;
     Texture& Add(Texture t);
@@ -29,7 +29,7 @@ public:
     static Texture Circle(const std::string& name, int diameter);
     static Texture Ring(const std::string& name, int diameter, int thickness);
 
-private:
+  private:
     std::map<std::string, Texture> textures_;
 };
 
