@@ -128,7 +128,7 @@ float Tween::FullDuration() const {
 Wait::UntilAwaiter Tween::WaitForCompletion() {
     std::weak_ptr<Tween> weak = weak_from_this();
     const uint32_t before = completions_;
-    return Wait::Until([weak, before] {
+    return Wait::UntilFn([weak, before] {
         std::shared_ptr<Tween> t = weak.lock();
         return !t || t->killed_ || t->completed_ || t->completions_ != before;
     });
@@ -181,7 +181,7 @@ void Tween::RenderTime(bool callbacks, bool autoFinish) {
         ++completions_;
         if (callbacks) Invoke(onComplete_, killed_);
     }
-    if (autoFinish && !killed_) End(false);
+    if (autoFinish && !killed_) End(!callbacks);
 }
 
 bool Tween::RenderLocal(float local, bool callbacks) {
