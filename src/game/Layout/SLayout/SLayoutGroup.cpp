@@ -25,11 +25,11 @@ void SLayoutGroup::SetChildAlignment(TextAnchor a) {
 void SLayoutGroup::CalculateLayoutInputHorizontal() {
     rectChildren_.clear();
     for (const auto& child : node()->children()) {
-        if (!child->activeInHierarchy()) continue;
+        if (!child->activeInHierarchy() || child->IsDestroyed()) continue;
         const auto ignorers = child->GetComponents<engine::LayoutElement>();
         bool take = ignorers.empty();
         for (const auto* e : ignorers)
-            if (!e->ignoreLayout) take = true;
+            if (!e->isActiveAndEnabled() || !e->ignoreLayout) take = true;
         if (take) rectChildren_.push_back(child.get());
     }
     tracker_.Clear();
