@@ -14,6 +14,7 @@
 #include "game/LevelManager.h"
 #include "game/Stage/StageClearedLayer.h"
 #include "game/Stage/StageLayout.h"
+#include "game/Utils/FloatUtils.h"
 #include "game/Utils/TweenUtils.h"
 #include "game/Widget/ItemButton.h"
 #include "game/Widget/ScoreFloat.h"
@@ -24,15 +25,10 @@ namespace game {
 namespace {
 ScoreController* g_instance = nullptr;
 
-constexpr float kNeighbourEpsilon = 0.00001f;
 constexpr int kRowBonus = 10;
 constexpr int kNeighbourPoints = 1;
 constexpr int kDistantPoints = 4;
 constexpr float kCountUpDuration = 0.4f;
-
-bool NearlyEqual(float a, float b) {
-    return std::fabs(a - b) < kNeighbourEpsilon;
-}
 
 bool TutorialRunning() {
     return !GameLocalDataManager::Instance()->GetGameData()->guideFinish;
@@ -58,7 +54,8 @@ GameController* ScoreController::Board() const {
 int ScoreController::BasePoints(float mag) {
     // Orthogonal and diagonal neighbours earn little; a pair joined across emptied cells or
     // across a row end (mag 0) earns more.
-    if (NearlyEqual(mag, 1.0f) || NearlyEqual(mag, std::sqrt(2.0f))) return kNeighbourPoints;
+    if (FloatUtils::nearlyEqual(mag, 1.0f) || FloatUtils::nearlyEqual(mag, std::sqrt(2.0f)))
+        return kNeighbourPoints;
     return kDistantPoints;
 }
 
@@ -147,8 +144,10 @@ game::LevelData ScoreController::ConvertToLevelData() const {
 engine::Routine ScoreController::PlayAnimation(int cellIndex, int oldScore, int /*newScore*/,
                                                int addScore) {
     const int game = resetCount_;
-    if (scoreFloatTemplate && scoreFloatParent) {
-        engine::Node* floatNode = scoreFloatParent->AddChild(scoreFloatTemplate());
+    engine::Node* floatNode = scoreFloatTemplate && scoreFloatParent
+                                  ? Instantiate(scoreFloatTemplate, scoreFloatParent)
+                                  : nullptr;
+    if (floatNode) {
         if (ScoreFloat* label = floatNode->GetComponent<ScoreFloat>()) {
             if (scoreText) label->target = scoreText->node();
             co_await label->Show(cellIndex, addScore);

@@ -2,12 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "game/GameData/LevelData.h"
+#include "game/Utils/Template.h"
 
 namespace engine {
 class Label;
@@ -28,7 +27,7 @@ class ScoreController : public engine::Behaviour {
     engine::Label* scoreText = nullptr;
     GameController* gameController = nullptr;
     // Builds a fresh floating label (its root carries a ScoreFloat).
-    std::function<std::unique_ptr<engine::Node>()> scoreFloatTemplate;
+    Template scoreFloatTemplate;
     engine::Node* scoreFloatParent = nullptr;
     ScoreMultiplier* scoreMultiplier = nullptr;
     int32_t score = 0;
