@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "BoardTestSupport.h"
+#include "game/BoardTestSupport.h"
 #include "engine/Animator.h"
 #include "engine/Particles.h"
 #include "engine/UI.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "BoardTestSupport.h"
+#include "game/BoardTestSupport.h"
 #include "engine/Animator.h"
 #include "engine/Input.h"
 #include "engine/Tween.h"
