@@ -17,7 +17,8 @@ using engine::Color;
 using engine::DrawCmd;
 using engine::Vec2;
 
-class SdlRendererTest : public ::testing::Test {
+// Run twice: with the software renderer's copy-and-fill path and with geometry throughout.
+class SdlRendererTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         engine::SetServices(&services);
@@ -27,6 +28,7 @@ class SdlRendererTest : public ::testing::Test {
         sdl = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(sdl, nullptr) << SDL_GetError();
         renderer = std::make_unique<platform::SdlRenderer>(sdl, font);
+        renderer->rectFastPath = GetParam();
     }
     void TearDown() override {
         renderer.reset();
@@ -98,7 +100,7 @@ class SdlRendererTest : public ::testing::Test {
 
 constexpr Color kBack{0.2f, 0.3f, 0.4f, 1};
 
-TEST_F(SdlRendererTest, QuadsTintsAlphaAndMasks) {
+TEST_P(SdlRendererTest, QuadsTintsAlphaAndMasks) {
     list.cmds.push_back(Quad(0, 0, 1080, 1920, kBack));
     list.cmds.push_back(Quad(100, 100, 300, 300, {1, 0, 0, 1}));
     list.cmds.push_back(Quad(400, 100, 600, 300, {1, 1, 1, 0.5f}));  // half-transparent white
@@ -113,19 +115,21 @@ TEST_F(SdlRendererTest, QuadsTintsAlphaAndMasks) {
     EXPECT_TRUE(Is(At(500, 200), 153, 166, 179, 8));  // white over the background at half alpha
     EXPECT_TRUE(Is(At(760, 200), 0, 0, 255));         // inside the mask
     EXPECT_TRUE(Is(At(940, 200), 51, 77, 102));       // cut off by the mask
-    EXPECT_GT(renderer->stats().batches, 0u);
+    EXPECT_EQ(renderer->stats().quads, 4u);
 }
 
-TEST_F(SdlRendererTest, ContiguousQuadsOfOneTextureShareABatch) {
+TEST_P(SdlRendererTest, ContiguousPlainQuadsShareABatchOrBecomeFills) {
     list.cmds.push_back(Quad(0, 0, 1080, 1920, kBack));
     for (int i = 0; i < 50; ++i)
         list.cmds.push_back(Quad(10.0f * i, 0, 10.0f * i + 8, 8, {1, 1, 1, 1}));
     Render();
     EXPECT_EQ(renderer->stats().quads, 51u);
-    EXPECT_EQ(renderer->stats().batches, 1u);
+    // One geometry batch, or all as plain fills.
+    EXPECT_EQ(renderer->stats().batches, GetParam() ? 0u : 1u);
+    EXPECT_EQ(renderer->stats().rects, GetParam() ? 51u : 0u);
 }
 
-TEST_F(SdlRendererTest, RoundedTextureFromTheRegistryKeepsItsCornersClear) {
+TEST_P(SdlRendererTest, RoundedTextureFromTheRegistryKeepsItsCornersClear) {
     textures.Add(engine::TextureRegistry::RoundedRect("cell", 128, 128, 40));
     list.cmds.push_back(Quad(0, 0, 1080, 1920, kBack));
     list.cmds.push_back(Quad(200, 200, 600, 600, {1, 0, 0, 1}, "cell"));
@@ -135,7 +139,7 @@ TEST_F(SdlRendererTest, RoundedTextureFromTheRegistryKeepsItsCornersClear) {
     EXPECT_TRUE(Is(At(400, 204), 255, 0, 0, 10));    // the middle of an edge is filled
 }
 
-TEST_F(SdlRendererTest, RepeatedTextureTilesAcrossTheQuad) {
+TEST_P(SdlRendererTest, RepeatedTextureTilesAcrossTheQuad) {
     engine::Texture stripes;
     stripes.name = "stripes";
     // Left half red, right half green (R, G, B, A in memory order). Wide enough that the
@@ -159,7 +163,7 @@ TEST_F(SdlRendererTest, RepeatedTextureTilesAcrossTheQuad) {
     EXPECT_TRUE(Is(At(450, 1050), 0, 255, 0, 30));
 }
 
-TEST_F(SdlRendererTest, TurnedQuadArrivesSquashedAndIsDrawnSo) {
+TEST_P(SdlRendererTest, TurnedQuadArrivesSquashedAndIsDrawnSo) {
     list.cmds.push_back(Quad(0, 0, 1080, 1920, kBack));
     // A 200-wide cell turned 60 degrees about the vertical axis: 100 wide, same height.
     list.cmds.push_back(Quad(450, 800, 550, 1000, {0, 1, 0, 1}));
@@ -169,7 +173,7 @@ TEST_F(SdlRendererTest, TurnedQuadArrivesSquashedAndIsDrawnSo) {
     EXPECT_TRUE(Is(At(580, 900), 51, 77, 102));
 }
 
-TEST_F(SdlRendererTest, ChineseTextIsDrawnAlignedInItsBoxAndCached) {
+TEST_P(SdlRendererTest, ChineseTextIsDrawnAlignedInItsBoxAndCached) {
     list.cmds.push_back(Quad(0, 0, 1080, 1920, kBack));
     list.cmds.push_back(Text("最佳:", 100, 1500, 980, 1700, engine::TextAlign::Center));
     list.cmds.push_back(Text("阶段", 100, 1200, 980, 1400, engine::TextAlign::MiddleLeft));
@@ -193,7 +197,7 @@ TEST_F(SdlRendererTest, ChineseTextIsDrawnAlignedInItsBoxAndCached) {
     EXPECT_EQ(renderer->stats().texts, 3u);
 }
 
-TEST_F(SdlRendererTest, LabelTurnedAboutTheVerticalAxisShrinksWithItsBox) {
+TEST_P(SdlRendererTest, LabelTurnedAboutTheVerticalAxisShrinksWithItsBox) {
     // The horizontal extent of the label's ink, turned by some angle.
     auto inkSpan = [&](float turnDegrees) {
         engine::Scene scene;
@@ -228,7 +232,7 @@ TEST_F(SdlRendererTest, LabelTurnedAboutTheVerticalAxisShrinksWithItsBox) {
     EXPECT_NEAR(turned, flat * 0.5f, 12);
 }
 
-TEST_F(SdlRendererTest, TextCacheIsBoundedAndDropsTheLeastRecentlyUsed) {
+TEST_P(SdlRendererTest, TextCacheIsBoundedAndDropsTheLeastRecentlyUsed) {
     platform::TextCache& cache = renderer->text();
     cache.maxEntries = 3;
     for (const char* t : {"1", "2", "3"})
@@ -249,11 +253,12 @@ TEST_F(SdlRendererTest, TextCacheIsBoundedAndDropsTheLeastRecentlyUsed) {
     EXPECT_EQ(cache.size(), 3u);
 }
 
-TEST_F(SdlRendererTest, LetterboxBarsStayClearOfContent) {
+TEST_P(SdlRendererTest, LetterboxBarsStayClearOfContent) {
     SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 1080, 960, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(wide);
     {
         platform::SdlRenderer wideRenderer(r, font);
+        wideRenderer.rectFastPath = GetParam();
         list.cmds.push_back(Quad(-500, 0, 1580, 1920, {1, 0, 0, 1}));  // spills off the canvas
         wideRenderer.Draw(list, textures);
         int ww = 0, hh = 0;
@@ -268,5 +273,10 @@ TEST_F(SdlRendererTest, LetterboxBarsStayClearOfContent) {
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(wide);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, SdlRendererTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "CopiesAndFills" : "Geometry";
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/Services.h"
+#include "platform/sdl/Resample.h"
 #include "platform/sdl/TextLayout.h"
 
 namespace platform {
@@ -35,12 +36,17 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontPath)
     : renderer_(renderer), text_(renderer, std::move(fontPath)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name)
+        rectFastPath = std::string(info.name) == "software";
     UpdateOutputSize();
 }
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [name, u] : uploaded_)
         SDL_DestroyTexture(u.texture);
+    for (auto& [key, sc] : scaled_)
+        SDL_DestroyTexture(sc.texture);
 }
 
 void SdlRenderer::UpdateOutputSize() {
@@ -69,7 +75,8 @@ SDL_Texture* SdlRenderer::TextureFor(const std::string& name,
         u.texture = nullptr;
     }
     if (!u.texture) {
-        u.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+        // ARGB8888: the window surfaces' own order, so software blits take their fast loops.
+        u.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                       t->width, t->height);
         if (!u.texture) return nullptr;
         SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
@@ -77,8 +84,14 @@ SDL_Texture* SdlRenderer::TextureFor(const std::string& name,
         u.width = t->width;
         u.height = t->height;
     }
-    SDL_UpdateTexture(u.texture, nullptr, t->rgba.data(), t->width * 4);
+    std::vector<uint32_t> argb(t->rgba.size());
+    for (size_t i = 0; i < argb.size(); ++i) {
+        uint32_t p = t->rgba[i];  // 0xAABBGGRR
+        argb[i] = RgbaToArgb(p);
+    }
+    SDL_UpdateTexture(u.texture, nullptr, argb.data(), t->width * 4);
     u.version = t->version;
+    if (t->name == "white") white_ = u.texture;
     return u.texture;
 }
 
@@ -89,11 +102,101 @@ SDL_Rect SdlRenderer::ClipFor(const engine::DrawCmd& cmd) const {
     return RoundRect(area);
 }
 
+void SdlRenderer::ApplyClip(const SDL_Rect& clip) {
+    if (SameRect(clip, currentClip_)) return;
+    SDL_RenderSetClipRect(renderer_, &clip);
+    currentClip_ = clip;
+}
+
+SDL_Texture* SdlRenderer::ScaledFor(const engine::Texture& source, int w, int h) {
+    auto key = std::make_tuple(source.name, w, h);
+    auto it = scaled_.find(key);
+    if (it != scaled_.end() && it->second.version == source.version) {
+        it->second.lastUse = frame_;
+        return it->second.texture;
+    }
+    if (scaledMadeThisFrame_ >= kMaxScaledPerFrame) return nullptr;
+    ++scaledMadeThisFrame_;
+    if (it == scaled_.end() && scaled_.size() >= kMaxScaled) {
+        auto oldest = std::min_element(
+            scaled_.begin(), scaled_.end(),
+            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        SDL_DestroyTexture(oldest->second.texture);
+        scaled_.erase(oldest);
+    }
+    Scaled& sc = scaled_[key];
+    if (sc.texture) SDL_DestroyTexture(sc.texture);
+    std::vector<uint32_t> px = ResampleToArgb(source.rgba, source.width, source.height, w, h);
+    sc.texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!sc.texture) {
+        scaled_.erase(key);
+        return nullptr;
+    }
+    SDL_UpdateTexture(sc.texture, nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_BLEND);
+    sc.version = source.version;
+    sc.lastUse = frame_;
+    return sc.texture;
+}
+
+bool SdlRenderer::DrawRect(SDL_Texture* tex, const engine::Texture* source, const Vec2 c[4],
+                           const Vec2 uv[4], SDL_Color color, const SDL_Rect& clip) {
+    constexpr float kEps = 1e-3f;
+    auto same = [](float a, float b) { return std::fabs(a - b) < kEps; };
+    // Corners of an upright rectangle, not mirrored, and texture coordinates of an upright
+    // part of one copy of the texture.
+    if (!same(c[0].x, c[1].x) || !same(c[3].x, c[2].x) || !same(c[0].y, c[3].y) ||
+        !same(c[1].y, c[2].y) || c[3].x <= c[0].x || c[1].y <= c[0].y)
+        return false;
+    if (!same(uv[0].x, uv[1].x) || !same(uv[3].x, uv[2].x) || !same(uv[0].y, uv[3].y) ||
+        !same(uv[1].y, uv[2].y) || uv[3].x <= uv[0].x || uv[0].y <= uv[1].y || uv[0].x < -kEps ||
+        uv[3].x > 1 + kEps || uv[1].y < -kEps || uv[0].y > 1 + kEps)
+        return false;
+    Flush();
+    ApplyClip(clip);
+    // Whole pixels: the software renderer copies unscaled only when the sizes match exactly.
+    Vec2 topLeft = letterbox_.ToPixels(c[1]);
+    Vec2 bottomRight = letterbox_.ToPixels(c[3]);
+    int x0 = static_cast<int>(std::lround(topLeft.x)),
+        y0 = static_cast<int>(std::lround(topLeft.y));
+    SDL_Rect dst{x0, y0, static_cast<int>(std::lround(bottomRight.x)) - x0,
+                 static_cast<int>(std::lround(bottomRight.y)) - y0};
+    if (dst.w <= 0 || dst.h <= 0) return true;
+    if (tex == white_) {
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderFillRect(renderer_, &dst);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    } else {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        SDL_Rect src{static_cast<int>(std::lround(uv[1].x * tw)),
+                     static_cast<int>(std::lround(uv[1].y * th)), 0, 0};
+        src.w = std::max(1, static_cast<int>(std::lround(uv[3].x * tw)) - src.x);
+        src.h = std::max(1, static_cast<int>(std::lround(uv[0].y * th)) - src.y);
+        bool whole = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
+        if (whole && source && (dst.w != tw || dst.h != th) && dst.w <= 2048 && dst.h <= 2048) {
+            if (SDL_Texture* pre = ScaledFor(*source, dst.w, dst.h)) tex = pre;
+        }
+        // The modulation stays set: changing it back and forth makes SDL rebuild its blitter.
+        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(tex, color.a);
+        SDL_RenderCopy(renderer_, tex, whole ? nullptr : &src, &dst);
+    }
+    ++stats_.quads;
+    ++stats_.rects;
+    return true;
+}
+
 void SdlRenderer::Flush() {
     if (indices_.empty()) return;
-    if (!SameRect(batchClip_, currentClip_)) {
-        SDL_RenderSetClipRect(renderer_, &batchClip_);
-        currentClip_ = batchClip_;
+    ApplyClip(batchClip_);
+    // Vertex colours tint the batch; a copy may have left the texture modulated.
+    if (batchTexture_) {
+        SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
+        SDL_SetTextureAlphaMod(batchTexture_, 255);
     }
     SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(),
                        static_cast<int>(vertices_.size()), indices_.data(),
@@ -135,12 +238,15 @@ void SdlRenderer::DrawText(const engine::DrawCmd& cmd, const SDL_Rect& clip) {
     PlaceText(cmd.corners, boxW, boxH, textW, textH, cmd.align, quad);
     static constexpr Vec2 kUv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     SDL_Color c{ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b), ToByte(cmd.color.a)};
-    AddQuad(tt->texture, clip, quad, kUv, c);
+    if (!rectFastPath || !DrawRect(tt->texture, nullptr, quad, kUv, c, clip))
+        AddQuad(tt->texture, clip, quad, kUv, c);
     ++stats_.texts;
 }
 
 void SdlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegistry& textures) {
     stats_ = {};
+    ++frame_;
+    scaledMadeThisFrame_ = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
     currentClip_ = {-1, -1, -1, -1};
     SDL_SetRenderDrawColor(renderer_, barColor.r, barColor.g, barColor.b, barColor.a);
@@ -158,6 +264,8 @@ void SdlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegist
         if (!tex) continue;
         SDL_Color c{ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b),
                     ToByte(cmd.color.a)};
+        if (rectFastPath && DrawRect(tex, textures.Get(cmd.texture), cmd.corners, cmd.uv, c, clip))
+            continue;
         if (NeedsRepeatSplit(cmd.uv)) {
             pieces_.clear();
             SplitRepeatedQuad(cmd.corners, cmd.uv, pieces_);

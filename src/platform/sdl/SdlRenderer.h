@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/DrawList.h"
@@ -22,6 +23,7 @@ struct RenderStats {
     size_t quads = 0;    // quads sent (after splitting)
     size_t texts = 0;    // text runs drawn
     size_t batches = 0;  // SDL_RenderGeometry calls
+    size_t rects = 0;    // axis-aligned quads drawn as plain copies or fills
 };
 
 class SdlRenderer {
@@ -47,6 +49,10 @@ class SdlRenderer {
     const RenderStats& stats() const { return stats_; }
     TextCache& text() { return text_; }
 
+    // Axis-aligned quads as plain copies and fills: on the software renderer these cost a
+    // fraction of a triangle's rasterising. On by default there, off elsewhere.
+    bool rectFastPath = false;
+
     // The colour of the bars around the canvas.
     SDL_Color barColor{18, 18, 22, 255};
 
@@ -56,11 +62,30 @@ class SdlRenderer {
         int version = -1;
         int width = 0, height = 0;
     };
+    SDL_Texture* white_ = nullptr;  // the registry's plain texture: drawn as fills
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        int version = -1;
+        uint64_t lastUse = 0;
+    };
+    // Pre-scaled shapes for the software renderer, by (name, width, height); bounded.
+    std::map<std::tuple<std::string, int, int>, Scaled> scaled_;
+    uint64_t frame_ = 0;
+    int scaledMadeThisFrame_ = 0;
+    static constexpr size_t kMaxScaled = 160;
+    static constexpr int kMaxScaledPerFrame = 6;  // a size animation must not stall a frame
     SDL_Texture* TextureFor(const std::string& name, const engine::TextureRegistry& textures);
     void AddQuad(SDL_Texture* tex, const SDL_Rect& clip, const engine::Vec2 corners[4],
                  const engine::Vec2 uv[4], SDL_Color color);
     void DrawText(const engine::DrawCmd& cmd, const SDL_Rect& clip);
     void Flush();
+    // Draws an axis-aligned quad with a copy or a fill; false when the quad is not one.
+    // source: the registry texture behind tex, for a pre-scaled copy (null for text).
+    bool DrawRect(SDL_Texture* tex, const engine::Texture* source, const engine::Vec2 corners[4],
+                  const engine::Vec2 uv[4], SDL_Color color, const SDL_Rect& clip);
+    // The registry texture at exactly w x h pixels, or null when none may be made now.
+    SDL_Texture* ScaledFor(const engine::Texture& source, int w, int h);
+    void ApplyClip(const SDL_Rect& clip);
     SDL_Rect ClipFor(const engine::DrawCmd& cmd) const;
 
     SDL_Renderer* renderer_;

@@ -23,6 +23,9 @@ bool SdlWindow::Open(const std::string& title, int width, int height, std::strin
     const char* driver = SDL_GetCurrentVideoDriver();
     invisible_ =
         driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    // Without a display the window's pixels stay in plain memory; otherwise SDL would emulate
+    // the surface through a GL texture, uploaded on every present.
+    if (invisible_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!invisible_) flags |= SDL_WINDOW_SHOWN;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
