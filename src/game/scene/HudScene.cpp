@@ -25,6 +25,7 @@
 #include "game/Widget/ScoreFloat.h"
 #include "game/Widget/ScoreMultiplier.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/HudTheme.h"
 
 namespace game {
 
@@ -37,49 +38,30 @@ using engine::AnimTrack;
 using engine::Color;
 using engine::Node;
 using engine::Vec2;
+using namespace hud;
 
 // ------------------------------------------------------------ look
-constexpr const char* kCard = "hud_card";
 constexpr const char* kButton = "hud_button";
 constexpr const char* kPill = "hud_pill";
 constexpr const char* kDot = "hud_dot";
 constexpr const char* kRing = "hud_ring";
 
-constexpr Color kText = Color::Hex(0xF1F5F9);
-constexpr Color kMutedText = Color::Hex(0x9AA6B8);
-constexpr Color kScoreGold = Color::Hex(0xFFD166);
-constexpr Color kCardColor = Color::Hex(0x2E3850);
-constexpr Color kButtonColor = Color::Hex(0x3A4763);
-constexpr Color kIconColor = Color::Hex(0x56657F);
-constexpr Color kAccent = Color::Hex(0x2F9E6B);
-constexpr Color kDecline = Color::Hex(0x4A5568);
-constexpr Color kBadge = Color::Hex(0xD9485F);
-constexpr Color kExhausted = Color::Hex(0x2F9E6B);
-constexpr Color kDim = Color(0, 0, 0, 0.62f);
-constexpr Color kHammerHead = Color::Hex(0xB8C2D1);
-constexpr Color kHammerHandle = Color::Hex(0x9A6A3A);
-
-// ------------------------------------------------------------ placement (canvas units, y up,
-// origin at the canvas centre)
-constexpr float kStageTitleY = 850;
-constexpr float kScoreBlockY = 605;  // its lower edge sits 130 above the board window
-constexpr Vec2 kScoreBlockSize{640, 160};
-constexpr Vec2 kItemBarSize{1000, 150};
-constexpr float kItemSpacing = 300;
-constexpr Vec2 kItemButtonSize{170, 150};
-constexpr float kBadgeSize = 60;
-constexpr float kHammerSize = 260;  // drawn at 0.3 on its button, full size when picked up
-constexpr float kHammerRestScale = 0.3f;
-
 void RegisterTextures(engine::TextureRegistry& textures) {
-    if (!textures.Get(kCard))
-        textures.Add(engine::TextureRegistry::RoundedRect(kCard, 256, 256, 28));
     if (!textures.Get(kButton))
         textures.Add(engine::TextureRegistry::RoundedRect(kButton, 128, 128, 30));
     if (!textures.Get(kPill))
         textures.Add(engine::TextureRegistry::RoundedRect(kPill, 160, 64, 32));
     if (!textures.Get(kDot)) textures.Add(engine::TextureRegistry::Circle(kDot, 64));
     if (!textures.Get(kRing)) textures.Add(engine::TextureRegistry::Ring(kRing, 160, 12));
+}
+
+// A rounded rectangle made for one size (at half resolution), so its corners stay round.
+std::string Rounded(engine::TextureRegistry& textures, Vec2 size, int radius = 16) {
+    const int w = static_cast<int>(size.x / 2), h = static_cast<int>(size.y / 2);
+    std::string name =
+        "hud_round_" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::to_string(radius);
+    if (!textures.Get(name)) textures.Add(engine::TextureRegistry::RoundedRect(name, w, h, radius));
+    return name;
 }
 
 AnimTrack Track(std::string path, AnimProp prop, std::vector<AnimKey> keys) {
@@ -100,7 +82,7 @@ Node* Stretched(Node* parent, const char* name) {
     return n;
 }
 
-engine::Image* Paint(Node* n, const char* sprite, Color color, bool raycast = false) {
+engine::Image* Paint(Node* n, const std::string& sprite, Color color, bool raycast = false) {
     auto* image = n->AddComponent<engine::Image>();
     image->sprite = sprite;
     image->color = color;
@@ -124,22 +106,23 @@ engine::Label* TextChild(Node* parent, const char* name, Vec2 size, Vec2 pos, st
 }
 
 // A clickable rounded button with a caption.
-Node* AddButton(Node* parent, const char* name, Vec2 size, Vec2 pos, const char* caption,
-                Color color, std::function<void()> onClick) {
+Node* AddButton(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 size,
+                Vec2 pos, const char* caption, Color color, std::function<void()> onClick) {
     Node* n = Centred(parent, name, size, pos);
-    Paint(n, kButton, color, true);
+    Paint(n, Rounded(textures, size, 20), color, true);
     n->AddComponent<engine::Button>()->onClick = std::move(onClick);
     TextChild(n, "Caption", size, {}, caption, 46, kText);
     return n;
 }
 
 // A full-screen panel: a dim backdrop that takes every tap, and a card in the middle.
-Node* AddPanel(Node* parent, const char* name, Vec2 cardSize, Node** card) {
+Node* AddPanel(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 cardSize,
+               Node** card) {
     Node* panel = Stretched(parent, name);
     Paint(panel, "white", kDim, true);
     panel->AddComponent<engine::CanvasGroup>();
     *card = Centred(panel, "Card", cardSize);
-    Paint(*card, kCard, kCardColor);
+    Paint(*card, Rounded(textures, cardSize), kCardColor);
     return panel;
 }
 
@@ -183,10 +166,10 @@ ScoreMultiplier* BuildMultiplier(Node* parent) {
     return m;
 }
 
-ItemButton* BuildItemButton(Node* bar, const char* name, float x, const char* caption,
-                            const char* glyph, std::function<void()> onClick) {
+ItemButton* BuildItemButton(engine::TextureRegistry& textures, Node* bar, const char* name, float x,
+                            const char* caption, const char* glyph, std::function<void()> onClick) {
     Node* n = Centred(bar, name, kItemButtonSize, {x, 0});
-    Paint(n, kButton, kButtonColor, true);
+    Paint(n, Rounded(textures, kItemButtonSize, 16), kButtonColor, true);
     n->AddComponent<engine::Button>()->onClick = std::move(onClick);
     if (glyph) {
         Node* icon = Centred(n, "Icon", {78, 78}, {0, 18});
@@ -206,7 +189,7 @@ ItemButton* BuildItemButton(Node* bar, const char* name, float x, const char* ca
     return button;
 }
 
-Hammer* BuildHammer(Node* hammerButton, Hammer** out) {
+Hammer* BuildHammer(Node* hammerButton) {
     Node* h = Centred(hammerButton, "Hammer", {kHammerSize, kHammerSize}, {0, 18});
     h->SetLocalScale({kHammerRestScale, kHammerRestScale, kHammerRestScale});
     // A transparent hit area: the hammer itself is a tap target while it is picked up.
@@ -233,13 +216,13 @@ Hammer* BuildHammer(Node* hammerButton, Hammer** out) {
     animator->SetEventHandler("OnKnock", [hammer] { hammer->OnKnock(); });
     animator->SetEventHandler("OnKnockEnd", [hammer] { hammer->OnKnockEnd(); });
     button->onClick = [hammer] { hammer->OnClick(); };
-    *out = hammer;
     return hammer;
 }
 
-PrivacyPanel* BuildPrivacyPanel(Node* parent, LevelManager* flow, GameScene& gs) {
+PrivacyPanel* BuildPrivacyPanel(engine::TextureRegistry& textures, Node* parent, LevelManager* flow,
+                                GameScene& gs) {
     Node* card = nullptr;
-    Node* panel = AddPanel(parent, "PrivacyPanel", {880, 860}, &card);
+    Node* panel = AddPanel(textures, parent, "PrivacyPanel", {880, 860}, &card);
     TextChild(card, "Title", {800, 90}, {0, 330}, "用户协议与隐私政策", 52, kText);
     TextChild(card, "Body", {780, 420}, {0, 60},
               "欢迎来到数字消除！\n本游戏只在本机保存你的\n最高分、道具数量和声音设置，\n"
@@ -248,26 +231,28 @@ PrivacyPanel* BuildPrivacyPanel(Node* parent, LevelManager* flow, GameScene& gs)
     auto* privacy = panel->AddComponent<PrivacyPanel>();
     privacy->levelManager = flow;
     privacy->canvasGroup = panel->GetComponent<engine::CanvasGroup>();
-    gs.controls["agree"] = AddButton(card, "Agree", {560, 120}, {0, -210}, "同意并继续", kAccent,
-                                     [privacy] { privacy->Agree(); });
-    gs.controls["disagree"] = AddButton(card, "Disagree", {560, 100}, {0, -345}, "不同意", kDecline,
-                                        [privacy] { privacy->Disagree(); });
+    gs.controls["agree"] = AddButton(textures, card, "Agree", {560, 120}, {0, -210}, "同意并继续",
+                                     kAccent, [privacy] { privacy->Agree(); });
+    gs.controls["disagree"] = AddButton(textures, card, "Disagree", {560, 100}, {0, -345}, "不同意",
+                                        kDecline, [privacy] { privacy->Disagree(); });
     panel->SetActive(false);
     return privacy;
 }
 
-GameFinishLayer* BuildFinishLayer(Node* parent, GameScene& gs) {
+GameFinishLayer* BuildFinishLayer(engine::TextureRegistry& textures, Node* parent, GameScene& gs) {
+    constexpr Vec2 kTitleSize{400, 70};
     Node* card = nullptr;
-    Node* layer = AddPanel(parent, "GameFinishLayer", {800, 900}, &card);
-    TextChild(card, "Title", {700, 90}, {0, 340}, "游戏结束", 60, kText);
-    auto* score = TextChild(card, "Score", {700, 160}, {0, 150}, "0", 120, kScoreGold);
-    auto* best = TextChild(card, "Best", {700, 60}, {0, 10}, "最佳:0", 40, kMutedText, false);
-    auto* stage = TextChild(card, "Stage", {700, 60}, {0, -70}, "阶段1", 40, kMutedText, false);
-    Node* title = Centred(card, "NewBestTitleAnchor", {400, 70}, {0, 250});
-    Node* newBestTitle = Centred(title, "NewBestTitle", {400, 70});
-    Paint(newBestTitle, kPill, kBadge);
-    TextChild(newBestTitle, "Text", {400, 70}, {}, "新纪录！", 40, kText);
-    Node* stamp = Centred(card, "NewBestStamp", {170, 170}, {250, 150});
+    Node* layer = AddPanel(textures, parent, "GameFinishLayer", {800, 900}, &card);
+    TextChild(card, "Title", {700, 90}, {0, 360}, "游戏结束", 60, kText);
+    auto* score = TextChild(card, "Score", {700, 160}, {0, 110}, "0", 120, kScoreGold);
+    auto* best = TextChild(card, "Best", {700, 60}, {0, -20}, "最佳:0", 40, kMutedText, false);
+    auto* stage = TextChild(card, "Stage", {700, 60}, {0, -90}, "阶段1", 40, kMutedText, false);
+    // The title rises 99 units from here when a game sets a new best.
+    Node* title = Centred(card, "NewBestTitleAnchor", kTitleSize, {0, 165});
+    Node* newBestTitle = Centred(title, "NewBestTitle", kTitleSize);
+    Paint(newBestTitle, Rounded(textures, kTitleSize, 17), kBadge);
+    TextChild(newBestTitle, "Text", kTitleSize, {}, "新纪录！", 40, kText);
+    Node* stamp = Centred(card, "NewBestStamp", {170, 170}, {250, 110});
     stamp->SetLocalEulerAngles({0, 0, 18});
     Paint(stamp, kRing, kBadge);
     TextChild(stamp, "Text", {170, 170}, {}, "最佳", 44, kBadge);
@@ -292,8 +277,8 @@ GameFinishLayer* BuildFinishLayer(Node* parent, GameScene& gs) {
     finish->newBestStamp = stamp;
     animator->SetEventHandler("OnAnimEnd", [finish] { finish->OnAnimEnd(); });
     animator->SetEventHandler("OnReverseAnimEnd", [finish] { finish->OnReverseAnimEnd(); });
-    gs.controls["finish"] = AddButton(card, "Restart", {480, 120}, {0, -300}, "再来一局", kAccent,
-                                      [finish] { finish->Hide(); });
+    gs.controls["finish"] = AddButton(textures, card, "Restart", {480, 120}, {0, -300}, "再来一局",
+                                      kAccent, [finish] { finish->Hide(); });
     layer->SetActive(false);
     return finish;
 }
@@ -340,7 +325,7 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     auto* topScoreGroup = topScore->AddComponent<engine::CanvasGroup>();
     Node* scoreContainer = Centred(topScore, "ScoreContainer", kScoreBlockSize);
     scoreContainer->AddComponent<engine::CanvasGroup>();
-    Paint(scoreContainer, kCard, kCardColor);
+    Paint(scoreContainer, Rounded(scene.textures(), kScoreBlockSize), kCardColor);
     TextChild(scoreContainer, "Caption", {300, 44}, {0, 52}, "分数", 32, kMutedText, false);
     auto* scoreLabel = TextChild(scoreContainer, "Score", {460, 100}, {0, -14}, "0", 84, kText);
     ScoreMultiplier* multiplier = BuildMultiplier(scoreContainer);
@@ -352,14 +337,14 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     bar->SetSizeDelta(kItemBarSize);
     auto* itemGroup = bar->AddComponent<engine::CanvasGroup>();
     auto* items = bar->AddComponent<ItemController>();
-    ItemButton* tips = BuildItemButton(bar, "TipsButton", -kItemSpacing, "提示", "?",
-                                       [items] { items->OnTipsClick(); });
-    ItemButton* expand =
-        BuildItemButton(bar, "ExpandButton", 0, "扩展", "+", [items] { items->OnExpandClick(); });
-    ItemButton* hammerButton = BuildItemButton(bar, "HammerButton", kItemSpacing, "锤子", nullptr,
-                                               [items] { items->OnHammerClick(); });
-    Hammer* hammer = nullptr;
-    BuildHammer(hammerButton->node(), &hammer);
+    ItemButton* tips = BuildItemButton(scene.textures(), bar, "TipsButton", -kItemSpacing, "提示",
+                                       "?", [items] { items->OnTipsClick(); });
+    ItemButton* expand = BuildItemButton(scene.textures(), bar, "ExpandButton", 0, "扩展", "+",
+                                         [items] { items->OnExpandClick(); });
+    ItemButton* hammerButton =
+        BuildItemButton(scene.textures(), bar, "HammerButton", kItemSpacing, "锤子", nullptr,
+                        [items] { items->OnHammerClick(); });
+    Hammer* hammer = BuildHammer(hammerButton->node());
     // The resting hammer draws beneath the badge.
     hammer->node()->SetAsFirstSibling();
     items->gameController = gs.gameController;
@@ -371,8 +356,8 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
 
     // ------------------------------------------------------------ overlays and panels
     StageClearedLayer* cleared = BuildStageCleared(panels, multiplier);
-    GameFinishLayer* finish = BuildFinishLayer(panels, gs);
-    PrivacyPanel* privacy = BuildPrivacyPanel(panels, flow, gs);
+    GameFinishLayer* finish = BuildFinishLayer(scene.textures(), panels, gs);
+    PrivacyPanel* privacy = BuildPrivacyPanel(scene.textures(), panels, flow, gs);
 
     // Directly under the canvas and last, so the flying hammer draws above everything.
     Node* hammerLayer = Stretched(canvasRoot, "HammerLayer");

@@ -1,0 +1,37 @@
+// HudTheme.h: the look and placement of the HUD, panels and overlays (canvas units, y up, origin
+// at the canvas centre).
+#pragma once
+
+#include "engine/Math.h"
+
+namespace game::hud {
+
+using engine::Color;
+using engine::Vec2;
+
+constexpr Color kText = Color::Hex(0xF1F5F9);
+constexpr Color kMutedText = Color::Hex(0x9AA6B8);
+constexpr Color kScoreGold = Color::Hex(0xFFD166);
+constexpr Color kCardColor = Color::Hex(0x2E3850);
+constexpr Color kButtonColor = Color::Hex(0x3A4763);
+constexpr Color kIconColor = Color::Hex(0x56657F);
+constexpr Color kAccent = Color::Hex(0x2F9E6B);
+constexpr Color kDecline = Color::Hex(0x4A5568);
+constexpr Color kBadge = Color::Hex(0xD9485F);
+constexpr Color kExhausted = Color::Hex(0x2F9E6B);
+constexpr Color kDim = Color(0, 0, 0, 0.62f);
+constexpr Color kHammerHead = Color::Hex(0xB8C2D1);
+constexpr Color kHammerHandle = Color::Hex(0x9A6A3A);
+
+// Placement.
+constexpr float kStageTitleY = 850;
+constexpr float kScoreBlockY = 605;  // its lower edge sits 130 above the board window
+constexpr Vec2 kScoreBlockSize{640, 160};
+constexpr Vec2 kItemBarSize{1000, 150};
+constexpr float kItemSpacing = 300;
+constexpr Vec2 kItemButtonSize{170, 150};
+constexpr float kBadgeSize = 60;
+constexpr float kHammerSize = 260;  // drawn at 0.3 on its button, full size when picked up
+constexpr float kHammerRestScale = 0.3f;
+
+}  // namespace game::hud
