@@ -1,0 +1,44 @@
+// SettingPanel.h: the settings panel: the sound and vibration switches and the restart.
+#pragma once
+
+#include "game/UI/BasePanel.h"
+
+namespace engine {
+class Animator;
+class Node;
+}  // namespace engine
+
+namespace game {
+
+class SwitchButton;
+
+class SettingPanel : public BasePanel {
+  public:
+    static constexpr const char* kOpenState = "PanelAnimation";
+    static constexpr const char* kCloseState = "PanelAnimation_Reversed";
+    // The event at the end of kCloseState; the scene binds it to OnCloseAnimEnd.
+    static constexpr const char* kCloseEndEvent = "OnCloseAnimEnd";
+
+    SwitchButton* audioButton = nullptr;
+    SwitchButton* vibrateButton = nullptr;
+    engine::Animator* animator = nullptr;
+    engine::Node* restartButton = nullptr;
+
+    // Opens the panel with the saved switch states; the restart is offered only once the
+    // tutorial is done.
+    void Show() override;
+    // Bound to the close button: the panel stays up until the closing animation ends.
+    void Close();
+    // Called by the event at the end of the closing animation.
+    void OnCloseAnimEnd();
+    // Bound to the restart button.
+    void RestartGame();
+
+    bool IsShown() const;
+    void OnEnable() override;
+
+  private:
+    bool handlersAttached_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,319 @@
+// SettingsScene.cpp: the gear button at the top right, the settings panel (dim backdrop, card,
+// two switch rows, restart and close) with its opening and closing animations, and UIManager.
+#include "game/scene/SettingsScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <utility>
+
+#include "engine/Animator.h"
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Textures.h"
+#include "engine/UI.h"
+#include "game/UI/SettingPanel.h"
+#include "game/UI/UIManager.h"
+#include "game/Widget/SwitchButton.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/Theme.h"
+
+namespace game {
+
+namespace {
+
+using engine::AnimKey;
+using engine::AnimProp;
+using engine::AnimState;
+using engine::AnimTrack;
+using engine::Color;
+using engine::Node;
+using engine::Vec2;
+
+// ------------------------------------------------------------ look (the HUD's card palette)
+constexpr Color kText = theme::kGuideText;
+constexpr Color kCardColor = Color::Hex(0x2E3850);
+constexpr Color kRowColor = Color::Hex(0x3A4763);
+constexpr Color kAccent = Color::Hex(0x2F9E6B);
+constexpr Color kRestartColor = Color::Hex(0xB8404F);
+constexpr Color kDim = Color(0, 0, 0, 0.62f);
+constexpr Color kSwitchOnTrack = kAccent;
+constexpr Color kSwitchOffTrack = Color::Hex(0x56657F);
+constexpr Color kSwitchOnKnob = Color::White();
+constexpr Color kSwitchOffKnob = Color::Hex(0xC9D1DC);
+
+constexpr const char* kGearTexture = "settings_gear";
+constexpr const char* kDotTexture = "settings_dot";
+constexpr const char* kSwitchOnTexture = "settings_switch_on";
+constexpr const char* kSwitchOffTexture = "settings_switch_off";
+
+// ------------------------------------------------------------ placement (canvas units)
+constexpr Vec2 kSettingsButtonSize{120, 120};
+constexpr Vec2 kSettingsButtonInset{90, 90};  // from the top-right corner to its centre
+constexpr Vec2 kCardSize{800, 1000};
+constexpr Vec2 kRowSize{680, 140};
+constexpr float kAudioRowY = 230;
+constexpr float kVibrateRowY = 70;
+constexpr Vec2 kSwitchSize{150, 86};  // also the switch textures' size in pixels
+constexpr Vec2 kPanelButtonSize{560, 120};
+constexpr float kRestartY = -150;
+constexpr float kCloseY = -330;
+
+// Motion: the card pops in over a fading backdrop and shrinks away on close.
+constexpr float kOpenLength = 0.3f;
+constexpr float kCloseLength = 0.25f;
+
+// ------------------------------------------------------------ textures drawn from shapes
+
+constexpr int kSamples = 4;  // per axis, for smooth edges
+
+// Straight (not premultiplied) RGBA8 in the registry's memory order.
+uint32_t Pack(Color c) {
+    auto byte = [](float v) {
+        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16) | (byte(c.a) << 24);
+}
+
+// Fraction of a pixel's samples for which inside(x, y) holds; y grows downwards.
+template <class Inside>
+float Coverage(int px, int py, Inside&& inside) {
+    int hits = 0;
+    for (int sy = 0; sy < kSamples; ++sy)
+        for (int sx = 0; sx < kSamples; ++sx)
+            if (inside(static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples,
+                       static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples))
+                ++hits;
+    return static_cast<float>(hits) / (kSamples * kSamples);
+}
+
+// A white cog: eight teeth round a rim, with a hole in the middle; images tint it.
+engine::Texture Gear(const std::string& name, int size) {
+    engine::Texture t;
+    t.name = name;
+    t.width = t.height = size;
+    t.rgba.resize(static_cast<size_t>(size) * static_cast<size_t>(size));
+    const float c = static_cast<float>(size) * 0.5f;
+    const float outer = c * 0.94f, rim = c * 0.72f, hole = c * 0.3f;
+    constexpr int kTeeth = 8;
+    constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+    auto inside = [=](float x, float y) {
+        const float dx = x - c, dy = y - c;
+        const float r = std::hypot(dx, dy);
+        if (r < hole || r > outer) return false;
+        if (r <= rim) return true;
+        // Position within one tooth period, 0..1; teeth fill its middle 45 %.
+        float f = std::atan2(dy, dx) / kTwoPi * kTeeth;
+        f -= std::floor(f);
+        return std::fabs(f - 0.5f) < 0.225f;
+    };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            t.rgba[static_cast<size_t>(y * size + x)] =
+                Pack(Color::White().WithAlpha(Coverage(x, y, inside)));
+    return t;
+}
+
+// A toggle drawn in its colours: a pill track with a round knob at one end.
+engine::Texture Switch(const std::string& name, int w, int h, bool on, Color track, Color knob) {
+    engine::Texture t;
+    t.name = name;
+    t.width = w;
+    t.height = h;
+    t.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    const float r = static_cast<float>(h) * 0.5f;
+    const float left = r, right = static_cast<float>(w) - r;
+    auto inPill = [=](float x, float y) {
+        const float cx = std::clamp(x, left, right);
+        return std::hypot(x - cx, y - r) <= r;
+    };
+    const float knobR = r * 0.78f;
+    const float knobX = on ? right : left;
+    auto inKnob = [=](float x, float y) { return std::hypot(x - knobX, y - r) <= knobR; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float tc = Coverage(x, y, inPill) * track.a;
+            const float kc = Coverage(x, y, inKnob) * knob.a;
+            // The knob over the track.
+            const float a = kc + tc * (1 - kc);
+            Color out = Color::Clear();
+            if (a > 0) {
+                auto mix = [&](float k, float tr) { return (k * kc + tr * tc * (1 - kc)) / a; };
+                out = Color(mix(knob.r, track.r), mix(knob.g, track.g), mix(knob.b, track.b), a);
+            }
+            t.rgba[static_cast<size_t>(y * w + x)] = Pack(out);
+        }
+    return t;
+}
+
+void RegisterTextures(engine::TextureRegistry& textures) {
+    if (!textures.Get(kGearTexture)) textures.Add(Gear(kGearTexture, 128));
+    if (!textures.Get(kDotTexture)) textures.Add(engine::TextureRegistry::Circle(kDotTexture, 128));
+    const int w = static_cast<int>(kSwitchSize.x), h = static_cast<int>(kSwitchSize.y);
+    if (!textures.Get(kSwitchOnTexture))
+        textures.Add(Switch(kSwitchOnTexture, w, h, true, kSwitchOnTrack, kSwitchOnKnob));
+    if (!textures.Get(kSwitchOffTexture))
+        textures.Add(Switch(kSwitchOffTexture, w, h, false, kSwitchOffTrack, kSwitchOffKnob));
+}
+
+// A rounded rectangle made for one size (at half resolution), so its corners stay round.
+std::string Rounded(engine::TextureRegistry& textures, Vec2 size, int radius) {
+    const int w = static_cast<int>(size.x / 2), h = static_cast<int>(size.y / 2);
+    std::string name = "settings_round_" + std::to_string(w) + "x" + std::to_string(h) + "_" +
+                       std::to_string(radius);
+    if (!textures.Get(name)) textures.Add(engine::TextureRegistry::RoundedRect(name, w, h, radius));
+    return name;
+}
+
+// ------------------------------------------------------------ node helpers
+
+Node* Centred(Node* parent, const char* name, Vec2 size, Vec2 pos = {}) {
+    Node* n = parent->AddChild(name);
+    n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    n->SetSizeDelta(size);
+    n->SetAnchoredPosition(pos);
+    return n;
+}
+
+engine::Image* Paint(Node* n, const std::string& sprite, Color color, bool raycast) {
+    auto* image = n->AddComponent<engine::Image>();
+    image->sprite = sprite;
+    image->color = color;
+    image->raycastTarget = raycast;
+    return image;
+}
+
+engine::Label* Text(Node* n, std::string text, float size, Color color, engine::TextAlign align,
+                    bool bold) {
+    auto* label = n->AddComponent<engine::Label>();
+    label->text = std::move(text);
+    label->fontSize = size;
+    label->color = color;
+    label->alignment = align;
+    label->bold = bold;
+    return label;
+}
+
+Node* AddButton(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 pos,
+                const char* caption, Color color, std::function<void()> onClick) {
+    Node* n = Centred(parent, name, kPanelButtonSize, pos);
+    Paint(n, Rounded(textures, kPanelButtonSize, 20), color, true);
+    n->AddComponent<engine::Button>()->onClick = std::move(onClick);
+    Text(Centred(n, "Caption", kPanelButtonSize), caption, 46, kText, engine::TextAlign::Center,
+         true);
+    return n;
+}
+
+// A row with its caption on the left and the toggle on the right; the toggle takes the click.
+SwitchButton* AddSwitchRow(engine::TextureRegistry& textures, Node* card, const char* name, float y,
+                           const char* caption) {
+    Node* row = Centred(card, name, kRowSize, {0, y});
+    Paint(row, Rounded(textures, kRowSize, 20), kRowColor, false);
+    Node* label = Centred(row, "Caption", {kRowSize.x - 80, kRowSize.y});
+    Text(label, caption, 46, kText, engine::TextAlign::MiddleLeft, false);
+    const float switchX = kRowSize.x * 0.5f - 40 - kSwitchSize.x * 0.5f;
+    Node* toggle = Centred(row, "Switch", kSwitchSize, {switchX, 0});
+    auto* image = Paint(toggle, kSwitchOnTexture, Color::White(), true);
+    auto* sw = toggle->AddComponent<SwitchButton>();
+    sw->image = image;
+    sw->onIcon = {kSwitchOnTexture, Color::White()};
+    sw->offIcon = {kSwitchOffTexture, Color::White()};
+    toggle->AddComponent<engine::Button>()->onClick = [sw] { sw->OnClick(); };
+    return sw;
+}
+
+AnimTrack Track(std::string path, AnimProp prop, std::vector<AnimKey> keys) {
+    return AnimTrack{std::move(path), prop, std::move(keys)};
+}
+
+void AddPanelStates(engine::Animator* animator) {
+    AnimState open{SettingPanel::kOpenState, kOpenLength, false, {}, {}};
+    open.tracks.push_back(Track("", AnimProp::GroupAlpha, {{0, 0}, {0.2f, 1}}));
+    open.tracks.push_back(
+        Track("Card", AnimProp::ScaleUniform, {{0, 0.85f}, {0.2f, 1.03f}, {kOpenLength, 1}}));
+    animator->AddState(std::move(open));
+    AnimState close{SettingPanel::kCloseState, kCloseLength, false, {}, {}};
+    close.tracks.push_back(Track("", AnimProp::GroupAlpha, {{0, 1}, {kCloseLength, 0}}));
+    close.tracks.push_back(Track("Card", AnimProp::ScaleUniform, {{0, 1}, {kCloseLength, 0.85f}}));
+    close.events.push_back({kCloseLength, SettingPanel::kCloseEndEvent});
+    animator->AddState(std::move(close));
+}
+
+// The full-screen panel. Its backdrop takes every tap, so nothing below reacts while it is up
+// (and while it closes).
+std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameScene& gs,
+                                       SettingPanel** out) {
+    auto panel = std::make_unique<Node>("SettingPanel");
+    panel->StretchToParent();
+    Paint(panel.get(), "white", kDim, true);
+    panel->AddComponent<engine::CanvasGroup>();
+    Node* card = Centred(panel.get(), "Card", kCardSize);
+    Paint(card, Rounded(textures, kCardSize, 24), kCardColor, false);
+    Text(Centred(card, "Title", {700, 100}, {0, 390}), "设置", 60, kText, engine::TextAlign::Center,
+         true);
+
+    SwitchButton* audio = AddSwitchRow(textures, card, "AudioRow", kAudioRowY, "音效");
+    SwitchButton* vibrate = AddSwitchRow(textures, card, "VibrateRow", kVibrateRowY, "振动");
+
+    auto* animator = panel->AddComponent<engine::Animator>();
+    AddPanelStates(animator);
+    auto* settings = panel->AddComponent<SettingPanel>();
+    settings->audioButton = audio;
+    settings->vibrateButton = vibrate;
+    settings->animator = animator;
+    animator->SetEventHandler(SettingPanel::kCloseEndEvent,
+                              [settings] { settings->OnCloseAnimEnd(); });
+    settings->restartButton = AddButton(textures, card, "RestartButton", {0, kRestartY}, "重新开始",
+                                        kRestartColor, [settings] { settings->RestartGame(); });
+    Node* close = AddButton(textures, card, "CloseButton", {0, kCloseY}, "关闭", kAccent,
+                            [settings] { settings->Close(); });
+
+    gs.controls["audio"] = audio->node();
+    gs.controls["vibrate"] = vibrate->node();
+    gs.controls["restart"] = settings->restartButton;
+    gs.controls["close"] = close;
+    panel->SetActive(false);
+    *out = settings;
+    return panel;
+}
+
+// The gear at the top right of the canvas.
+std::unique_ptr<Node> MakeSettingsButton(UIManager* ui, Color buttonColor) {
+    auto button = std::make_unique<Node>("SettingsButton");
+    button->SetAnchors({1, 1}, {1, 1});
+    button->SetSizeDelta(kSettingsButtonSize);
+    button->SetAnchoredPosition({-kSettingsButtonInset.x, -kSettingsButtonInset.y});
+    Paint(button.get(), kDotTexture, buttonColor, true);
+    Node* icon = Centred(button.get(), "Icon", kSettingsButtonSize * 0.62f);
+    Paint(icon, kGearTexture, kText, false);
+    button->AddComponent<engine::Button>()->onClick = [ui] { ui->ShowSettingPanel(); };
+    return button;
+}
+
+}  // namespace
+
+void BuildSettings(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
+    engine::TextureRegistry& textures = scene.textures();
+    RegisterTextures(textures);
+
+    SettingPanel* settings = nullptr;
+    std::unique_ptr<Node> panel = MakeSettingPanel(textures, gs, &settings);
+
+    auto uiNode = std::make_unique<Node>("UIManager");
+    auto* ui = uiNode->AddComponent<UIManager>();
+    ui->settingPanel = settings;
+
+    std::unique_ptr<Node> button = MakeSettingsButton(ui, kRowColor);
+    gs.controls["settings"] = button.get();
+
+    // Attached last: a live parent wakes the components at once.
+    canvasRoot->AddChild(std::move(uiNode));
+    (gs.panelLayer ? gs.panelLayer : canvasRoot)->AddChild(std::move(panel));
+    (gs.hudLayer ? gs.hudLayer : canvasRoot)->AddChild(std::move(button));
+}
+
+}  // namespace game
