@@ -1,11 +1,13 @@
 // bench_drawlist.cpp: the cost of building the draw list for a board-like tree of 3,000 nodes
-// (cells with group alpha, a background image, two labels in scaled containers, under a mask).
+// (cells with group alpha, a background image, two labels in scaled containers, under a mask),
+// with the backgrounds drawn whole or sliced into nine patches.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "engine/DrawList.h"
 #include "engine/Scene.h"
+#include "engine/Textures.h"
 #include "engine/UI.h"
 
 using namespace engine;
@@ -22,7 +24,8 @@ constexpr int kNodesPerCell = 6;
 
 // canvas / board (mask) / content / cells..., each cell 6 nodes. Without the mask every cell
 // is emitted (the worst case); with it most rows lie below the window and are culled.
-int BuildBoard(Scene& scene, int cells, bool masked) {
+int BuildBoard(Scene& scene, int cells, bool masked, bool sliced) {
+    scene.textures().Add(TextureRegistry::RoundedRect("cell", 128, 128, 26));
     Node* board = scene.canvas()->AddChild("Board");
     board->SetSizeDelta({1000, 1100});
     if (masked) board->AddComponent<RectMask>();
@@ -38,7 +41,12 @@ int BuildBoard(Scene& scene, int cells, bool masked) {
         cell->AddComponent<CellLike>()->value = i % 9 + 1;
         Node* bg = cell->AddChild("button");
         bg->StretchToParent();
-        bg->AddComponent<Image>()->sprite = "cell";
+        Image* image = bg->AddComponent<Image>();
+        image->sprite = "cell";
+        if (sliced) {
+            image->type = Image::Type::Sliced;
+            image->sliceScale = 0.78f;
+        }
         bg->AddComponent<CanvasGroup>();
         for (const char* name : {"labelContainer", "bottomLabelContainer"}) {
             Node* holder = cell->AddChild(name);
@@ -58,7 +66,7 @@ int BuildBoard(Scene& scene, int cells, bool masked) {
 void BM_BuildDrawList(benchmark::State& state) {
     Scene scene;
     int cells = static_cast<int>(state.range(0)) / kNodesPerCell;
-    int nodes = BuildBoard(scene, cells, state.range(1) != 0);
+    int nodes = BuildBoard(scene, cells, state.range(1) != 0, state.range(2) != 0);
     DrawList list;
     BuildDrawList(scene, list);  // warm: the list keeps its capacity from here on
     for (auto _ : state) {
@@ -71,10 +79,12 @@ void BM_BuildDrawList(benchmark::State& state) {
     state.counters["culled"] = static_cast<double>(list.culled);
 }
 BENCHMARK(BM_BuildDrawList)
-    ->ArgNames({"nodes", "masked"})
-    ->Args({3000, 0})
-    ->Args({3000, 1})
-    ->Args({12000, 0})
+    ->ArgNames({"nodes", "masked", "sliced"})
+    ->Args({3000, 0, 0})
+    ->Args({3000, 1, 0})
+    ->Args({12000, 0, 0})
+    ->Args({3000, 0, 1})
+    ->Args({3000, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/Node.h"
 #include "engine/Particles.h"
 #include "engine/Scene.h"
+#include "engine/Textures.h"
 
 namespace engine {
 
@@ -90,7 +92,7 @@ struct Context {
 
 class Builder {
   public:
-    explicit Builder(DrawList& out) : out_(out) {}
+    Builder(DrawList& out, const TextureRegistry& textures) : out_(out), textures_(textures) {}
     ~Builder() { out_.cmds.resize(used_); }
 
     void Walk(const Node* n, const Context& parent) {
@@ -172,6 +174,9 @@ class Builder {
     void EmitImage(const Image& img, const Context& ctx) {
         float alpha = img.color.a * ctx.alpha;
         if (alpha <= 0) return;
+        const std::string& tex = TextureName(img);
+        const Color color = img.color.WithAlpha(alpha);
+        if (img.type == Image::Type::Sliced && EmitSliced(img, ctx, tex, color)) return;
         float x0 = ctx.rectMin.x, y0 = ctx.rectMin.y;
         float x1 = x0 + ctx.size.x, y1 = y0 + ctx.size.y;
         // Texture coordinates with v = 0 at the top of the texture.
@@ -190,27 +195,95 @@ class Builder {
         Vec2 corners[4];
         Corners(ctx, x0, y0, x1, y1, corners);
         if (Culled(corners, ctx)) return;
+        const Vec2 uv[4] = {{u0, vBottom}, {u0, vTop}, {u1, vTop}, {u1, vBottom}};
+        EmitTextured(img, ctx, corners, uv, tex, color);
+    }
+
+    // Nine patches on a 4 x 4 grid of points: fixed-size corners, edges stretched along one
+    // axis, the middle along both. Patches of no width or height (a zero border) are left out.
+    // A rectangle smaller than two borders shrinks them all by the same factor, so corners stay
+    // round. False when the texture has no border: the image is drawn whole instead.
+    bool EmitSliced(const Image& img, const Context& ctx, const std::string& tex, Color color) {
+        const Texture* t = textures_.Get(tex);
+        if (!t || t->width <= 0 || t->height <= 0) return false;
+        const int* b = t->border;
+        if (b[0] <= 0 && b[1] <= 0 && b[2] <= 0 && b[3] <= 0) return false;
+        const float w = ctx.size.x, h = ctx.size.y;
+        if (!(w > 0 && h > 0)) return true;  // no area: nothing to draw
+        float texW = static_cast<float>(t->width), texH = static_cast<float>(t->height);
+        float left = 0, right = 0, bottom = 0, top = 0;
+        FitBorders(b[0], b[2], texW, left, right);
+        FitBorders(b[1], b[3], texH, bottom, top);
+
+        const float s = std::max(0.0f, img.sliceScale);
+        float k = 1;
+        if ((left + right) * s > w) k = w / ((left + right) * s);
+        if ((bottom + top) * s > h) k = std::min(k, h / ((bottom + top) * s));
+        const float x0 = ctx.rectMin.x, y0 = ctx.rectMin.y;
+        float xs[4] = {x0, x0 + left * s * k, x0 + w - right * s * k, x0 + w};
+        float ys[4] = {y0, y0 + bottom * s * k, y0 + h - top * s * k, y0 + h};
+        // Borders that fill the rectangle leave no middle, not a sliver of rounding error.
+        constexpr float kSliver = 1e-5f;
+        if (xs[2] - xs[1] <= w * kSliver) xs[2] = xs[1];
+        if (ys[2] - ys[1] <= h * kSliver) ys[2] = ys[1];
+        // v = 0 at the top of the texture; ys grow upwards.
+        const float us[4] = {0, left / texW, 1 - right / texW, 1};
+        const float vs[4] = {1, 1 - bottom / texH, top / texH, 0};
+
+        Vec2 p[4][4];  // p[row][column], rows from the bottom
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                p[j][i] = Apply(ctx.world, xs[i], ys[j]);
+        const Vec2 outline[4] = {p[0][0], p[3][0], p[3][3], p[0][3]};
+        if (Culled(outline, ctx)) return true;
+        for (int j = 0; j < 3; ++j) {
+            if (!(ys[j + 1] > ys[j])) continue;
+            for (int i = 0; i < 3; ++i) {
+                if (!(xs[i + 1] > xs[i])) continue;
+                const Vec2 corners[4] = {p[j][i], p[j + 1][i], p[j + 1][i + 1], p[j][i + 1]};
+                const Vec2 uv[4] = {
+                    {us[i], vs[j]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j + 1]}, {us[i + 1], vs[j]}};
+                EmitTextured(img, ctx, corners, uv, tex, color);
+            }
+        }
+        return true;
+    }
+
+    // A texture's two opposite borders along one axis, within its size: a border set wider
+    // than the texture would sample beyond it, or past the other border.
+    static void FitBorders(int a, int b, float size, float& outA, float& outB) {
+        outA = std::clamp(static_cast<float>(a), 0.0f, size);
+        outB = std::clamp(static_cast<float>(b), 0.0f, size);
+        if (outA + outB > size) {
+            const float f = size / (outA + outB);
+            outA *= f;
+            outB *= f;
+        }
+    }
+
+    static const std::string& TextureName(const Image& img) {
+        static const std::string kWhite = "white";
+        if (img.material && !img.material->texture.empty()) return img.material->texture;
+        return img.sprite.empty() ? kWhite : img.sprite;
+    }
+
+    void EmitTextured(const Image& img, const Context& ctx, const Vec2 corners[4],
+                      const Vec2 uvIn[4], const std::string& tex, Color color) {
         DrawCmd& c = Next(DrawCmd::Kind::Quad, ctx);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             c.corners[i] = corners[i];
-        Vec2 uv[4] = {{u0, vBottom}, {u0, vTop}, {u1, vTop}, {u1, vBottom}};
+            c.uv[i] = uvIn[i];
+        }
         if (const Material* m = img.material.get()) {
             // Offset and scale work with v growing upwards, as the material's author sees the
             // texture; the list keeps v = 0 at the top.
-            for (auto& t : uv) {
+            for (auto& t : c.uv) {
                 t.x = t.x * m->textureScale.x + m->textureOffset.x;
                 t.y = 1 - ((1 - t.y) * m->textureScale.y + m->textureOffset.y);
             }
         }
-        for (int i = 0; i < 4; ++i)
-            c.uv[i] = uv[i];
-        c.color = img.color.WithAlpha(alpha);
-        const std::string& tex =
-            img.material && !img.material->texture.empty() ? img.material->texture : img.sprite;
-        if (tex.empty())
-            c.texture.assign("white");
-        else
-            c.texture.assign(tex);
+        c.color = color;
+        c.texture.assign(tex);
     }
 
     void EmitLabel(const Label& lbl, const Context& ctx) {
@@ -265,6 +338,7 @@ class Builder {
     }
 
     DrawList& out_;
+    const TextureRegistry& textures_;  // for the borders of sliced images
     size_t used_ = 0;
 };
 
@@ -272,7 +346,7 @@ class Builder {
 
 void BuildDrawList(const Scene& scene, DrawList& out) {
     out.culled = 0;
-    Builder b(out);
+    Builder b(out, scene.textures());
     Context root;  // roots have no parent rectangle: size 0 at the origin
     for (auto& r : scene.roots())
         b.Walk(r.get(), root);

@@ -47,8 +47,9 @@ struct DrawList {
 // last counted in `culled`). A RectMask clips its descendants to the screen-aligned bounds of
 // its corners, within any outer mask. Images: the sprite's 0..1 coordinates, shrunk by a fill,
 // then the material's scale and offset (for v as it grows upwards, the material author's
-// view). Labels: fontSize times the world y scale. Particles: one quad each. The list keeps its
-// capacity (and its strings') from build to build.
+// view). Sliced images: up to nine quads keeping the texture's border at sliceScale units per
+// pixel (drawn whole when the texture has none). Labels: fontSize times the world y scale.
+// Particles: one quad each. The list keeps its capacity (and its strings') from build to build.
 void BuildDrawList(const Scene& scene, DrawList& out);
 
 }  // namespace engine

@@ -77,6 +77,7 @@ class Scene {
     InputSystem& input() { return *input_; }
     LayoutRebuilder& layout() { return *layout_; }
     TextureRegistry& textures() { return *textures_; }
+    const TextureRegistry& textures() const { return *textures_; }
     Services& services() { return services_; }
 
     // Drawing (step 6) is off by default; the platform turns it on.

@@ -67,12 +67,19 @@ Texture TextureRegistry::RoundedRect(const std::string& name, int w, int h, int 
     h = std::max(1, h);
     float hx = static_cast<float>(w) * 0.5f, hy = static_cast<float>(h) * 0.5f;
     float r = std::clamp(static_cast<float>(radius), 0.0f, std::min(hx, hy));
-    return Make(name, w, h, [=](float x, float y) {
+    Texture t = Make(name, w, h, [=](float x, float y) {
         float qx = std::fabs(x - hx) - (hx - r);
         float qy = std::fabs(y - hy) - (hy - r);
         float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
         return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
     });
+    // Beyond the radius every row (column) of an edge is the same, so it may stretch. Opposite
+    // borders never overlap: an odd-sized pill keeps its one middle column.
+    const int ri = static_cast<int>(std::ceil(r));
+    const int bx = std::min(ri, w / 2), by = std::min(ri, h / 2);
+    t.border[0] = t.border[2] = bx;
+    t.border[1] = t.border[3] = by;
+    return t;
 }
 
 Texture TextureRegistry::Circle(const std::string& name, int diameter) {

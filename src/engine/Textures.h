@@ -15,6 +15,9 @@ struct Texture {
     std::vector<uint32_t> rgba;  // 0xAABBGGRR in memory order R, G, B, A
     bool repeat = false;
     int version = 0;  // bumped when pixels change
+    // Left, bottom, right, top, in pixels: the edges a sliced image draws unstretched (a
+    // rounded rectangle's corners). All zero for textures that are only ever stretched whole.
+    int border[4] = {0, 0, 0, 0};
 };
 
 class TextureRegistry {
@@ -24,7 +27,8 @@ class TextureRegistry {
     Texture& Add(Texture t);
     const std::map<std::string, Texture>& all() const { return textures_; }
 
-    // Shape makers; antialiased edges. Colours are white so images tint them.
+    // Shape makers; antialiased edges. Colours are white so images tint them. A rounded
+    // rectangle's border is its radius, so sliced images keep its corners round.
     static Texture RoundedRect(const std::string& name, int w, int h, int radius);
     static Texture Circle(const std::string& name, int diameter);
     static Texture Ring(const std::string& name, int diameter, int thickness);

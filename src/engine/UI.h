@@ -30,13 +30,18 @@ public:
 
 class Image : public Graphic {
 public:
-    enum class Type { Simple, Filled };
+    // Simple stretches the whole texture over the rectangle. Sliced keeps the texture's border
+    // (its rounded corners) at a fixed size and stretches only the edges and the middle, so a
+    // wide panel from a square texture keeps round corners. Filled shows part of the texture.
+    enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical };
     // Texture name in the registry ("white" when empty): shapes are made at start-up.
     std::string sprite;
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1;  // 0..1 for Filled images, from the left or the bottom
+    // Sliced images: canvas units per border pixel (a 28-pixel corner at 0.5 is 14 units).
+    float sliceScale = 1;
     std::shared_ptr<Material> material;  // optional
 };
 

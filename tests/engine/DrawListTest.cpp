@@ -1,12 +1,15 @@
 // DrawListTest.cpp: the draw list walk: order, group alpha, masks and culling, quads with
-// texture coordinates, materials and fills, text runs, turned cells and particles.
+// texture coordinates, materials and fills, sliced images, text runs, turned cells and
+// particles.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "engine/DrawList.h"
 #include "engine/Particles.h"
 #include "engine/Scene.h"
+#include "engine/Textures.h"
 #include "tests/engine/UiTestSupport.h"
 
 using namespace engine;
@@ -116,6 +119,121 @@ TEST_F(DrawListTest, ImageQuadTextureCoordinatesMaterialAndFill) {
 
     img->fillAmount = 0;
     EXPECT_TRUE(Build().cmds.empty());
+}
+
+// A 64-pixel rounded texture whose 16-pixel corners are the border: a quarter of each side.
+class SlicedTest : public DrawListTest {
+  protected:
+    void SetUp() override {
+        scene.textures().Add(TextureRegistry::RoundedRect("card", 64, 64, 16));
+    }
+    Image* Sliced(Node* parent, Vec2 bottomLeft, Vec2 size) {
+        Image* img = ImageBox(parent, "sliced", bottomLeft, size);
+        img->sprite = "card";
+        img->type = Image::Type::Sliced;
+        return img;
+    }
+    static void ExpectUv(const DrawCmd& c, Vec2 bottomLeft, Vec2 topRight) {
+        EXPECT_EQ(c.uv[0], bottomLeft);
+        EXPECT_EQ(c.uv[1], Vec2(bottomLeft.x, topRight.y));
+        EXPECT_EQ(c.uv[2], topRight);
+        EXPECT_EQ(c.uv[3], Vec2(topRight.x, bottomLeft.y));
+    }
+};
+
+TEST_F(SlicedTest, CornersKeepTheirSizeWhateverTheStretch) {
+    Image* img = Sliced(canvas, {100, 200}, {640, 160});
+    const DrawList& dl = Build();
+    // Rows from the bottom, columns from the left.
+    ASSERT_EQ(dl.cmds.size(), 9u);
+    for (const DrawCmd& c : dl.cmds)
+        EXPECT_EQ(c.texture, "card");
+    ExpectCorners(dl.cmds[0], {100, 200}, {116, 216});
+    ExpectCorners(dl.cmds[2], {724, 200}, {740, 216});
+    ExpectCorners(dl.cmds[6], {100, 344}, {116, 360});
+    ExpectCorners(dl.cmds[8], {724, 344}, {740, 360});
+    ExpectCorners(dl.cmds[1], {116, 200}, {724, 216});  // bottom edge: stretched along x
+    ExpectCorners(dl.cmds[3], {100, 216}, {116, 344});  // left edge: stretched along y
+    ExpectCorners(dl.cmds[4], {116, 216}, {724, 344});
+    // v = 0 at the top of the texture: the bottom-left corner is its lower-left quarter.
+    ExpectUv(dl.cmds[0], {0, 1}, {0.25f, 0.75f});
+    ExpectUv(dl.cmds[4], {0.25f, 0.75f}, {0.75f, 0.25f});
+    ExpectUv(dl.cmds[8], {0.75f, 0.25f}, {1, 0});
+
+    // Tall instead of wide, and half-size corners: the texture coordinates stay.
+    img->node()->SetSizeDelta({100, 500});
+    img->sliceScale = 0.5f;
+    Build();
+    ASSERT_EQ(dl.cmds.size(), 9u);
+    ExpectCorners(dl.cmds[0], {100, 200}, {108, 208});
+    ExpectCorners(dl.cmds[8], {192, 692}, {200, 700});
+    ExpectCorners(dl.cmds[4], {108, 208}, {192, 692});
+    ExpectUv(dl.cmds[4], {0.25f, 0.75f}, {0.75f, 0.25f});
+
+    // Corners go through the world matrix like any quad: doubled by a scaled parent.
+    Node* holder = Box(canvas, "holder", {0, 0}, {100, 100});
+    holder->SetLocalScale({2, 2, 1});
+    img->node()->SetParent(holder, false);
+    img->sliceScale = 1;
+    Build();
+    ASSERT_EQ(dl.cmds.size(), 9u);
+    ExpectCorners(dl.cmds[0], {200, 400}, {232, 432});
+    ExpectCorners(dl.cmds[8], {368, 1368}, {400, 1400});
+}
+
+TEST_F(SlicedTest, SmallRectanglesShrinkTheCornersAlike) {
+    // 20 wide fits only 20 of the 32 units of left and right border: every corner shrinks to
+    // 10 x 10 (round, not squashed), the middle column goes, the middle row remains.
+    Image* img = Sliced(canvas, {0, 0}, {20, 100});
+    const DrawList& dl = Build();
+    ASSERT_EQ(dl.cmds.size(), 6u);
+    ExpectCorners(dl.cmds[0], {0, 0}, {10, 10});
+    ExpectCorners(dl.cmds[1], {10, 0}, {20, 10});
+    ExpectCorners(dl.cmds[2], {0, 10}, {10, 90});
+    ExpectCorners(dl.cmds[5], {10, 90}, {20, 100});
+    ExpectUv(dl.cmds[0], {0, 1}, {0.25f, 0.75f});
+    ExpectUv(dl.cmds[1], {0.75f, 1}, {1, 0.75f});
+
+    // Smaller than the borders both ways: the four corners alone.
+    img->node()->SetSizeDelta({8, 8});
+    Build();
+    ASSERT_EQ(dl.cmds.size(), 4u);
+    ExpectCorners(dl.cmds[0], {0, 0}, {4, 4});
+    ExpectCorners(dl.cmds[3], {4, 4}, {8, 8});
+
+    img->node()->SetSizeDelta({0, 50});
+    EXPECT_TRUE(Build().cmds.empty());
+}
+
+TEST_F(SlicedTest, BordersOnSomeEdgesOnlyOrNoneAtAll) {
+    Texture bar = TextureRegistry::RoundedRect("bar", 40, 10, 0);
+    bar.border[0] = bar.border[2] = 10;  // a left and a right cap only
+    scene.textures().Add(std::move(bar));
+    Image* img = Sliced(canvas, {0, 0}, {200, 50});
+    img->sprite = "bar";
+    const DrawList& dl = Build();
+    ASSERT_EQ(dl.cmds.size(), 3u);
+    ExpectCorners(dl.cmds[0], {0, 0}, {10, 50});
+    ExpectCorners(dl.cmds[1], {10, 0}, {190, 50});
+    ExpectUv(dl.cmds[1], {0.25f, 1}, {0.75f, 0});
+
+    // A texture without a border, or an unknown one, is drawn whole like a simple image.
+    for (const char* sprite : {"white", "missing"}) {
+        img->sprite = sprite;
+        Build();
+        ASSERT_EQ(dl.cmds.size(), 1u) << sprite;
+        ExpectCorners(dl.cmds[0], {0, 0}, {200, 50});
+        ExpectUv(dl.cmds[0], {0, 1}, {1, 0});
+    }
+
+    // Wholly outside a mask it is culled once, not once per patch.
+    Node* mask = Box(canvas, "mask", {500, 500}, {100, 100});
+    mask->AddComponent<RectMask>();
+    img->sprite = "card";
+    img->node()->SetParent(mask, false);
+    img->node()->SetAnchoredPosition({300, 0});
+    EXPECT_TRUE(Build().cmds.empty());
+    EXPECT_EQ(dl.culled, 1u);
 }
 
 TEST_F(DrawListTest, LabelsDrawSmallerWhenScaled) {

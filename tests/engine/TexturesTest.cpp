@@ -1,5 +1,6 @@
-// TexturesTest.cpp: the registry's built-in white texture, replacement with version bumps, and
-// the coverage of the shape makers (solid inside, clear outside, partial on the edge).
+// TexturesTest.cpp: the registry's built-in white texture, replacement with version bumps, the
+// coverage of the shape makers (solid inside, clear outside, partial on the edge) and the
+// rounded rectangle's slicing border.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,6 +71,31 @@ TEST(TexturesTest, ShapesAreWhiteWithAntialiasedCoverage) {
 
     for (const Texture* t : {&circle, &rr, &ring})
         EXPECT_EQ(Rgb(*t, t->width / 2, 3), 0xFFFFFFu);
+}
+
+TEST(TexturesTest, RoundedRectBorderCoversTheCornersWithoutOverlapping) {
+    struct Case {
+        int w, h, radius;
+        int x, y;  // left/right and bottom/top border
+    };
+    const Case cases[] = {
+        {100, 60, 20, 20, 20},
+        {160, 64, 32, 32, 32},  // a pill: no middle rows, a stretchable middle
+        {63, 40, 100, 20, 20},  // the radius clamped to half the height
+        {63, 63, 40, 31, 31},   // odd: the curve's middle column is left to stretch
+        {50, 50, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Texture t = TextureRegistry::RoundedRect("r", c.w, c.h, c.radius);
+        EXPECT_EQ(t.border[0], c.x) << c.w << "x" << c.h << " r" << c.radius;
+        EXPECT_EQ(t.border[2], c.x) << c.w << "x" << c.h << " r" << c.radius;
+        EXPECT_EQ(t.border[1], c.y) << c.w << "x" << c.h << " r" << c.radius;
+        EXPECT_EQ(t.border[3], c.y) << c.w << "x" << c.h << " r" << c.radius;
+        // Outside the border every column of the top edge has the same coverage.
+        for (int x = c.x; x < c.w - c.x; ++x)
+            EXPECT_EQ(Alpha(t, x, 0), Alpha(t, c.w / 2, 0)) << x;
+    }
+    EXPECT_EQ(TextureRegistry::Circle("c", 16).border[0], 0);
 }
 
 }  // namespace
