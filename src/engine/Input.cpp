@@ -2,7 +2,6 @@
 // and selection events to the components that implement the handler interfaces.
 #include "engine/Input.h"
 
-#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -42,18 +41,11 @@ void Send(Node* n, F&& f) {
 }
 
 // The point projected straight onto the node's plane, tested against its rectangle. A node
-// seen edge-on (turned 90 degrees about a screen axis) has no area and is never hit; the test
-// is relative to the node's own scale so small and large nodes are judged alike.
+// seen edge-on (turned 90 degrees about a screen axis) has no area and is never hit;
+// ScreenToLocal judges that relative to the node's own scale, so small and large nodes alike.
 bool InsideRect(const Node* n, Vec2 pos) {
-    Mat4 m = n->WorldMatrix();
-    float a = m.at(0, 0), b = m.at(0, 1), c = m.at(1, 0), d = m.at(1, 1);
-    float det = a * d - b * c;
-    // det / scale is the cosine of the turn away from the screen plane.
-    float scale = std::hypot(a, c, m.at(2, 0)) * std::hypot(b, d, m.at(2, 1));
-    if (!(std::fabs(det) > scale * 1e-4f)) return false;
-    float sx = pos.x - m.at(0, 3), sy = pos.y - m.at(1, 3);
-    Vec2 local{(d * sx - b * sy) / det, (-c * sx + a * sy) / det};
-    return n->rect().Contains(local);
+    Vec2 local;
+    return n->ScreenToLocal(pos, local) && n->rect().Contains(local);
 }
 
 float DistanceSq(Vec2 a, Vec2 b) {

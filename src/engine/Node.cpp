@@ -395,7 +395,11 @@ bool Node::ScreenToLocal(Vec2 screen, Vec2& local) const {
     Mat4 m = WorldMatrix();
     float a = m.at(0, 0), b = m.at(0, 1), c = m.at(1, 0), d = m.at(1, 1);
     float det = a * d - b * c;
-    if (std::fabs(det) < 1e-8f) return false;
+    // Judged against the lengths of the node's own axes, so the same turn counts as edge-on at
+    // any scale: det / scale is the cosine of the turn away from the screen plane (a float
+    // turn of 90 degrees leaves about 4e-8, not 0).
+    float scale = std::hypot(a, c, m.at(2, 0)) * std::hypot(b, d, m.at(2, 1));
+    if (!(std::fabs(det) > scale * 1e-4f)) return false;
     float sx = screen.x - m.at(0, 3), sy = screen.y - m.at(1, 3);
     local = {(d * sx - b * sy) / det, (-c * sx + a * sy) / det};
     return true;

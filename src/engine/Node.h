@@ -52,7 +52,8 @@ class Node : public Object {
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
 
-    // Deferred to the end of the frame; the subtree is disabled at once.
+    // Deferred to the end of the frame. The subtree's routines stop at once and it is no longer
+    // drawn or hit; its nodes stay active, and their components keep updating, until then.
     void Destroy();
     bool IsDestroyed() const { return destroyed_; }
 

@@ -1,5 +1,6 @@
 // NodeRectTest.cpp: a node's rectangle from anchors, pivot and size, screen-to-local conversion
-// and back, and the world matrix with scale and a turn about the vertical axis.
+// and back (none for an edge-on node, at any scale), and the world matrix with scale and a turn
+// about the vertical axis.
 #include <gtest/gtest.h>
 
 #include "engine/Scene.h"
@@ -92,6 +93,34 @@ TEST_F(NodeRectTest, ScreenToLocalInvertsScaleAndRotation) {
     Vec3 back = n->InverseTransformPoint(world);
     EXPECT_NEAR(back.x, 10, 1e-3f);
     EXPECT_NEAR(back.y, 5, 1e-3f);
+}
+
+TEST_F(NodeRectTest, ScreenToLocalRefusesEdgeOnNodesAtAnyScale) {
+    // The node's pivot sits at the canvas origin, so the tiny scale loses no precision.
+    Node* n = Box(canvas, "n", {0, 0}, {200, 100});
+    struct Case {
+        const char* name;
+        float scale, turn;  // turn about the vertical axis, degrees
+        bool converts;
+    };
+    const Case cases[] = {
+        {"edge-on", 1, 90, false},
+        {"edge-on and large", 100, 90, false},
+        {"edge-on and tiny", 1e-3f, 90, false},
+        {"a sliver short of edge-on", 1, 89.9f, true},
+        {"facing and tiny", 5e-5f, 0, true},
+        {"half turned and tiny", 5e-5f, 60, true},
+    };
+    for (const Case& c : cases) {
+        n->SetLocalScale({c.scale, c.scale, c.scale});
+        n->SetLocalEulerAngles({0, c.turn, 0});
+        Vec2 screen = n->TransformPoint({40, 30, 0}).xy();
+        Vec2 local{-1, -1};
+        ASSERT_EQ(n->ScreenToLocal(screen, local), c.converts) << c.name;
+        if (!c.converts) continue;
+        EXPECT_NEAR(local.x, 40, 0.05f) << c.name;
+        EXPECT_NEAR(local.y, 30, 0.05f) << c.name;
+    }
 }
 
 TEST_F(NodeRectTest, TurnAboutTheVerticalAxisNarrowsTheRectangle) {
