@@ -44,7 +44,7 @@ class Component : public Object {
     virtual void OnTransformParentChanged() {}
     virtual void OnDidApplyAnimationProperties() {}
 
-    // False for components that never need Update (saves the per-frame call).
+    // False for components that never need Update (saves the per-frame call); Start still runs.
     virtual bool WantsUpdate() const { return true; }
 
   private:

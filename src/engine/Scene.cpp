@@ -144,7 +144,7 @@ const DrawList& Scene::BuildDrawList() {
 void Scene::CollectUpdates(Node* n) {
     if (!n->activeInHierarchy_) return;
     for (auto& c : n->components_)
-        if (c->enabled_ && !c->destroyed_ && c->WantsUpdate())
+        if (c->enabled_ && !c->destroyed_ && (!c->started_ || c->WantsUpdate()))
             updateList_.push_back({c.get(), c->LifeToken()});
     for (auto& ch : n->children_)
         CollectUpdates(ch.get());
@@ -162,7 +162,8 @@ void Scene::RunUpdates() {
         e.c->Start();
     }
     for (auto& e : updateList_) {
-        if (!*e.alive || !e.c->started_ || !e.c->isActiveAndEnabled()) continue;
+        if (!*e.alive || !e.c->started_ || !e.c->isActiveAndEnabled() || !e.c->WantsUpdate())
+            continue;
         e.c->Update();
     }
     updateList_.clear();

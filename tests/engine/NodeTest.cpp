@@ -182,3 +182,18 @@ TEST_F(NodeTest, FixedClockStepsInFiftiethsOfASecond) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(NodeTest, StartRunsOnceEvenForComponentsWithoutUpdate) {
+    struct Quiet : Component {
+        int starts = 0, updates = 0;
+        void Start() override { ++starts; }
+        void Update() override { ++updates; }
+        bool WantsUpdate() const override { return false; }
+    };
+    Quiet* q = scene.canvas()->AddChild("q")->AddComponent<Quiet>();
+    scene.Frames(3);
+    EXPECT_EQ(q->starts, 1);
+    EXPECT_EQ(q->updates, 0);
+}
+}  // namespace
