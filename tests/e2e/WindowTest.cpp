@@ -24,6 +24,9 @@ TEST(Window, MouseClicksReachControlsThroughTheLetterbox) {
     // canvas moves right by 270 pixels: the old spot is in the bar and must do nothing.
     std::ostringstream sh;
     sh << "set -u\n"
+       // Under the sanitizers, X11's D-Bus and GL drivers leave allocations at exit that are
+       // not ours; the offscreen tests keep the leak check for the program itself.
+       << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\"\n"
        << "'" << NM_BINARY << "' --no-network --data-dir '" << dir.path() << "' &\n"
        << "pid=$!\n"
        << "wid=$(timeout 20 xdotool search --sync --name 'Number Match' | head -1)\n"
