@@ -2,6 +2,7 @@
 #include "game/Board/PairSearch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/Board/PathRules.h"
 
@@ -85,7 +86,10 @@ void LinearSearch(const BoardGrid& board, int positions, Emit&& emit) {
         }
         if (cc >= 0 && j < n) consider(j);
 
-        std::sort(found, found + count);
+        // At most four candidates: a few swaps put them in order.
+        for (int a = 1; a < count; ++a)
+            for (int b = a; b > 0 && found[b - 1] > found[b]; --b)
+                std::swap(found[b - 1], found[b]);
         for (int k = 0; k < count; ++k)
             if (k == 0 || found[k] != found[k - 1])
                 if (!emit(i, found[k])) return;
