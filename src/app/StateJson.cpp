@@ -23,6 +23,8 @@
 #include "game/Stage/StageClearedLayer.h"
 #include "game/UI/GameFinishLayer.h"
 #include "game/UI/PrivacyPanel.h"
+#include "game/UI/SettingPanel.h"
+#include "game/UI/UIManager.h"
 #include "game/Widget/ItemButton.h"
 #include "game/scene/GameScene.h"
 
@@ -86,6 +88,8 @@ Json Panels() {
         if (lm->privacyPanel) p["privacy"] = lm->privacyPanel->IsShown();
         if (lm->finishLayer) p["finish"] = lm->finishLayer->IsShown();
     }
+    if (game::UIManager* ui = game::UIManager::Instance())
+        if (ui->settingPanel) p["settings"] = ui->settingPanel->IsShown();
     if (game::ScoreController* sc = game::ScoreController::Instance())
         if (sc->stageCleared) p["stageCleared"] = sc->stageCleared->IsShown();
     return p;

@@ -157,6 +157,30 @@ TEST(Automation, DealThenTapAPairRemovesItThroughHitTesting) {
     EXPECT_EQ(s[2]["selected"], -1);
 }
 
+TEST(Automation, DeveloperActionsReachTheGame) {
+    Game g;
+    e2e::Result r = g.Script(
+        "wait 3\n"
+        "debug finish\n"
+        "wait 3\n"
+        "state\n"
+        "press finish\n"
+        "wait 1\n"
+        "state\n"
+        "debug clearlocal\n"
+        "frames 1\n"
+        "quit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<Json> s = States(r);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0]["state"], "GAMEOVER");
+    EXPECT_EQ(s[0]["panels"]["finish"], true);
+    EXPECT_EQ(s[0]["sounds"], Json::array({"GameOver"}));
+    EXPECT_EQ(s[1]["panels"]["finish"], false);  // its restart control closed it
+    EXPECT_EQ(s[1]["sounds"], Json::array());    // sounds are reported once
+    EXPECT_FALSE(std::ifstream(g.dir.File("userdata.json")).good());  // the record was deleted
+}
+
 TEST(Automation, FirstRunShowsConsentAndDisagreeEndsTheProgram) {
     Game g(/*fresh=*/true);
     e2e::Result r = g.Script("frames 5\nstate\npress disagree\nstate\n");
