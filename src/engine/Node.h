@@ -55,7 +55,12 @@ class Node : public Object {
     // Deferred to the end of the frame. The subtree's routines stop at once and it is no longer
     // drawn or hit; its nodes stay active, and their components keep updating, until then.
     void Destroy();
-    bool IsDestroyed() const { return destroyed_; }
+    // True once this node or an ancestor has been destroyed.
+    bool IsDestroyed() const {
+        for (const Node* n = this; n; n = n->parent_)
+            if (n->destroyed_) return true;
+        return false;
+    }
 
     // ------------------------------------------------------------ rectangle
     Vec2 anchorMin() const { return anchorMin_; }

@@ -197,3 +197,20 @@ TEST_F(NodeTest, StartRunsOnceEvenForComponentsWithoutUpdate) {
     EXPECT_EQ(q->updates, 0);
 }
 }  // namespace
+
+namespace {
+TEST_F(NodeTest, ChildrenOfADestroyedNodeReportDestroyedAndStartNoRoutines) {
+    struct Host : Component {};
+    Node* parent = scene.canvas()->AddChild("parent");
+    Host* h = parent->AddChild("child")->AddComponent<Host>();
+    parent->Destroy();
+    EXPECT_TRUE(h->node()->IsDestroyed());
+    bool ran = false;
+    auto r = [&]() -> Routine {
+        ran = true;
+        co_return;
+    };
+    h->StartRoutine(r());
+    EXPECT_FALSE(ran);
+}
+}  // namespace
