@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Scene.h"
 #include "engine/Services.h"
 #include "platform/sdl/Resample.h"
 #include "platform/sdl/TextLayout.h"
@@ -25,6 +26,19 @@ SDL_Rect RoundRect(const engine::Rect& r) {
     int x1 = static_cast<int>(std::lround(r.x + r.width));
     int y1 = static_cast<int>(std::lround(r.y + r.height));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// Whether the list starts with an opaque, unclipped plain quad over the whole canvas.
+bool CoversCanvas(const engine::DrawList& list) {
+    if (list.cmds.empty()) return false;
+    const engine::DrawCmd& c = list.cmds.front();
+    if (c.kind != engine::DrawCmd::Kind::Quad || c.clipped || c.color.a < 1 || c.texture != "white")
+        return false;
+    const Vec2* p = c.corners;
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    return same(p[0].x, p[1].x) && same(p[2].x, p[3].x) && same(p[0].y, p[3].y) &&
+           same(p[1].y, p[2].y) && p[0].x <= 0 && p[0].y <= 0 && p[2].x >= engine::kCanvasWidth &&
+           p[2].y >= engine::kCanvasHeight;
 }
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -250,7 +264,23 @@ void SdlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegist
     SDL_RenderSetClipRect(renderer_, nullptr);
     currentClip_ = {-1, -1, -1, -1};
     SDL_SetRenderDrawColor(renderer_, barColor.r, barColor.g, barColor.b, barColor.a);
-    SDL_RenderClear(renderer_);
+    if (CoversCanvas(list)) {
+        // An opaque background hides the canvas area anyway: only the bars need clearing, which
+        // spares the software renderer a whole-screen pass.
+        engine::Rect a = letterbox_.CanvasArea();
+        SDL_Rect area = RoundRect(a);
+        int w = letterbox_.outputWidth, h = letterbox_.outputHeight;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        const SDL_Rect bars[4] = {{0, 0, w, area.y},
+                                  {0, area.y + area.h, w, h - area.y - area.h},
+                                  {0, area.y, area.x, area.h},
+                                  {area.x + area.w, area.y, w - area.x - area.w, area.h}};
+        for (const SDL_Rect& b : bars)
+            if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
     batchTexture_ = nullptr;
     for (const engine::DrawCmd& cmd : list.cmds) {
         if (cmd.color.a <= 0) continue;
