@@ -162,6 +162,7 @@ void App::Frame(float dt, bool livePointer) {
         Draw();
         renderer_->Present();
     }
+    // For measuring start-up: the time from the start of Start() to the end of the first frame.
     if (scene_->time().frameCount == 1 && std::getenv("NM_REPORT_STARTUP")) {
         double now =
             SDL_GetPerformanceCounter() / static_cast<double>(SDL_GetPerformanceFrequency());
