@@ -25,8 +25,8 @@ class VibrateManager;
 
 struct GameScene {
     engine::Scene* scene = nullptr;
-    // Full-canvas node whose local origin is the canvas centre: the coordinate root of the
-    // game's placement arithmetic (GameController::canvas). Everything below lives under it.
+    // The canvas (local origin at its centre): the coordinate root of the game's placement
+    // arithmetic (GameController::canvas). Every part of the scene is a child of it.
     engine::Node* root = nullptr;
     engine::Node* background = nullptr;
 

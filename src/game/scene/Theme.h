@@ -26,7 +26,7 @@ constexpr std::array<Color, 10> kCellColors = {
     Color::Hex(0xB8185A),  // 6 raspberry
     Color::Hex(0x4B6E12),  // 7 olive
     Color::Hex(0x4A5568),  // 8 slate
-    Color::Hex(0x0E6E8C),  // 9 teal blue
+    Color::Hex(0x3F3A9E),  // 9 indigo
 };
 // A picked cell turns near-black: unlike every digit colour, and white stays readable.
 constexpr Color kCellSelected = Color::Hex(0x0B0F1A);
