@@ -85,6 +85,7 @@ void Counters(benchmark::State& state, World& w) {
     state.counters["culled"] = static_cast<double>(dl.culled);
     state.counters["quads"] = static_cast<double>(w.renderer->stats().quads);
     state.counters["batches"] = static_cast<double>(w.renderer->stats().batches);
+    state.counters["direct"] = static_cast<double>(w.renderer->stats().direct);
 }
 
 // A whole frame: the scene's frame (updates, routines, tweens, layout, draw list) and drawing.

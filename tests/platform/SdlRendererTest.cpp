@@ -29,6 +29,7 @@ class SdlRendererTest : public ::testing::TestWithParam<bool> {
         ASSERT_NE(sdl, nullptr) << SDL_GetError();
         renderer = std::make_unique<platform::SdlRenderer>(sdl, font);
         renderer->rectFastPath = GetParam();
+        renderer->SetSoftwareTarget(surface);
     }
     void TearDown() override {
         renderer.reset();
@@ -116,6 +117,8 @@ TEST_P(SdlRendererTest, QuadsTintsAlphaAndMasks) {
     EXPECT_TRUE(Is(At(760, 200), 0, 0, 255));         // inside the mask
     EXPECT_TRUE(Is(At(940, 200), 51, 77, 102));       // cut off by the mask
     EXPECT_EQ(renderer->stats().quads, 4u);
+    // On the software renderer the plain quads go straight into the surface.
+    EXPECT_EQ(renderer->stats().direct, GetParam() ? 4u : 0u);
 }
 
 TEST_P(SdlRendererTest, ContiguousPlainQuadsShareABatchOrBecomeFills) {
@@ -195,6 +198,7 @@ TEST_P(SdlRendererTest, ChineseTextIsDrawnAlignedInItsBoxAndCached) {
     Render();
     EXPECT_EQ(renderer->text().renders(), 3u);
     EXPECT_EQ(renderer->stats().texts, 3u);
+    EXPECT_EQ(renderer->stats().direct, GetParam() ? 4u : 0u);  // the background and three texts
 }
 
 TEST_P(SdlRendererTest, LabelTurnedAboutTheVerticalAxisShrinksWithItsBox) {
@@ -259,6 +263,7 @@ TEST_P(SdlRendererTest, LetterboxBarsStayClearOfContent) {
     {
         platform::SdlRenderer wideRenderer(r, font);
         wideRenderer.rectFastPath = GetParam();
+        wideRenderer.SetSoftwareTarget(wide);
         list.cmds.push_back(Quad(-500, 0, 1580, 1920, {1, 0, 0, 1}));  // spills off the canvas
         wideRenderer.Draw(list, textures);
         int ww = 0, hh = 0;

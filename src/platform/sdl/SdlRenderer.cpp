@@ -122,12 +122,12 @@ void SdlRenderer::ApplyClip(const SDL_Rect& clip) {
     currentClip_ = clip;
 }
 
-SDL_Texture* SdlRenderer::ScaledFor(const engine::Texture& source, int w, int h) {
+const SdlRenderer::Scaled* SdlRenderer::ScaledFor(const engine::Texture& source, int w, int h) {
     auto key = std::make_tuple(source.name, w, h);
     auto it = scaled_.find(key);
     if (it != scaled_.end() && it->second.version == source.version) {
         it->second.lastUse = frame_;
-        return it->second.texture;
+        return &it->second;
     }
     if (scaledMadeThisFrame_ >= kMaxScaledPerFrame) return nullptr;
     ++scaledMadeThisFrame_;
@@ -140,22 +140,23 @@ SDL_Texture* SdlRenderer::ScaledFor(const engine::Texture& source, int w, int h)
     }
     Scaled& sc = scaled_[key];
     if (sc.texture) SDL_DestroyTexture(sc.texture);
-    std::vector<uint32_t> px = ResampleToArgb(source.rgba, source.width, source.height, w, h);
+    sc.pixels = ResampleToArgb(source.rgba, source.width, source.height, w, h);
     sc.texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!sc.texture) {
         scaled_.erase(key);
         return nullptr;
     }
-    SDL_UpdateTexture(sc.texture, nullptr, px.data(), w * 4);
+    SDL_UpdateTexture(sc.texture, nullptr, sc.pixels.data(), w * 4);
     SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_BLEND);
     sc.version = source.version;
     sc.lastUse = frame_;
-    return sc.texture;
+    return &sc;
 }
 
-bool SdlRenderer::DrawRect(SDL_Texture* tex, const engine::Texture* source, const Vec2 c[4],
-                           const Vec2 uv[4], SDL_Color color, const SDL_Rect& clip) {
+bool SdlRenderer::DrawRect(SDL_Texture* tex, const engine::Texture* source, const TextTexture* text,
+                           const Vec2 c[4], const Vec2 uv[4], SDL_Color color,
+                           const SDL_Rect& clip) {
     constexpr float kEps = 1e-3f;
     auto same = [](float a, float b) { return std::fabs(a - b) < kEps; };
     // Corners of an upright rectangle, not mirrored, and texture coordinates of an upright
@@ -168,8 +169,7 @@ bool SdlRenderer::DrawRect(SDL_Texture* tex, const engine::Texture* source, cons
         uv[3].x > 1 + kEps || uv[1].y < -kEps || uv[0].y > 1 + kEps)
         return false;
     Flush();
-    ApplyClip(clip);
-    // Whole pixels: the software renderer copies unscaled only when the sizes match exactly.
+    // Whole pixels: copies stay unscaled only when the sizes match exactly.
     Vec2 topLeft = letterbox_.ToPixels(c[1]);
     Vec2 bottomRight = letterbox_.ToPixels(c[3]);
     int x0 = static_cast<int>(std::lround(topLeft.x)),
@@ -177,31 +177,67 @@ bool SdlRenderer::DrawRect(SDL_Texture* tex, const engine::Texture* source, cons
     SDL_Rect dst{x0, y0, static_cast<int>(std::lround(bottomRight.x)) - x0,
                  static_cast<int>(std::lround(bottomRight.y)) - y0};
     if (dst.w <= 0 || dst.h <= 0) return true;
+    ++stats_.quads;
+    ++stats_.rects;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{static_cast<int>(std::lround(uv[1].x * tw)),
+                 static_cast<int>(std::lround(uv[1].y * th)), 0, 0};
+    src.w = std::max(1, static_cast<int>(std::lround(uv[3].x * tw)) - src.x);
+    src.h = std::max(1, static_cast<int>(std::lround(uv[0].y * th)) - src.y);
+    bool whole = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
+    const Scaled* pre = nullptr;
+    if (tex != white_ && whole && source && dst.w <= 2048 && dst.h <= 2048)
+        pre = ScaledFor(*source, dst.w, dst.h);
+
+    if (soft_.target()) {
+        // Straight into the surface; SDL's queue is emptied first so the order holds.
+        if (tex == white_) {
+            SyncSdl();
+            ++stats_.direct;
+            soft_.Fill(dst, clip, color);
+            return true;
+        }
+        if (pre) {
+            SyncSdl();
+            ++stats_.direct;
+            soft_.Blit(pre->pixels.data(), dst.w, {0, 0, dst.w, dst.h}, dst.x, dst.y, clip, color);
+            return true;
+        }
+        // Text is rendered at its pixel size; a rounding pixel of difference is no scale.
+        if (text && whole && !text->argb.empty() && std::abs(dst.w - text->width) <= 1 &&
+            std::abs(dst.h - text->height) <= 1) {
+            SyncSdl();
+            ++stats_.direct;
+            soft_.Blit(text->argb.data(), text->width, {0, 0, text->width, text->height}, dst.x,
+                       dst.y, clip, color);
+            return true;
+        }
+    }
+    ApplyClip(clip);
+    sdlPending_ = true;
     if (tex == white_) {
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
         SDL_SetRenderDrawBlendMode(renderer_,
                                    color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderFillRect(renderer_, &dst);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    } else {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        SDL_Rect src{static_cast<int>(std::lround(uv[1].x * tw)),
-                     static_cast<int>(std::lround(uv[1].y * th)), 0, 0};
-        src.w = std::max(1, static_cast<int>(std::lround(uv[3].x * tw)) - src.x);
-        src.h = std::max(1, static_cast<int>(std::lround(uv[0].y * th)) - src.y);
-        bool whole = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
-        if (whole && source && (dst.w != tw || dst.h != th) && dst.w <= 2048 && dst.h <= 2048) {
-            if (SDL_Texture* pre = ScaledFor(*source, dst.w, dst.h)) tex = pre;
-        }
-        // The modulation stays set: changing it back and forth makes SDL rebuild its blitter.
-        SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(tex, color.a);
-        SDL_RenderCopy(renderer_, tex, whole ? nullptr : &src, &dst);
+        return true;
     }
-    ++stats_.quads;
-    ++stats_.rects;
+    if (pre) {
+        tex = pre->texture;
+        whole = true;
+    }
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    SDL_RenderCopy(renderer_, tex, whole ? nullptr : &src, &dst);
     return true;
+}
+
+void SdlRenderer::SyncSdl() {
+    if (!sdlPending_) return;
+    SDL_RenderFlush(renderer_);
+    sdlPending_ = false;
 }
 
 void SdlRenderer::Flush() {
@@ -212,6 +248,7 @@ void SdlRenderer::Flush() {
         SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
         SDL_SetTextureAlphaMod(batchTexture_, 255);
     }
+    sdlPending_ = true;
     SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(),
                        static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
@@ -252,7 +289,7 @@ void SdlRenderer::DrawText(const engine::DrawCmd& cmd, const SDL_Rect& clip) {
     PlaceText(cmd.corners, boxW, boxH, textW, textH, cmd.align, quad);
     static constexpr Vec2 kUv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     SDL_Color c{ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b), ToByte(cmd.color.a)};
-    if (!rectFastPath || !DrawRect(tt->texture, nullptr, quad, kUv, c, clip))
+    if (!rectFastPath || !DrawRect(tt->texture, nullptr, tt, quad, kUv, c, clip))
         AddQuad(tt->texture, clip, quad, kUv, c);
     ++stats_.texts;
 }
@@ -263,23 +300,46 @@ void SdlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegist
     scaledMadeThisFrame_ = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
     currentClip_ = {-1, -1, -1, -1};
+    // The direct path needs the surface the software renderer draws into.
+    soft_.Bind(nullptr);
+    if (rectFastPath) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        SDL_Surface* surface = softTarget_ ? softTarget_
+                               : window    ? SDL_GetWindowSurface(window)
+                                           : nullptr;
+        if (surface && surface->w == letterbox_.outputWidth &&
+            surface->h == letterbox_.outputHeight)
+            soft_.Bind(surface);
+    }
+    sdlPending_ = false;
     SDL_SetRenderDrawColor(renderer_, barColor.r, barColor.g, barColor.b, barColor.a);
+    SDL_Rect all{0, 0, letterbox_.outputWidth, letterbox_.outputHeight};
+    SDL_Color bar{barColor.r, barColor.g, barColor.b, 255};
     if (CoversCanvas(list)) {
         // An opaque background hides the canvas area anyway: only the bars need clearing, which
         // spares the software renderer a whole-screen pass.
-        engine::Rect a = letterbox_.CanvasArea();
-        SDL_Rect area = RoundRect(a);
+        SDL_Rect area = RoundRect(letterbox_.CanvasArea());
         int w = letterbox_.outputWidth, h = letterbox_.outputHeight;
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         const SDL_Rect bars[4] = {{0, 0, w, area.y},
                                   {0, area.y + area.h, w, h - area.y - area.h},
                                   {0, area.y, area.x, area.h},
                                   {area.x + area.w, area.y, w - area.x - area.w, area.h}};
-        for (const SDL_Rect& b : bars)
-            if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        for (const SDL_Rect& b : bars) {
+            if (b.w <= 0 || b.h <= 0) continue;
+            if (soft_.target()) {
+                soft_.Fill(b, all, bar);
+            } else {
+                SDL_RenderFillRect(renderer_, &b);
+                sdlPending_ = true;
+            }
+        }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    } else if (soft_.target()) {
+        soft_.Fill(all, all, bar);
     } else {
         SDL_RenderClear(renderer_);
+        sdlPending_ = true;
     }
     batchTexture_ = nullptr;
     for (const engine::DrawCmd& cmd : list.cmds) {
@@ -294,7 +354,8 @@ void SdlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegist
         if (!tex) continue;
         SDL_Color c{ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b),
                     ToByte(cmd.color.a)};
-        if (rectFastPath && DrawRect(tex, textures.Get(cmd.texture), cmd.corners, cmd.uv, c, clip))
+        if (rectFastPath &&
+            DrawRect(tex, textures.Get(cmd.texture), nullptr, cmd.corners, cmd.uv, c, clip))
             continue;
         if (NeedsRepeatSplit(cmd.uv)) {
             pieces_.clear();

@@ -15,6 +15,7 @@
 #include "engine/Textures.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/RepeatSplit.h"
+#include "platform/sdl/SoftCanvas.h"
 #include "platform/sdl/TextCache.h"
 
 namespace platform {
@@ -24,6 +25,7 @@ struct RenderStats {
     size_t texts = 0;    // text runs drawn
     size_t batches = 0;  // SDL_RenderGeometry calls
     size_t rects = 0;    // axis-aligned quads drawn as plain copies or fills
+    size_t direct = 0;   // of those, written straight into the surface
 };
 
 class SdlRenderer {
@@ -53,6 +55,10 @@ class SdlRenderer {
     // fraction of a triangle's rasterising. On by default there, off elsewhere.
     bool rectFastPath = false;
 
+    // For a software renderer made on a surface (SDL_CreateSoftwareRenderer): that surface, so
+    // the direct path can write to it. Window renderers find their surface themselves.
+    void SetSoftwareTarget(SDL_Surface* surface) { softTarget_ = surface; }
+
     // The colour of the bars around the canvas.
     SDL_Color barColor{18, 18, 22, 255};
 
@@ -63,8 +69,12 @@ class SdlRenderer {
         int width = 0, height = 0;
     };
     SDL_Texture* white_ = nullptr;  // the registry's plain texture: drawn as fills
+    SoftCanvas soft_;               // bound for the frame when the direct path can be used
+    SDL_Surface* softTarget_ = nullptr;
+    bool sdlPending_ = false;  // SDL holds queued drawing not yet in the surface
     struct Scaled {
         SDL_Texture* texture = nullptr;
+        std::vector<uint32_t> pixels;  // ARGB8888, for direct copies
         int version = -1;
         uint64_t lastUse = 0;
     };
@@ -80,11 +90,15 @@ class SdlRenderer {
     void DrawText(const engine::DrawCmd& cmd, const SDL_Rect& clip);
     void Flush();
     // Draws an axis-aligned quad with a copy or a fill; false when the quad is not one.
-    // source: the registry texture behind tex, for a pre-scaled copy (null for text).
-    bool DrawRect(SDL_Texture* tex, const engine::Texture* source, const engine::Vec2 corners[4],
-                  const engine::Vec2 uv[4], SDL_Color color, const SDL_Rect& clip);
+    // source: the registry texture behind tex, for a pre-scaled copy; text: the text run's
+    // texture with its pixels (null for shapes).
+    bool DrawRect(SDL_Texture* tex, const engine::Texture* source, const TextTexture* text,
+                  const engine::Vec2 corners[4], const engine::Vec2 uv[4], SDL_Color color,
+                  const SDL_Rect& clip);
     // The registry texture at exactly w x h pixels, or null when none may be made now.
-    SDL_Texture* ScaledFor(const engine::Texture& source, int w, int h);
+    const Scaled* ScaledFor(const engine::Texture& source, int w, int h);
+    // Runs SDL's queued drawing before pixels are written directly.
+    void SyncSdl();
     void ApplyClip(const SDL_Rect& clip);
     SDL_Rect ClipFor(const engine::DrawCmd& cmd) const;
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/Services.h"
@@ -82,12 +83,23 @@ const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool b
     if (!surface) return nullptr;
     ++renders_;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
-    TextTexture tt{tex, surface->w, surface->h};
+    TextTexture tt{tex, surface->w, surface->h, {}};
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+        tt.argb.resize(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+            std::copy(row, row + argb->w,
+                      tt.argb.begin() + static_cast<std::ptrdiff_t>(y) * argb->w);
+        }
+        SDL_FreeSurface(argb);
+    }
     SDL_FreeSurface(surface);
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    size_t bytes = static_cast<size_t>(tt.width) * static_cast<size_t>(tt.height) * 4;
-    lru_.push_front(Entry{key, tt, bytes});
+    // The texture and its pixel copy.
+    size_t bytes = static_cast<size_t>(tt.width) * static_cast<size_t>(tt.height) * 8;
+    lru_.push_front(Entry{key, std::move(tt), bytes});
     index_[key] = lru_.begin();
     bytes_ += bytes;
     EvictToFit();

@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -19,6 +20,7 @@ namespace platform {
 struct TextTexture {
     SDL_Texture* texture = nullptr;  // white text on transparent; tinted when drawn
     int width = 0, height = 0;
+    std::vector<uint32_t> argb;  // the same pixels (ARGB8888, row by row) for direct copies
 };
 
 class TextCache {
