@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "game/BoardTestSupport.h"
 #include "engine/Animator.h"
 #include "engine/Particles.h"
 #include "engine/UI.h"
+#include "game/BoardTestSupport.h"
 #include "game/Cell.h"
 #include "game/CellPool.h"
 

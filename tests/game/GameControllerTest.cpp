@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "game/BoardTestSupport.h"
 #include "engine/Animator.h"
 #include "engine/Input.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"
+#include "game/BoardTestSupport.h"
 #include "game/DifficultyAdjust.h"
 #include "game/GameController.h"
 #include "game/Guide/CellPathController.h"
