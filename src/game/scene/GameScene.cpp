@@ -19,6 +19,7 @@
 #include "game/Sound/SoundManager.h"
 #include "game/Vibrate/VibrateManager.h"
 #include "game/scene/HudScene.h"
+#include "game/scene/SettingsScene.h"
 #include "game/scene/Theme.h"
 
 namespace game {
@@ -302,7 +303,10 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gs->vibrateManager = vibrate->AddComponent<VibrateManager>();
 
     // ------------------------------------------------------------ HUD and flow
-    if (options.hud) BuildHud(scene, *gs, canvasRoot);
+    if (options.hud) {
+        BuildHud(scene, *gs, canvasRoot);
+        BuildSettings(scene, *gs, canvasRoot);
+    }
     gc->scoreContainer = gs->scoreContainer;
     gs->guideController->tipsButton = gs->tipsButton;
     gs->guideController->expandButton = gs->expandButton;
