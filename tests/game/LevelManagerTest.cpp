@@ -123,7 +123,8 @@ TEST_F(LevelTest, GameOverWritesANewBestShowsTheScreenAndRestartsAtStageOne) {
     EXPECT_EQ(Score()->Stage(), 1);
     EXPECT_EQ(Score()->Score(), 0);
     EXPECT_EQ(Score()->scoreText->text, "0");
-    Seconds(1.1);
+    // The screen's animation, then the title's 0.5 s rise.
+    Seconds(1.4);
     EXPECT_EQ(finish->scoreText->text, "3");
     // The last removal's count-up, still running at the reset, does not write over the "0".
     EXPECT_EQ(Score()->scoreText->text, "0");

@@ -1,20 +1,31 @@
-// StageClearedLayer.cpp: the stage-cleared overlay. For now it shows the new multiplier for a
-// moment, shrinks away and hands the number to the badge; the stage map's flight comes later.
+// StageClearedLayer.cpp: the stage-cleared overlay.
 #include "game/Stage/StageClearedLayer.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
+#include "engine/Object.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"
+#include "game/Animations/SphereMappingText.h"
+#include "game/Stage/StageItem.h"
+#include "game/Stage/StageLayout.h"
+#include "game/Utils/CoroutineManager.h"
 #include "game/Widget/ScoreMultiplier.h"
 
 namespace game {
 
 namespace {
-constexpr float kHoldSeconds = 1.0f;
-constexpr float kShrinkSeconds = 0.3f;
-constexpr float kShrinkScale = 0.1f;
+constexpr float kBadgeFadeSeconds = 0.3f;
+constexpr float kFlightSeconds = 0.3f;
+constexpr float kFlightScale = 0.1f;
+constexpr float kBadgeFlightSeconds = 0.3f;
+
+engine::CanvasGroup* GroupOf(ScoreMultiplier* badge) {
+    return badge ? badge->node()->GetComponent<engine::CanvasGroup>() : nullptr;
+}
 }  // namespace
 
 void StageClearedLayer::Awake() {
@@ -45,10 +56,41 @@ engine::Routine StageClearedLayer::Play(int multiplier) {
 
 engine::Routine StageClearedLayer::PlayAnim(int multiplier) {
     engine::Node* self = node();
-    co_await engine::Wait::Seconds(kHoldSeconds);
-    co_await engine::DOScale(self, kShrinkScale, kShrinkSeconds);
+    if (auto* group = GroupOf(scoreMultiplier)) engine::DOFade(group, 0.0f, kBadgeFadeSeconds);
+
+    // Every text group turns in at once; the flight waits for the last one.
+    std::vector<std::function<engine::Routine()>> effects;
+    for (SphereMappingText* text : self->GetComponentsInChildren<SphereMappingText>())
+        effects.push_back([text] { return text->Play(); });
+    if (CoroutineManager* manager = CoroutineManager::Instance())
+        co_await manager->WaitForAll(std::move(effects));
+
+    if (stageLayout) {
+        engine::TweenRef move =
+            engine::DOMove(self, stageLayout->node()->position(), kFlightSeconds);
+        engine::DOScale(self, kFlightScale, kFlightSeconds);
+        co_await move;
+    }
     self->SetActive(false);
-    if (scoreMultiplier) scoreMultiplier->Show(multiplier);
+    FlyBadgeHome(multiplier);
+}
+
+void StageClearedLayer::FlyBadgeHome(int multiplier) {
+    StageItem* item = stageLayout ? stageLayout->GetCurrentStageItem() : nullptr;
+    if (item) item->PlayScaleUp();
+    if (!scoreMultiplier) return;
+    engine::Node* badge = scoreMultiplier->node();
+    // Without a node (a map that has not laid itself out) the badge flies from where it is.
+    if (item && badge->parent())
+        badge->SetLocalPosition(badge->parent()->InverseTransformPoint(item->node()->position()));
+    // ... and still lands on the new multiplier.
+    const int stage = item ? item->stageID : multiplier;
+    engine::Weak<ScoreMultiplier> target(scoreMultiplier);
+    engine::DOLocalMove(badge, scoreMultiplierOriginPos, kBadgeFlightSeconds)
+        ->OnComplete([target, stage] {
+            if (ScoreMultiplier* m = target.Get()) m->Show(stage);
+        });
+    if (auto* group = GroupOf(scoreMultiplier)) engine::DOFade(group, 1.0f, kBadgeFlightSeconds);
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
-// StageClearedLayer.h: the overlay that announces a cleared stage and the new multiplier.
+// StageClearedLayer.h: the overlay that announces a cleared stage: it shows the new multiplier,
+// turns its texts in, flies into the stage map, and sends the multiplier badge back home.
 #pragma once
 
 #include "engine/Component.h"
@@ -22,6 +23,8 @@ class StageClearedLayer : public engine::Behaviour {
     engine::Vec3 scoreMultiplierOriginPos{};
     engine::Label* multiplierText = nullptr;
 
+    // Shows the overlay with the new multiplier and ends when it has flown into the map; the
+    // badge's flight goes on after that.
     engine::Routine Play(int multiplier);
 
     bool IsShown() const;
@@ -30,6 +33,7 @@ class StageClearedLayer : public engine::Behaviour {
 
   private:
     engine::Routine PlayAnim(int multiplier);
+    void FlyBadgeHome(int multiplier);
     void RecordOrigins();
     bool originsRecorded_ = false;
 };

@@ -17,6 +17,9 @@ namespace {
 constexpr float kScoreCountDuration = 1.0f;
 constexpr float kTitleRaiseY = 99;
 constexpr float kTitleRaiseDuration = 0.5f;
+// The stamp lands: from large onto the card.
+constexpr float kStampDropScale = 1.8f;
+constexpr float kStampDropSeconds = 0.25f;
 }  // namespace
 
 void GameFinishLayer::Awake() {
@@ -50,7 +53,11 @@ void GameFinishLayer::Show(int score, int stage, bool isNewBest) {
 
 void GameFinishLayer::OnAnimEnd() {
     if (!newBest) return;
-    if (newBestStamp) newBestStamp->SetActive(true);
+    if (newBestStamp) {
+        newBestStamp->SetActive(true);
+        newBestStamp->SetLocalScale({kStampDropScale, kStampDropScale, kStampDropScale});
+        engine::DOScale(newBestStamp, 1.0f, kStampDropSeconds)->SetEase(engine::Ease::InQuad);
+    }
     if (newBestTitle) {
         newBestTitle->SetActive(true);
         engine::DOLocalMoveY(newBestTitle, kTitleRaiseY, kTitleRaiseDuration);

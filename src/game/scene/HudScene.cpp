@@ -13,12 +13,15 @@
 #include "engine/Scene.h"
 #include "engine/Textures.h"
 #include "engine/UI.h"
+#include "game/Animations/SphereMappingText.h"
 #include "game/Item/Hammer.h"
 #include "game/ItemController.h"
 #include "game/LevelManager.h"
 #include "game/ScoreController.h"
 #include "game/Stage/StageClearedLayer.h"
+#include "game/Stage/StageItem.h"
 #include "game/Stage/StageLayout.h"
+#include "game/Stage/StagePath.h"
 #include "game/UI/GameFinishLayer.h"
 #include "game/UI/PrivacyPanel.h"
 #include "game/Widget/ItemButton.h"
@@ -45,6 +48,8 @@ constexpr const char* kButton = "hud_button";
 constexpr const char* kPill = "hud_pill";
 constexpr const char* kDot = "hud_dot";
 constexpr const char* kRing = "hud_ring";
+constexpr const char* kStageDisc = "stage_disc";
+constexpr const char* kStageRing = "stage_ring";
 
 void RegisterTextures(engine::TextureRegistry& textures) {
     if (!textures.Get(kButton))
@@ -53,6 +58,9 @@ void RegisterTextures(engine::TextureRegistry& textures) {
         textures.Add(engine::TextureRegistry::RoundedRect(kPill, 160, 64, 32));
     if (!textures.Get(kDot)) textures.Add(engine::TextureRegistry::Circle(kDot, 64));
     if (!textures.Get(kRing)) textures.Add(engine::TextureRegistry::Ring(kRing, 160, 12));
+    // Made near the node's drawn size so the edges stay crisp.
+    if (!textures.Get(kStageDisc)) textures.Add(engine::TextureRegistry::Circle(kStageDisc, 128));
+    if (!textures.Get(kStageRing)) textures.Add(engine::TextureRegistry::Ring(kStageRing, 128, 8));
 }
 
 // A rounded rectangle made for one size (at half resolution), so its corners stay round.
@@ -137,7 +145,62 @@ std::unique_ptr<Node> MakeScoreFloat() {
     return root;
 }
 
+// A stage node at the map's base size: background, a dark well, the progress rising in it, the
+// rim in the progress colour and the number, all inside `content` for the scale-up pulse.
+std::unique_ptr<Node> MakeStageItem() {
+    constexpr float kSize = StageLayout::kNodeBaseSize;
+    auto root = std::make_unique<Node>("StageItem");
+    root->SetSizeDelta({kSize, kSize});
+    Node* content = Stretched(root.get(), "Content");
+    auto* background = Paint(Stretched(content, "Background"), kStageDisc, kStageLock);
+    Paint(Centred(content, "Well", {kStageWellSize, kStageWellSize}), kStageDisc, kStageWell);
+    auto* progress = Paint(Centred(content, "Progress", {kStageWellSize, kStageWellSize}),
+                           kStageDisc, kStageUnlock);
+    progress->type = engine::Image::Type::Filled;
+    progress->fillMethod = engine::Image::FillMethod::Vertical;  // rises from the bottom
+    progress->fillAmount = 0;
+    auto* rim = Paint(Stretched(content, "TopCircle"), kStageRing, kStageUnlock);
+    auto* number = TextChild(content, "Number", {kSize, kSize}, {}, "1", kStageNumberSize, kText);
+    auto* item = root->AddComponent<StageItem>();
+    item->stageText = number;
+    item->content = content;
+    item->backgroundImage = background;
+    item->progressImage = progress;
+    item->topCircleBgImage = rim;
+    return root;
+}
+
+// A path from its left edge (the centre of its lower node) to the right; the map sets its width.
+std::unique_ptr<Node> MakeStagePath() {
+    auto root = std::make_unique<Node>("StagePath");
+    root->SetPivot({0, 0.5f});
+    root->SetSizeDelta({100, kStagePathHeight});
+    auto* bg = Paint(root.get(), "white", kStageLock);
+    auto* fg = Paint(Stretched(root.get(), "Fill"), "white", kStageUnlock);
+    fg->type = engine::Image::Type::Filled;
+    fg->fillMethod = engine::Image::FillMethod::Horizontal;
+    fg->fillAmount = 0;
+    auto* path = root->AddComponent<StagePath>();
+    path->bgImage = bg;
+    path->fgImage = fg;
+    return root;
+}
+
 // ------------------------------------------------------------ pieces
+
+// The strip of stage nodes; LevelManager shows it with the normal interface.
+StageLayout* BuildStageMap(Node* topStage) {
+    Node* paths = Centred(topStage, "PathContainer", topStage->sizeDelta());
+    Node* nodes = Centred(topStage, "ItemContainer", topStage->sizeDelta());
+    auto* map = topStage->AddComponent<StageLayout>();
+    map->lockColor = kStageLock;
+    map->unlockColor = kStageUnlock;
+    map->stageItemTemplate = MakeStageItem;
+    map->stagePathTemplate = MakeStagePath;
+    map->pathContainer = paths;
+    map->itemContainer = nodes;
+    return map;
+}
 
 ScoreMultiplier* BuildMultiplier(Node* parent) {
     Node* badge = Centred(parent, "ScoreMultiplier", {130, 64}, {250, -6});
@@ -154,9 +217,14 @@ ScoreMultiplier* BuildMultiplier(Node* parent) {
     particle->colorEnd = kScoreGold.WithAlpha(0);
     particle->stopAction = engine::ParticleSystem::StopAction::None;
     auto* animator = badge->AddComponent<engine::Animator>();
-    AnimState pop{"ScoreMultiplierAnim", 0.45f, false, {}, {}};
-    pop.tracks.push_back(Track("", AnimProp::ScaleUniform, {{0, 1.8f}, {0.25f, 0.9f}, {0.45f, 1}}));
-    pop.tracks.push_back(Track("", AnimProp::ImageAlpha, {{0, 0.3f}, {0.2f, 1}}));
+    // Lands with a bounce and a little wobble.
+    AnimState pop{"ScoreMultiplierAnim", 0.5f, false, {}, {}};
+    pop.tracks.push_back(
+        Track("", AnimProp::ScaleUniform,
+              {{0, 0.6f}, {0.14f, 1.4f}, {0.3f, 0.9f}, {0.42f, 1.05f}, {0.5f, 1}}));
+    pop.tracks.push_back(
+        Track("", AnimProp::RotationZ, {{0, -10}, {0.16f, 8}, {0.32f, -3}, {0.5f, 0}}));
+    pop.tracks.push_back(Track("", AnimProp::ImageAlpha, {{0, 0.5f}, {0.14f, 1}}));
     animator->AddState(std::move(pop));
     auto* m = badge->AddComponent<ScoreMultiplier>();
     m->multiplierText = text;
@@ -194,19 +262,30 @@ Hammer* BuildHammer(Node* hammerButton) {
     h->SetLocalScale({kHammerRestScale, kHammerRestScale, kHammerRestScale});
     // A transparent hit area: the hammer itself is a tap target while it is picked up.
     Paint(h, "white", Color(1, 1, 1, 0), false);
-    Node* handle = Centred(h, "Handle", {44, 190}, {0, -30});
+    // The swing turns about the grip near the handle's end; the hammer's own node is placed and
+    // scaled by the flight.
+    Node* swing = Stretched(h, "Swing");
+    swing->SetPivot({0.5f, 0.15f});
+    Node* handle = Centred(swing, "Handle", {44, 190}, {0, -30});
     Paint(handle, kButton, kHammerHandle);
-    Node* head = Centred(h, "Head", {190, 84}, {0, 70});
+    Node* head = Centred(swing, "Head", {190, 84}, {0, 70});
     Paint(head, kButton, kHammerHead);
     auto* button = h->AddComponent<engine::Button>();
     auto* animator = h->AddComponent<engine::Animator>();
     AnimState idle{"HammerIdle", 0.1f, false, {}, {}};
-    idle.tracks.push_back(Track("", AnimProp::RotationZ, {{0, 0}}));
+    idle.tracks.push_back(Track("Swing", AnimProp::RotationZ, {{0, 0}}));
+    idle.tracks.push_back(Track("Swing", AnimProp::ScaleUniform, {{0, 1}}));
+    idle.tracks.push_back(Track("Swing/Head", AnimProp::ScaleY, {{0, 1}}));
     animator->AddState(std::move(idle));
-    // Raised, swung down onto the cell (the impact removes it), and settled.
+    // Wound up, swung down onto the cell (the impact removes it), a recoil, and settled; the
+    // head squashes on impact.
     AnimState knock{"HammerKnock", 0.55f, false, {}, {}};
-    knock.tracks.push_back(
-        Track("", AnimProp::RotationZ, {{0, 0}, {0.18f, 35}, {0.3f, -25}, {0.55f, 0}}));
+    knock.tracks.push_back(Track("Swing", AnimProp::RotationZ,
+                                 {{0, 0}, {0.2f, 40}, {0.3f, -30}, {0.38f, -18}, {0.55f, 0}}));
+    knock.tracks.push_back(Track("Swing", AnimProp::ScaleUniform,
+                                 {{0, 1}, {0.2f, 1.1f}, {0.3f, 0.95f}, {0.4f, 1.03f}, {0.55f, 1}}));
+    knock.tracks.push_back(Track("Swing/Head", AnimProp::ScaleY,
+                                 {{0.28f, 1}, {0.31f, 0.78f}, {0.4f, 1.06f}, {0.48f, 1}}));
     knock.events.push_back({0.3f, "OnKnock"});
     knock.events.push_back({0.55f, "OnKnockEnd"});
     animator->AddState(std::move(knock));
@@ -257,16 +336,31 @@ GameFinishLayer* BuildFinishLayer(engine::TextureRegistry& textures, Node* paren
     Paint(stamp, kRing, kBadge);
     TextChild(stamp, "Text", {170, 170}, {}, "最佳", 44, kBadge);
     auto* animator = layer->AddComponent<engine::Animator>();
-    AnimState in{"GameOverAnim", 0.5f, false, {}, {}};
-    in.tracks.push_back(Track("", AnimProp::GroupAlpha, {{0, 0}, {0.3f, 1}}));
+    // The card rises in with a slight overshoot, then the score pops, the two lines fade in and
+    // the restart button appears last.
+    AnimState in{"GameOverAnim", 0.75f, false, {}, {}};
+    in.tracks.push_back(Track("", AnimProp::GroupAlpha, {{0, 0}, {0.25f, 1}}));
+    in.tracks.push_back(Track("Card", AnimProp::ScaleUniform,
+                              {{0, 0.6f}, {0.32f, 1.05f}, {0.46f, 0.98f}, {0.56f, 1}}));
     in.tracks.push_back(
-        Track("Card", AnimProp::ScaleUniform, {{0, 0.7f}, {0.35f, 1.05f}, {0.5f, 1}}));
-    in.events.push_back({0.5f, "OnAnimEnd"});
+        Track("Card", AnimProp::AnchoredPosY, {{0, -140}, {0.36f, 10}, {0.52f, 0}}));
+    in.tracks.push_back(Track("Card/Score", AnimProp::ScaleUniform,
+                              {{0, 0}, {0.28f, 0}, {0.46f, 1.18f}, {0.6f, 1}}));
+    in.tracks.push_back(Track("Card/Best", AnimProp::LabelAlpha, {{0, 0}, {0.36f, 0}, {0.56f, 1}}));
+    in.tracks.push_back(
+        Track("Card/Stage", AnimProp::LabelAlpha, {{0, 0}, {0.44f, 0}, {0.64f, 1}}));
+    in.tracks.push_back(Track("Card/Restart", AnimProp::ScaleUniform,
+                              {{0, 0}, {0.5f, 0}, {0.66f, 1.08f}, {0.75f, 1}}));
+    in.events.push_back({0.75f, "OnAnimEnd"});
     animator->AddState(std::move(in));
-    AnimState out{"GameOverAnim_Reversed", 0.35f, false, {}, {}};
-    out.tracks.push_back(Track("", AnimProp::GroupAlpha, {{0, 1}, {0.35f, 0}}));
-    out.tracks.push_back(Track("Card", AnimProp::ScaleUniform, {{0, 1}, {0.35f, 0.7f}}));
-    out.events.push_back({0.35f, "OnReverseAnimEnd"});
+    // The way out: a small lift, then the card sinks and fades.
+    AnimState out{"GameOverAnim_Reversed", 0.4f, false, {}, {}};
+    out.tracks.push_back(Track("", AnimProp::GroupAlpha, {{0, 1}, {0.12f, 1}, {0.4f, 0}}));
+    out.tracks.push_back(
+        Track("Card", AnimProp::ScaleUniform, {{0, 1}, {0.12f, 1.04f}, {0.4f, 0.6f}}));
+    out.tracks.push_back(
+        Track("Card", AnimProp::AnchoredPosY, {{0, 0}, {0.12f, 12}, {0.4f, -140}}));
+    out.events.push_back({0.4f, "OnReverseAnimEnd"});
     animator->AddState(std::move(out));
     auto* finish = layer->AddComponent<GameFinishLayer>();
     finish->animator = animator;
@@ -283,16 +377,59 @@ GameFinishLayer* BuildFinishLayer(engine::TextureRegistry& textures, Node* paren
     return finish;
 }
 
-StageClearedLayer* BuildStageCleared(Node* parent, ScoreMultiplier* badge) {
+// A text group that turns in: each glyph is its own label standing kLetterDepth behind the
+// group's centre, so the group's turn swings the letters round in an arc and the sphere
+// mapping bends the outer ones inwards. The group sits at its slot's origin, which the effect
+// keeps in place.
+struct LetterGroup {
+    Node* group;
+    std::vector<engine::Label*> letters;
+};
+LetterGroup AddLetterGroup(Node* parent, const char* name, Vec2 pos, Vec2 size,
+                           float startRotationY, float delay) {
+    Node* slot = Centred(parent, name, size, pos);
+    Node* group = Centred(slot, "Letters", size);
+    auto* effect = group->AddComponent<SphereMappingText>();
+    effect->startRotationY = startRotationY;
+    effect->delay = delay;
+    return {group, {}};
+}
+engine::Label* AddLetter(LetterGroup& g, const std::string& text, float x, Vec2 box, float fontSize,
+                         Color color, engine::TextAlign align) {
+    Node* n = Centred(g.group, "Letter", box);
+    n->SetLocalPosition({x, 0, -kLetterDepth});
+    auto* label = Text(n, text, fontSize, color);
+    label->alignment = align;
+    g.letters.push_back(label);
+    return label;
+}
+void AddSpelled(LetterGroup& g, const std::vector<std::string>& glyphs, float spacing,
+                float fontSize, Color color) {
+    const float first = -0.5f * spacing * static_cast<float>(glyphs.size() - 1);
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        AddLetter(g, glyphs[i], first + spacing * static_cast<float>(i), {spacing, fontSize * 1.4f},
+                  fontSize, color, engine::TextAlign::Center);
+}
+
+StageClearedLayer* BuildStageCleared(engine::TextureRegistry& textures, Node* parent,
+                                     ScoreMultiplier* badge) {
     Node* layer = Stretched(parent, "StageClearedLayer");
-    // Takes every tap while it is up: the board between stages is not playable.
-    Paint(layer, "white", Color(0, 0, 0, 0.35f), true);
-    TextChild(layer, "Title", {900, 100}, {0, 200}, "阶段完成", 72, kText);
-    TextChild(layer, "Caption", {900, 60}, {0, 90}, "分数倍数", 40, kMutedText, false);
-    auto* number = TextChild(layer, "Multiplier", {600, 240}, {0, -60}, "2", 200, kScoreGold);
+    // Clear, but it takes every tap while it is up: the board between stages is not playable.
+    Paint(layer, "white", Color(0, 0, 0, 0), true);
+    Node* card = Centred(layer, "Card", kClearedCardSize);
+    Paint(card, Rounded(textures, kClearedCardSize, 24), kCardColor);
+    // Three groups swing in from alternating sides, one after the other.
+    LetterGroup title = AddLetterGroup(card, "Title", {0, 185}, {700, 120}, 75, 0.0f);
+    AddSpelled(title, {"阶", "段", "完", "成"}, 96, 78, kText);
+    LetterGroup caption = AddLetterGroup(card, "Caption", {0, 75}, {700, 70}, -75, 0.15f);
+    AddSpelled(caption, {"分", "数", "倍", "数"}, 50, 40, kMutedText);
+    LetterGroup number = AddLetterGroup(card, "Number", {0, -110}, {700, 260}, 90, 0.3f);
+    AddLetter(number, "x", -90, {120, 140}, 96, kScoreGold, engine::TextAlign::MiddleRight);
+    engine::Label* multiplier =
+        AddLetter(number, "2", 210, {440, 260}, 200, kScoreGold, engine::TextAlign::MiddleLeft);
     auto* cleared = layer->AddComponent<StageClearedLayer>();
     cleared->scoreMultiplier = badge;
-    cleared->multiplierText = number;
+    cleared->multiplierText = multiplier;
     layer->SetActive(false);
     return cleared;
 }
@@ -311,14 +448,14 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     auto* flow = flowNode->AddComponent<LevelManager>();
 
     // ------------------------------------------------------------ top: stage
-    Node* topStageArea = Centred(hud, "TopStageArea", {1000, 140}, {0, kStageTitleY});
+    Node* topStageArea = Centred(hud, "TopStageArea", kTopStageAreaSize, {0, kTopStageAreaY});
     auto* topStageGroup = topStageArea->AddComponent<engine::CanvasGroup>();
-    Node* stageTitle = Centred(topStageArea, "StageTitle", {600, 60}, {0, 30});
+    Node* stageTitle = Centred(topStageArea, "StageTitle", {600, 60}, {0, kStageTitleOffset});
     stageTitle->AddComponent<engine::CanvasGroup>();
     Text(stageTitle, "数字消除", 44, kMutedText);
-    Node* topStage = Centred(topStageArea, "TopStage", {600, 60}, {0, -35});
-    auto* stageLayout = topStageArea->AddComponent<StageLayout>();
-    stageLayout->stageText = Text(topStage, "阶段1", 40, kText);
+    Node* topStage =
+        Centred(topStageArea, "TopStage", {kTopStageAreaSize.x, 140}, {0, kStageStripOffset});
+    StageLayout* stageLayout = BuildStageMap(topStage);
 
     // ------------------------------------------------------------ top: score
     Node* topScore = Centred(hud, "TopScore", kScoreBlockSize, {0, kScoreBlockY});
@@ -355,7 +492,7 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     items->hammer = hammer;
 
     // ------------------------------------------------------------ overlays and panels
-    StageClearedLayer* cleared = BuildStageCleared(panels, multiplier);
+    StageClearedLayer* cleared = BuildStageCleared(scene.textures(), panels, multiplier);
     GameFinishLayer* finish = BuildFinishLayer(scene.textures(), panels, gs);
     PrivacyPanel* privacy = BuildPrivacyPanel(scene.textures(), panels, flow, gs);
 

@@ -23,8 +23,19 @@ constexpr Color kDim = Color(0, 0, 0, 0.62f);
 constexpr Color kHammerHead = Color::Hex(0xB8C2D1);
 constexpr Color kHammerHandle = Color::Hex(0x9A6A3A);
 
+// Stage map: reached stages in green, the rest in the button grey, over a dark well.
+constexpr Color kStageLock = Color::Hex(0x3A4763);
+constexpr Color kStageUnlock = Color::Hex(0x2F9E6B);
+constexpr Color kStageWell = Color::Hex(0x232A38);
+constexpr float kStageWellSize = 94;  // inside the 120-unit node
+constexpr float kStagePathHeight = 14;
+constexpr float kStageNumberSize = 50;
+
 // Placement.
-constexpr float kStageTitleY = 850;
+constexpr float kTopStageAreaY = 820;
+constexpr Vec2 kTopStageAreaSize{1000, 260};
+constexpr float kStageTitleOffset = 95;  // above the area's centre
+constexpr float kStageStripOffset = -25;
 constexpr float kScoreBlockY = 605;  // its lower edge sits 130 above the board window
 constexpr Vec2 kScoreBlockSize{640, 160};
 constexpr Vec2 kItemBarSize{1000, 150};
@@ -33,5 +44,10 @@ constexpr Vec2 kItemButtonSize{170, 150};
 constexpr float kBadgeSize = 60;
 constexpr float kHammerSize = 260;  // drawn at 0.3 on its button, full size when picked up
 constexpr float kHammerRestScale = 0.3f;
+
+// Stage-cleared overlay: the card, and the depth at which its letters stand behind the text's
+// centre, which is the radius they swing in on.
+constexpr Vec2 kClearedCardSize{820, 580};
+constexpr float kLetterDepth = 260;
 
 }  // namespace game::hud
