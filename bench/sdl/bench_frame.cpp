@@ -119,4 +119,30 @@ BENCHMARK(BM_DrawLargeBoard)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// The parts of the frame, for telling where its time goes.
+void BM_SceneFrameWithoutDrawing(benchmark::State& state) {
+    World& w = TheWorld();
+    if (!w.ok) {
+        state.SkipWithError("could not build the large board");
+        return;
+    }
+    w.scene->SetDrawEnabled(false);
+    for (auto _ : state)
+        w.scene->Frame(1.0f / 60);
+    w.scene->SetDrawEnabled(true);
+}
+BENCHMARK(BM_SceneFrameWithoutDrawing)->Unit(benchmark::kMillisecond);
+
+void BM_BuildDrawList(benchmark::State& state) {
+    World& w = TheWorld();
+    if (!w.ok) {
+        state.SkipWithError("could not build the large board");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.scene->BuildDrawList().cmds.size());
+    Counters(state, w);
+}
+BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -79,19 +79,30 @@ void SoftCanvas::Blit(const uint32_t* src, int pitch, const SDL_Rect& srcRect, i
     SDL_Rect r = Clip({x, y, srcRect.w, srcRect.h}, clip, target_);
     if (r.w <= 0 || r.h <= 0 || c.a == 0) return;
     const uint32_t mr = c.r, mg = c.g, mb = c.b, ma = c.a;
+    // Shapes and text are white with coverage in alpha: their tinted colour is the tint itself,
+    // and covered pixels are a plain store.
+    const uint32_t opaque = Pack(mr, mg, mb, 255);
     for (int row = r.y; row < r.y + r.h; ++row) {
         const uint32_t* s =
             src + static_cast<ptrdiff_t>(srcRect.y + row - y) * pitch + (srcRect.x + r.x - x);
         uint32_t* d = Row(row) + r.x;
         for (int i = 0; i < r.w; ++i) {
             uint32_t p = s[i];
-            uint32_t a = Div255((p >> 24) * ma);
+            uint32_t sa = p >> 24;
+            if (sa == 0) continue;
+            uint32_t a = ma == 255 ? sa : Div255(sa * ma);
             if (a == 0) continue;
-            uint32_t cr = Div255(((p >> 16) & 0xFF) * mr);
-            uint32_t cg = Div255(((p >> 8) & 0xFF) * mg);
-            uint32_t cb = Div255((p & 0xFF) * mb);
-            if (a == 255) {
-                d[i] = Pack(cr, cg, cb, 255);
+            uint32_t cr = mr, cg = mg, cb = mb;
+            if ((p & 0xFFFFFFu) != 0xFFFFFFu) {
+                cr = Div255(((p >> 16) & 0xFF) * mr);
+                cg = Div255(((p >> 8) & 0xFF) * mg);
+                cb = Div255((p & 0xFF) * mb);
+                if (a == 255) {
+                    d[i] = Pack(cr, cg, cb, 255);
+                    continue;
+                }
+            } else if (a == 255) {
+                d[i] = opaque;
                 continue;
             }
             uint32_t q = d[i], ia = 255 - a;
