@@ -181,6 +181,36 @@ TEST(Automation, DeveloperActionsReachTheGame) {
     EXPECT_FALSE(std::ifstream(g.dir.File("userdata.json")).good());  // the record was deleted
 }
 
+TEST(Automation, SettingsPanelSwitchesSoundThroughTheRecord) {
+    Game g;
+    e2e::Result r = g.Script(
+        "wait 3\n"
+        "press settings\n"
+        "wait 1\n"
+        "state\n"
+        "press audio\n"
+        "wait 0.5\n"
+        "press close\n"
+        "wait 1\n"
+        "state\n"
+        "tap 0\n"
+        "state\n"
+        "quit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<Json> s = States(r);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0]["panels"]["settings"], true);
+    EXPECT_EQ(s[0]["sounds"], Json::array({"ButtonClick", "OpenPanel"}));
+    EXPECT_EQ(s[1]["panels"]["settings"], false);
+    EXPECT_EQ(s[1]["record"]["audioOn"], false);
+    // With sound off a tap is silent, but it still vibrates.
+    EXPECT_EQ(s[2]["sounds"], Json::array());
+    EXPECT_FALSE(s[2]["vibrations"].empty());
+    std::ifstream in(g.dir.File("userdata.json"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Json::parse(text)["audioOn"], false);  // saved, not only held
+}
+
 TEST(Automation, FirstRunShowsConsentAndDisagreeEndsTheProgram) {
     Game g(/*fresh=*/true);
     e2e::Result r = g.Script("frames 5\nstate\npress disagree\nstate\n");
