@@ -52,14 +52,17 @@ bool GameDriver::ControlCenter(const std::string& name, engine::Vec2& out, bool&
 
 bool GameDriver::Debug(const std::string& name, std::string& error) {
     if (!debug_.Get()) {
-        // The developer buttons' component, on a root of its own that draws nothing; the
-        // routines it starts live on it as they would on the buttons' object.
-        engine::Node* root = scene_.CreateRoot("Debug");
-        auto* dm = root->AddComponent<game::DebugManager>();
-        debug_ = dm;
+        // The scene's own developer component when it has one; otherwise one on a root of its
+        // own that draws nothing, where its routines live as they would on the buttons' object.
+        for (const auto& root : scene_.roots())
+            if (auto* found = root->GetComponentInChildren<game::DebugManager>(true)) {
+                debug_ = found;
+                break;
+            }
+        if (!debug_.Get()) debug_ = scene_.CreateRoot("Debug")->AddComponent<game::DebugManager>();
     }
     game::DebugManager* dm = debug_.Get();
-    dm->gameController = game::GameController::Instance();
+    if (!dm->gameController) dm->gameController = game::GameController::Instance();
     if (name == "tips") {
         dm->OnTipsButtonClick();
     } else if (name == "expand") {
