@@ -1,5 +1,5 @@
-// Input.cpp: pointer event queue, hit testing on the UI tree, and delivery of down, up, click
-// and selection events to the components that implement the handler interfaces.
+// Input.cpp: pointer event queue, hit testing on the UI tree, and delivery of down, up, click,
+// drag, scroll and selection events to the components that implement the handler interfaces.
 #include "engine/Input.h"
 
 #include <memory>
@@ -46,6 +46,16 @@ void Send(Node* n, F&& f) {
 bool InsideRect(const Node* n, Vec2 pos) {
     Vec2 local;
     return n->ScreenToLocal(pos, local) && n->rect().Contains(local);
+}
+
+PointerEventData EventData(int id, Vec2 pos, Vec2 pressPos, bool dragging, Node* press) {
+    PointerEventData e;
+    e.pointerId = id;
+    e.position = pos;
+    e.pressPosition = pressPos;
+    e.dragging = dragging;
+    e.pointerPress = press;
+    return e;
 }
 
 float DistanceSq(Vec2 a, Vec2 b) {
@@ -102,6 +112,9 @@ void InputSystem::PointerMove(Vec2 pos, int pointerId) {
 void InputSystem::PointerUp(Vec2 pos, int pointerId) {
     queue_.push_back({Event::Kind::Up, pos, pointerId});
 }
+void InputSystem::Scroll(Vec2 pos, float delta) {
+    queue_.push_back({Event::Kind::Scroll, pos, 0, delta});
+}
 
 void InputSystem::Dispatch() {
     // Events queued by handlers wait for the next frame.
@@ -118,6 +131,9 @@ void InputSystem::Dispatch() {
                 break;
             case Event::Kind::Up:
                 HandleUp(ev.pos, ev.id);
+                break;
+            case Event::Kind::Scroll:
+                HandleScroll(ev.pos, ev.amount);
                 break;
         }
     }
@@ -176,6 +192,7 @@ void InputSystem::HandleDown(Vec2 pos, int id) {
     Node* downNode = FindHandlerNode<IPointerDownHandler>(hit);
     Node* pressNode = FindHandlerNode<IPointerUpHandler, IPointerClickHandler>(hit);
     Node* selectNode = FindHandlerNode<ISelectHandler, IDeselectHandler>(hit);
+    Node* dragNode = FindHandlerNode<IDragHandler>(hit);
     {
         Pointer& p = PointerFor(id);
         p.down = true;
@@ -185,21 +202,52 @@ void InputSystem::HandleDown(Vec2 pos, int id) {
         p.hit = Weak<Node>(hit);
         p.press = Weak<Node>(pressNode);
         p.downHandler = Weak<Node>(downNode);
+        p.drag = Weak<Node>(dragNode);
+        p.dragBegun = false;
     }
     // Weak handles: a deselect handler may destroy the node that was hit.
     Weak<Node> downWeak(downNode);
+    Weak<Node> dragWeak(dragNode);
     if (selectNode != selected_.Get()) SetSelected(selectNode);
     if (Node* d = downWeak.Get(); d && !d->IsDestroyed()) {
-        PointerEventData e{id, pos, pos, false, d};
+        PointerEventData e = EventData(id, pos, pos, false, d);
         Send<IPointerDownHandler>(d, [&](IPointerDownHandler* h) { h->OnPointerDown(e); });
+    }
+    // A scroll view that is still coasting stops when a finger touches it.
+    if (Node* d = dragWeak.Get(); d && !d->IsDestroyed()) {
+        PointerEventData e = EventData(id, pos, pos, false, nullptr);
+        e.pointerDrag = d;
+        Send<IInitializePotentialDragHandler>(
+            d, [&](IInitializePotentialDragHandler* h) { h->OnInitializePotentialDrag(e); });
     }
 }
 
 void InputSystem::HandleMove(Vec2 pos, int id) {
     Pointer& p = PointerFor(id);
+    const Vec2 delta = pos - p.position;
     p.position = pos;
-    if (p.down && !p.dragging && DistanceSq(pos, p.pressPos) >= dragThreshold * dragThreshold)
+    if (!p.down) return;
+    bool begin = false;
+    if (!p.dragging && DistanceSq(pos, p.pressPos) >= dragThreshold * dragThreshold) {
         p.dragging = true;
+        begin = true;
+    }
+    // A release where the pointer already is brings no drag step.
+    if (!p.dragging || (!begin && delta == Vec2{})) return;
+    Node* drag = p.drag.Get();
+    if (!drag || drag->IsDestroyed()) return;
+    PointerEventData e = EventData(id, pos, p.pressPos, true, p.press.Get());
+    e.delta = delta;
+    e.pointerDrag = drag;
+    // Handlers run after the pointer's state is written: they may not see it half-updated.
+    if (begin) {
+        p.dragBegun = true;
+        Weak<Node> life(drag);
+        Send<IBeginDragHandler>(drag, [&](IBeginDragHandler* h) { h->OnBeginDrag(e); });
+        drag = life.Get();
+        if (!drag || drag->IsDestroyed()) return;
+    }
+    Send<IDragHandler>(drag, [&](IDragHandler* h) { h->OnDrag(e); });
 }
 
 void InputSystem::HandleUp(Vec2 pos, int id) {
@@ -207,25 +255,47 @@ void InputSystem::HandleUp(Vec2 pos, int id) {
     if (!p.down) return;
     // An up far from the press counts as a drag even when no move was reported in between.
     HandleMove(pos, id);
-    Pointer done = p;
-    p.down = false;
-    p.dragging = false;
-    p.press.Reset();
-    p.hit.Reset();
-    p.downHandler.Reset();
+    Pointer done = PointerFor(id);
+    {
+        Pointer& p = PointerFor(id);
+        p.down = false;
+        p.dragging = false;
+        p.dragBegun = false;
+        p.press.Reset();
+        p.hit.Reset();
+        p.downHandler.Reset();
+        p.drag.Reset();
+    }
+    ReleasePress(done, pos);
+    // The drag ends after the up, so a press target sees the release while the drag still runs.
+    Node* drag = done.drag.Get();
+    if (!done.dragBegun || !drag || drag->IsDestroyed()) return;
+    PointerEventData e = EventData(id, pos, done.pressPos, true, done.press.Get());
+    e.pointerDrag = drag;
+    Send<IEndDragHandler>(drag, [&](IEndDragHandler* h) { h->OnEndDrag(e); });
+}
 
+void InputSystem::ReleasePress(const Pointer& done, Vec2 pos) {
     Node* press = done.press.Get();
     if (!press || press->IsDestroyed()) return;
     // The click test uses the tree as it is at the moment of release, before any handler runs.
     bool click = false;
     if (!done.dragging)
         click = FindHandlerNode<IPointerUpHandler, IPointerClickHandler>(Raycast(pos)) == press;
-    PointerEventData e{id, pos, done.pressPos, done.dragging, press};
+    PointerEventData e = EventData(done.id, pos, done.pressPos, done.dragging, press);
     Send<IPointerUpHandler>(press, [&](IPointerUpHandler* h) { h->OnPointerUp(e); });
     if (!click) return;
     press = done.press.Get();
     if (!press || press->IsDestroyed()) return;
     Send<IPointerClickHandler>(press, [&](IPointerClickHandler* h) { h->OnPointerClick(e); });
+}
+
+void InputSystem::HandleScroll(Vec2 pos, float delta) {
+    Node* target = FindHandlerNode<IScrollHandler>(Raycast(pos));
+    if (!target) return;
+    PointerEventData e = EventData(0, pos, pos, false, nullptr);
+    e.scrollDelta = {0, delta};
+    Send<IScrollHandler>(target, [&](IScrollHandler* h) { h->OnScroll(e); });
 }
 
 }  // namespace engine

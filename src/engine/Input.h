@@ -21,6 +21,9 @@ struct PointerEventData {
     Vec2 pressPosition;            // where the pointer went down
     bool dragging = false;         // moved past the drag threshold since it went down
     Node* pointerPress = nullptr;  // the node that received the pointer down
+    Vec2 delta;                    // drag events: movement since the previous pointer event
+    Vec2 scrollDelta;              // scroll events: wheel steps, y > 0 turned away from the user
+    Node* pointerDrag = nullptr;   // drag events: the node that receives the drag
 };
 
 // Interfaces a component implements to receive events. The handler is looked up on the hit
@@ -53,6 +56,37 @@ class IDeselectHandler {
     virtual void OnDeselect() = 0;
 };
 
+// Dragging: at pointer down the first node upwards from the hit with an IDragHandler becomes
+// the drag target and hears OnInitializePotentialDrag. When the pointer first moves past the
+// drag threshold it hears OnBeginDrag and OnDrag, then OnDrag on every further move and
+// OnEndDrag at pointer up (after the up; a drag never clicks).
+class IInitializePotentialDragHandler {
+  public:
+    virtual ~IInitializePotentialDragHandler() = default;
+    virtual void OnInitializePotentialDrag(const PointerEventData& e) = 0;
+};
+class IBeginDragHandler {
+  public:
+    virtual ~IBeginDragHandler() = default;
+    virtual void OnBeginDrag(const PointerEventData& e) = 0;
+};
+class IDragHandler {
+  public:
+    virtual ~IDragHandler() = default;
+    virtual void OnDrag(const PointerEventData& e) = 0;
+};
+class IEndDragHandler {
+  public:
+    virtual ~IEndDragHandler() = default;
+    virtual void OnEndDrag(const PointerEventData& e) = 0;
+};
+// The mouse wheel: the first node upwards from the hit under the pointer with the handler.
+class IScrollHandler {
+  public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData& e) = 0;
+};
+
 // A clickable control. Click fires on pointer up over the pressed control, when not dragged,
 // while the button is interactable, active and enabled and no enclosing CanvasGroup has
 // interactable off.
@@ -79,10 +113,13 @@ class InputSystem {
     // Up: the press target gets OnPointerUp with the drag flag (a release that far from the
     // press is a drag even without moves in between); then OnPointerClick when it was no drag
     // and the release resolves to the same press target.
+    // Drag and scroll events follow the handler interfaces above.
     // Only active, enabled components receive events.
     void PointerDown(Vec2 pos, int pointerId = 0);
     void PointerMove(Vec2 pos, int pointerId = 0);
     void PointerUp(Vec2 pos, int pointerId = 0);
+    // Wheel steps at a canvas position; delta > 0 is the wheel turned away from the user.
+    void Scroll(Vec2 pos, float delta);
     void Dispatch();
 
     // The topmost node under the point whose Graphic is a raycast target, or null. Later
@@ -103,9 +140,10 @@ class InputSystem {
 
   private:
     struct Event {
-        enum class Kind { Down, Move, Up } kind;
+        enum class Kind { Down, Move, Up, Scroll } kind;
         Vec2 pos;
         int id;
+        float amount = 0;  // wheel steps
     };
     struct Pointer {
         int id = -1;
@@ -115,12 +153,17 @@ class InputSystem {
         Weak<Node> press;        // up/click target of the down event
         Weak<Node> hit;          // raw hit node at down
         Weak<Node> downHandler;  // node whose IPointerDownHandler got the down
+        Weak<Node> drag;         // drag target chosen at down
+        bool dragBegun = false;  // the drag target heard OnBeginDrag
         Vec2 position;
     };
     Pointer& PointerFor(int id);
     void HandleDown(Vec2 pos, int id);
     void HandleMove(Vec2 pos, int id);
     void HandleUp(Vec2 pos, int id);
+    void HandleScroll(Vec2 pos, float delta);
+    // Up and click for a pointer that has just been released.
+    void ReleasePress(const Pointer& done, Vec2 pos);
     void RaycastInto(Vec2 pos, std::vector<Node*>& hits) const;
     Scene* scene_;
     std::vector<Event> queue_;
