@@ -1,17 +1,21 @@
-// CellPathController.cpp: colouring a hinted pair and taking the mark away again.
+// CellPathController.cpp: colouring a hinted pair, drawing the band between its cells, and
+// taking the mark away again.
 #include "game/Guide/CellPathController.h"
 
 #include <algorithm>
 
 #include "engine/Node.h"
+#include "engine/Services.h"
 #include "game/Cell.h"
 #include "game/GameController.h"
+#include "game/Guide/CellPathImage.h"
 
 namespace game {
 
 namespace {
 CellPathController* g_instance = nullptr;
-}
+constexpr float kGrowTime = 0.5f;
+}  // namespace
 
 CellPathController* CellPathController::Instance() {
     return g_instance;
@@ -36,18 +40,65 @@ engine::Routine CellPathController::ShowPathBetween(int cell1Index, int cell2Ind
     cellPair = {cell1Index, cell2Index};
     GameController* board = Board();
     if (!board) co_return;
-    Cell* cell1 = board->GetCellByIndex(cell1Index);
-    Cell* cell2 = board->GetCellByIndex(cell2Index);
-    if (!cell1 || !cell2) co_return;
-    const int row = cell1->row;
+    // Held weakly across the waits: the scene may be torn down under a running band.
+    engine::Weak<Cell> first(board->GetCellByIndex(cell1Index));
+    engine::Weak<Cell> second(board->GetCellByIndex(cell2Index));
+    if (!first || !second) co_return;
+    const int row = first->row;
     if (!board->IsCellAllVisible(cell1Index)) co_await board->ScrollToRow(row);
-    cell1->SetTipColor();
-    cell2->SetTipColor();
+    if (!first || !second) co_return;
+    first->SetTipColor();
+    second->SetTipColor();
+    const float cellSize = first->node()->rect().height;
+    const bool wrapped =
+        board->IsPathClear(first->GetPosition(), second->GetPosition()).isHeadAndTail;
+
+    CellPathImage* segment = MakeSegment();
+    if (!segment) co_return;
+    const engine::Vec3 from = first->node()->position();
+    if (!wrapped || !canvas) {
+        co_await segment->ShowCreation(from, second->node()->position(), kGrowTime, cellSize);
+        co_return;
+    }
+    // Across the row end the band leaves on the right at the first cell's height and comes
+    // back on the left at the second cell's height.
+    const engine::Rect area = canvas->rect();
+    engine::Vec3 edge = canvas->InverseTransformPoint(from);
+    edge.x = area.x + area.width;
+    co_await segment->ShowCreation(from, canvas->TransformPoint(edge), kGrowTime, cellSize);
+
+    if (!second) co_return;
+    segment = MakeSegment();
+    if (!segment) co_return;
+    const engine::Vec3 to = second->node()->position();
+    edge = canvas->InverseTransformPoint(to);
+    edge.x = area.x;
+    co_await segment->ShowCreation(canvas->TransformPoint(edge), to, kGrowTime, cellSize);
+}
+
+CellPathImage* CellPathController::MakeSegment() {
+    engine::Node* parent = pathContainer ? pathContainer : node();
+    engine::Node* n = Instantiate(pathTemplate, parent);
+    if (!n) return nullptr;
+    auto* segment = n->GetComponent<CellPathImage>();
+    if (!segment) {
+        engine::LogError("path segment template has no CellPathImage");
+        n->Destroy();
+        return nullptr;
+    }
+    pathInstances.emplace_back(n);
+    return segment;
 }
 
 void CellPathController::HidePath() {
-    for (auto& segment : pathInstances)
-        if (segment) segment->Destroy();
+    for (auto& segment : pathInstances) {
+        engine::Node* n = segment.Get();
+        if (!n || n->IsDestroyed()) continue;
+        if (auto* image = n->GetComponent<CellPathImage>())
+            image->Hide();
+        else
+            n->Destroy();
+    }
     pathInstances.clear();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "game/Utils/Template.h"
 
 namespace engine {
 class Node;
@@ -14,6 +15,7 @@ class Node;
 
 namespace game {
 
+class CellPathImage;
 class GameController;
 
 class CellPathController : public engine::Behaviour {
@@ -23,11 +25,14 @@ class CellPathController : public engine::Behaviour {
     engine::Node* canvas = nullptr;
     engine::Node* pathContainer = nullptr;
     GameController* gameController = nullptr;
+    Template pathTemplate;                                  // one segment, carrying a CellPathImage
     std::vector<engine::Weak<engine::Node>> pathInstances;  // segments shown, in creation order
     std::pair<int, int> cellPair{0, 0};                     // last pair shown, smaller index first
 
-    // Colours the pair (scrolling its first cell into view first). Started by the hint.
+    // Colours the pair (scrolling its first cell into view first) and draws the band between
+    // them: one segment, or two when the pair joins across a row end. Started by the hint.
     engine::Routine ShowPathBetween(int cell1Index, int cell2Index);
+    // Fades out and forgets every segment.
     void HidePath();
     // Returns the cells of cellPair to their value colours.
     void HideCell();
@@ -41,6 +46,8 @@ class CellPathController : public engine::Behaviour {
 
   private:
     GameController* Board() const;
+    // A new segment under pathContainer, appended to pathInstances.
+    CellPathImage* MakeSegment();
 };
 
 }  // namespace game

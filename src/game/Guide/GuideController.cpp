@@ -1,17 +1,33 @@
-// GuideController.cpp: the idle timer, the guide text and the hand's show and hide.
+// GuideController.cpp: the idle timer, the guide text, and the hand that follows a pair of
+// cells or points at an item button.
 #include "game/Guide/GuideController.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/Node.h"
+#include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/UI.h"
+#include "game/Cell.h"
+#include "game/GameController.h"
 #include "game/GameStateManager.h"
 
 namespace game {
 
 namespace {
 GuideController* g_instance = nullptr;
+
+constexpr float kMoveDuration = 0.3f;
+// The glide arcs through a midpoint lifted toward the viewer (the view looks along +z).
+constexpr float kArcLift = -10.0f;
+constexpr int kPathSamples = 10;
+
+bool HoldsDigit(const Cell* c) {
+    return c && !c->IsEmpty();
 }
+}  // namespace
 
 GuideController* GuideController::Instance() {
     return g_instance;
@@ -19,6 +35,10 @@ GuideController* GuideController::Instance() {
 
 void GuideController::Awake() {
     g_instance = this;
+}
+
+void GuideController::Update() {
+    UpdateHand();
 }
 
 void GuideController::OnDestroy() {
@@ -39,6 +59,86 @@ bool GuideController::NeedShowGuide() const {
 void GuideController::SetCurrentCellIndex(int first, int second) {
     cell1Index = first;
     cell2Index = second;
+}
+
+void GuideController::UpdateHand() {
+    if (cell1Index == -1 || cell2Index == -1) return;
+    GameController* board = gameController ? gameController : GameController::Instance();
+    if (!board) return;
+    const Cell* first = board->GetCellByIndex(cell1Index);
+    const Cell* second = board->GetCellByIndex(cell2Index);
+    const Cell* selected = board->firstSelectedCell;
+    int target;
+    if (HoldsDigit(first) && first != selected)
+        target = cell1Index;
+    else if (HoldsDigit(second) && second != selected)
+        target = cell2Index;
+    else
+        return;
+    if (target != currentCellIndex) ShowAtCell(target);
+}
+
+void GuideController::ShowAtCell(int index) {
+    if (movingTween && movingTween->IsActive()) {
+        if (movingIndex == index) return;
+        movingTween->Kill(false);
+        movingTween.reset();
+    }
+    movingIndex = index;
+    GameController* board = gameController ? gameController : GameController::Instance();
+    Cell* cell = board ? board->GetCellByIndex(index) : nullptr;
+    if (!cell) return;
+    engine::Weak<GuideController> self(this);
+    ShowAtRectTransform(cell->node(), [self, index] {
+        if (GuideController* g = self.Get()) g->currentCellIndex = index;
+    });
+}
+
+void GuideController::ShowAtRectTransform(engine::Node* target, std::function<void()> callback) {
+    if (!guideObject || !target) return;
+    if (!guideObject->activeSelf()) {
+        guideObject->SetPosition(target->position());
+        guideObject->SetActive(true);
+        return;
+    }
+    // The path is built in world space and handed to the local-position tween in the hand's
+    // parent space, so the arc is right whatever the parent's transform.
+    const engine::Vec3 from = guideObject->position();
+    const engine::Vec3 to = target->position();
+    engine::Vec3 mid = (from + to) * 0.5f;
+    mid.z += kArcLift;
+    std::vector<engine::Vec3> points = {from, mid, to};
+    if (const engine::Node* parent = guideObject->parent())
+        for (engine::Vec3& p : points)
+            p = parent->InverseTransformPoint(p);
+    engine::Weak<GuideController> self(this);
+    movingTween = engine::DOLocalPath(guideObject, std::move(points), kMoveDuration, kPathSamples)
+                      ->SetEase(engine::Ease::Linear)
+                      ->OnComplete([self, callback = std::move(callback)] {
+                          if (GuideController* g = self.Get()) {
+                              g->movingTween.reset();
+                              g->movingIndex = -1;
+                          }
+                          if (callback) callback();
+                      });
+}
+
+void GuideController::GuideToTips() {
+    if (guidingTips) return;
+    SetCurrentCellIndex(-1, -1);
+    guidingExpand = false;
+    guidingTips = true;
+    ShowGuide();
+    ShowAtRectTransform(tipsButton, nullptr);
+}
+
+void GuideController::GuideToExpand() {
+    if (guidingExpand) return;
+    SetCurrentCellIndex(-1, -1);
+    guidingExpand = true;
+    guidingTips = false;
+    ShowGuide();
+    ShowAtRectTransform(expandButton, nullptr);
 }
 
 void GuideController::ShowGuide() {

@@ -2,6 +2,7 @@
 // tutorial when the player has hesitated long enough to be pointed at the hint.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Component.h"
@@ -42,7 +43,14 @@ class GuideController : public engine::Behaviour {
     // Arms the idle timer: due 5 to 7 whole seconds from now on the fixed-step clock.
     void ResetShowGuideTime();
     bool NeedShowGuide() const;
+    // The pair the hand points at; the hand follows it by itself every frame.
     void SetCurrentCellIndex(int cell1Index, int cell2Index);
+    // Moves the hand to a cell; a move already heading there goes on undisturbed.
+    void ShowAtCell(int index);
+    // A hidden hand jumps there and shows (no callback); a shown one glides along a short arc.
+    void ShowAtRectTransform(engine::Node* target, std::function<void()> callback);
+    void GuideToTips();
+    void GuideToExpand();
     bool isGuidingTips() const { return guidingTips; }
     bool isGuidingExpand() const { return guidingExpand; }
     void ShowGuide();
@@ -55,8 +63,12 @@ class GuideController : public engine::Behaviour {
     engine::Routine _ShowGuideText(std::string text, float duration = 0.0f);
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
+
+  private:
+    // Points the hand at whichever cell of the pair is still to be tapped.
+    void UpdateHand();
 };
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "game/Layout/SLayout/SGridLayoutGroup.h"
 #include "game/Sound/SoundManager.h"
 #include "game/Vibrate/VibrateManager.h"
+#include "game/scene/GuideScene.h"
 #include "game/scene/HudScene.h"
 #include "game/scene/SettingsScene.h"
 #include "game/scene/Theme.h"
@@ -280,10 +281,9 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     textNode->SetAnchoredPosition({0, theme::kGuideTextY});
     gs->guideText = AddLabel(textNode, theme::kGuideFontSize, theme::kGuideText.WithAlpha(0));
     gs->guideText->bold = false;
-    gs->guideHand =
-        AddCentred(gs->guideLayer, "GuideHand", {theme::kGuideHandSize, theme::kGuideHandSize});
-    AddDecor(gs->guideHand, kCircleTexture, engine::Color(1, 1, 1, 0.85f));
-    gs->guideHand->SetActive(false);
+    RegisterGuideTextures(scene.textures());
+    gs->guideHand = BuildGuideHand(scene.textures(), gs->guideLayer);
+    gs->pathTemplate = MakePathSegment;
 
     gs->guideController = gs->guideLayer->AddComponent<GuideController>();
     gs->guideController->gameController = gc;
@@ -294,6 +294,7 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gs->cellPathController->canvas = scene.canvas();
     gs->cellPathController->pathContainer = gs->pathContainer;
     gs->cellPathController->gameController = gc;
+    gs->cellPathController->pathTemplate = gs->pathTemplate;
 
     // ------------------------------------------------------------ devices
     Node* sound = canvasRoot->AddChild("SoundManager");

@@ -54,6 +54,7 @@ struct GameScene {
     engine::Label* guideText = nullptr;
     CellPathController* cellPathController = nullptr;
     engine::Node* pathContainer = nullptr;
+    Template pathTemplate;  // one segment of the hint band
     SoundManager* soundManager = nullptr;
     VibrateManager* vibrateManager = nullptr;
 

@@ -1,0 +1,168 @@
+// GuideScene.cpp: the pointing hand built from rounded shapes over a soft shadow, and the band
+// segment whose chevron stripes flow from the first hinted cell to the second.
+#include "game/scene/GuideScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/Textures.h"
+#include "engine/UI.h"
+#include "game/Guide/CellPathImage.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::Node;
+using engine::Vec2;
+
+constexpr const char* kBandTexture = "guide_band";
+constexpr int kBandWidth = 64;
+constexpr int kBandHeight = 32;
+
+// The hand is a white glove with a dark outline, readable on the board and on the buttons.
+constexpr Color kGlove = Color::Hex(0xFFFFFF);
+constexpr Color kOutline = Color::Hex(0x0B0F1A);
+constexpr Color kShadow = Color(0, 0, 0, 0.35f);
+constexpr Color kKnuckle = Color::Hex(0xD9DEE8);
+constexpr float kOutlineWidth = 5;
+constexpr Vec2 kShadowOffset{9, -11};
+// The finger leans left like a pointer; its tip sits just below the target's centre so the
+// digit it points at stays readable.
+constexpr float kLean = 22;
+constexpr Vec2 kTipOffset{10, -24};
+// Warm light stripes, a little see-through so the digits under the band still show.
+constexpr Color kBandTint = Color(1.0f, 0.95f, 0.78f, 0.9f);
+
+// One rounded piece of the hand, in the hand's frame: the fingertip at the origin, the finger
+// pointing up.
+struct Piece {
+    const char* name;
+    Vec2 centre;
+    Vec2 size;
+    float radius;
+    float angle = 0;
+};
+
+constexpr Piece kPieces[] = {
+    {"Thumb", {-24, -98}, {30, 66}, 15, 48}, {"Palm", {22, -112}, {96, 92}, 32},
+    {"Knuckles", {36, -70}, {62, 30}, 15},   {"Finger", {0, -46}, {34, 96}, 17},
+    {"Cuff", {26, -166}, {82, 28}, 10},
+};
+
+std::string ShapeTexture(engine::TextureRegistry& textures, Vec2 size, float radius) {
+    const int w = static_cast<int>(std::lround(size.x)), h = static_cast<int>(std::lround(size.y));
+    const int r = static_cast<int>(std::lround(radius));
+    std::string name =
+        "guide_shape_" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::to_string(r);
+    if (!textures.Get(name)) textures.Add(engine::TextureRegistry::RoundedRect(name, w, h, r));
+    return name;
+}
+
+void AddPiece(engine::TextureRegistry& textures, Node* parent, const Piece& p, float grow,
+              Color color) {
+    const Vec2 size{p.size.x + 2 * grow, p.size.y + 2 * grow};
+    Node* n = parent->AddChild(p.name);
+    n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    n->SetSizeDelta(size);
+    n->SetAnchoredPosition(p.centre);
+    n->SetLocalEulerAngles({0, 0, p.angle});
+    auto* image = n->AddComponent<engine::Image>();
+    image->sprite = ShapeTexture(textures, size, p.radius + grow);
+    image->color = color;
+    image->raycastTarget = false;
+}
+
+// One layer of the whole silhouette (shadow, outline or face).
+Node* AddLayer(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 offset,
+               float grow, Color color) {
+    Node* layer = parent->AddChild(name);
+    layer->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    layer->SetSizeDelta({0, 0});
+    layer->SetAnchoredPosition(offset);
+    for (const Piece& p : kPieces)
+        AddPiece(textures, layer, p, grow, color);
+    return layer;
+}
+
+// Coverage of a right-pointing chevron at pixel centre (x, y), with one pixel of soft edge.
+float Chevron(float x, float y) {
+    constexpr float kTip = 46, kSlope = 0.95f, kThickness = 11;
+    const float cy = kBandHeight * 0.5f;
+    const float spine = kTip - kSlope * std::fabs(y - cy);
+    const float d = std::fabs(x - (spine - kThickness * 0.5f)) - kThickness * 0.5f;
+    return std::clamp(0.5f - d, 0.0f, 1.0f);
+}
+
+engine::Texture BandTexture() {
+    engine::Texture t;
+    t.name = kBandTexture;
+    t.width = kBandWidth;
+    t.height = kBandHeight;
+    t.repeat = true;
+    t.rgba.resize(static_cast<size_t>(kBandWidth * kBandHeight));
+    for (int y = 0; y < kBandHeight; ++y) {
+        // A faint body that softens toward the band's long edges.
+        const float fromEdge =
+            std::min(static_cast<float>(y) + 0.5f, static_cast<float>(kBandHeight - y) - 0.5f);
+        const float body = 0.3f * std::clamp(fromEdge / 4.0f, 0.0f, 1.0f);
+        for (int x = 0; x < kBandWidth; ++x) {
+            const float c = Chevron(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            const float alpha = std::max(body, 0.85f * c);
+            const auto a = static_cast<uint32_t>(std::lround(alpha * 255.0f));
+            t.rgba[static_cast<size_t>(y * kBandWidth + x)] = 0x00FFFFFFu | (a << 24);
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
+void RegisterGuideTextures(engine::TextureRegistry& textures) {
+    if (!textures.Get(kBandTexture)) textures.Add(BandTexture());
+    for (const Piece& p : kPieces) {
+        ShapeTexture(textures, p.size, p.radius);
+        ShapeTexture(textures, {p.size.x + 2 * kOutlineWidth, p.size.y + 2 * kOutlineWidth},
+                     p.radius + kOutlineWidth);
+    }
+}
+
+Node* BuildGuideHand(engine::TextureRegistry& textures, Node* parent) {
+    Node* hand = parent->AddChild("GuideHand");
+    hand->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    hand->SetSizeDelta({0, 0});
+    // The art hangs from the fingertip, leaning left, a little below the pointed-at centre.
+    Node* art = hand->AddChild("Art");
+    art->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    art->SetSizeDelta({0, 0});
+    art->SetAnchoredPosition(kTipOffset);
+    art->SetLocalEulerAngles({0, 0, kLean});
+    AddLayer(textures, art, "Shadow", kShadowOffset, kOutlineWidth, kShadow);
+    AddLayer(textures, art, "Outline", {0, 0}, kOutlineWidth, kOutline);
+    Node* face = AddLayer(textures, art, "Face", {0, 0}, 0, kGlove);
+    // The folded fingers' crease, a shade darker than the glove.
+    if (Node* knuckles = face->Find("Knuckles"))
+        knuckles->GetComponent<engine::Image>()->color = kKnuckle;
+    hand->SetActive(false);
+    return hand;
+}
+
+std::unique_ptr<Node> MakePathSegment() {
+    auto root = std::make_unique<Node>("PathSegment");
+    root->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    root->SetPivot({0.5f, 0.5f});
+    root->SetSizeDelta({0, 60});
+    auto* image = root->AddComponent<engine::Image>();
+    image->sprite = kBandTexture;
+    image->color = kBandTint;
+    image->raycastTarget = false;
+    auto* segment = root->AddComponent<CellPathImage>();
+    segment->originalMaterial = std::make_shared<engine::Material>();
+    segment->originalMaterial->texture = kBandTexture;
+    return root;
+}
+
+}  // namespace game
