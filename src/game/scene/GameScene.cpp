@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/Particles.h"
 #include "engine/Scene.h"
+#include "engine/ScrollRect.h"
 #include "engine/Textures.h"
 #include "engine/UI.h"
 #include "game/Cell.h"
@@ -267,6 +268,15 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gc->gridParent = grid;
     gc->boardRectTransform = window;
     gc->contentRectTransform = content;
+    // The player scrolls the content by dragging or with the wheel; an invisible target on the
+    // window lets a drag start between cells too.
+    AddDecor(window, "white", engine::Color(1, 1, 1, 0))->raycastTarget = true;
+    auto* boardScroll = window->AddComponent<engine::ScrollRect>();
+    boardScroll->content = content;
+    boardScroll->scrollSensitivity = theme::kCellSize + theme::kFixedPadding;
+    boardScroll->onValueChanged = [board = engine::Weak<GameController>(gc)](engine::Vec2 v) {
+        if (GameController* c = board.Get()) c->OnBoardScrollChange(v);
+    };
 
     // ------------------------------------------------------------ layers
     gs->hudLayer = AddLayer(canvasRoot, "HudLayer");

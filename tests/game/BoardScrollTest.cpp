@@ -1,0 +1,102 @@
+// BoardScrollTest.cpp: the player scrolls a tall board: drags bring the top rows into view
+// without selecting the cell they start on, taps still select, the finger wins over the scroll to
+// the newest rows, the wheel steps by rows, and scrolling hides the match path.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Object.h"
+#include "engine/ScrollRect.h"
+#include "game/Guide/CellPathController.h"
+#include "game/scene/Theme.h"
+#include "tests/game/BoardTestSupport.h"
+
+namespace game {
+namespace {
+
+constexpr int kCols = 9;
+constexpr int kRows = 20;  // 2210 units of content in a 1100-unit window
+
+class BoardScrollTest : public test::BoardTest {
+  protected:
+    static std::vector<int> TallBoard() {
+        std::vector<int> v;
+        for (int i = 0; i < kCols * kRows; ++i)
+            v.push_back(i * 7 % 9 + 1);
+        return v;
+    }
+    // The content's local y that shows the top rows.
+    float TopY() const { return -(gc->ContentHeight() - gc->BoardHeight()) * 0.5f; }
+    float ContentY() const { return gc->contentRectTransform->localPosition().y; }
+    engine::Vec2 WindowCentre() const { return CentreOf(gc->boardRectTransform); }
+    // A finger pressed at `from` and moved by dy in `steps` frames, then lifted.
+    void Swipe(engine::Vec2 from, float dy, int steps) {
+        scene.input().PointerDown(from);
+        scene.Frame(kDt);
+        engine::Vec2 p = from;
+        for (int i = 0; i < steps; ++i) {
+            p.y += dy / static_cast<float>(steps);
+            scene.input().PointerMove(p);
+            scene.Frame(kDt);
+        }
+        scene.input().PointerUp(p);
+        scene.Frame(kDt);
+    }
+};
+
+TEST_F(BoardScrollTest, DragBringsTheTopRowIntoViewWithoutSelectingAndTapsStillSelect) {
+    Deal(kCols, TallBoard());
+    scene.AdvanceSeconds(1.0);  // the scroll to the newest rows has ended
+    ASSERT_FALSE(gc->IsCellAllVisible(0));
+    const int start = (kRows - 4) * kCols + 4;  // a cell in a row near the bottom
+    ASSERT_TRUE(gc->IsCellAllVisible(start));
+
+    // A match path on show goes away once the board scrolls.
+    engine::Node* segment = gs->pathContainer->AddChild("segment");
+    CellPathController::Instance()->pathInstances.push_back(engine::Weak<engine::Node>(segment));
+    engine::Weak<engine::Node> shown(segment);
+
+    const engine::Vec2 from = CentreOf(At(start)->node());
+    Swipe(from, -600, 12);  // the finger moves down: the rows above come in from the top
+    Swipe(from, -600, 12);
+    scene.AdvanceSeconds(2.0);
+
+    EXPECT_TRUE(gc->IsCellAllVisible(0));
+    EXPECT_NEAR(ContentY(), TopY(), 0.01);  // held at the top, not past it
+    EXPECT_EQ(gc->SelectedCell(), nullptr);
+    EXPECT_FALSE(shown);
+
+    Tap(0);
+    EXPECT_EQ(gc->SelectedCell(), At(0));
+}
+
+TEST_F(BoardScrollTest, FingerWinsOverTheScrollToTheNewestRows) {
+    engine::RoutineHandle deal = gc->StartRoutine(gc->InitializeBoard(kCols, TallBoard(), false));
+    scene.AdvanceSeconds(0.4);  // the 1.3-second scroll to the bottom is under way
+    ASSERT_GT(ContentY(), 0);
+    Swipe(WindowCentre(), -600, 12);
+    Swipe(WindowCentre(), -600, 12);
+    ASSERT_TRUE(RunUntil([&] { return deal.IsDone(); }));
+    scene.AdvanceSeconds(2.0);
+    EXPECT_NEAR(ContentY(), TopY(), 0.01);
+    EXPECT_TRUE(gc->IsCellAllVisible(0));
+}
+
+TEST_F(BoardScrollTest, WheelStepsByRowsAndStopsAtTheTop) {
+    Deal(kCols, TallBoard());
+    scene.AdvanceSeconds(1.0);
+    ASSERT_FLOAT_EQ(gc->cellSize, theme::kCellSize);
+    const float bottom = ContentY();
+    scene.input().Scroll(WindowCentre(), 3);
+    scene.Frame(kDt);
+    EXPECT_NEAR(ContentY(), bottom - 3 * (theme::kCellSize + theme::kFixedPadding), 0.01);
+    scene.input().Scroll(WindowCentre(), 50);
+    scene.Frame(kDt);
+    EXPECT_NEAR(ContentY(), TopY(), 0.01);
+    EXPECT_TRUE(gc->IsCellAllVisible(0));
+}
+
+}  // namespace
+}  // namespace game
