@@ -111,6 +111,14 @@ bool App::Start(int& status) {
             return false;
         }
         paced_ = !window_->invisible();
+        // Without a display SDL falls back to its invisible driver; a game nobody can see and
+        // no script drives would run forever.
+        if (window_->invisible() && options_.script.empty()) {
+            Fatal(
+                "no display to open the window on (set DISPLAY, or drive the game with "
+                "--script)");
+            return false;
+        }
     }
     scene_ = std::make_unique<engine::Scene>();
     InstallServices(dataDir);

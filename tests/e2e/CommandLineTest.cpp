@@ -53,4 +53,12 @@ TEST(CommandLine, BadStartsGiveOneClearLineAndStatusTwo) {
     }
 }
 
+TEST(CommandLine, WithoutADisplayAndWithoutAScriptItRefusesToRunInvisibly) {
+    e2e::TempDir dir;
+    e2e::Result r = e2e::Execute({"--data-dir", dir.path(), "--no-network"},
+                                 {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+}
+
 }  // namespace
