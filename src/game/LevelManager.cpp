@@ -96,13 +96,7 @@ engine::Routine LevelManager::_StartGame() {
     }
 }
 
-engine::Routine LevelManager::StartGuideLevel() {
-    // The tutorial's boards are not scripted yet: open the board and go straight to the first
-    // normal level, which marks the tutorial as done, as the script's last steps do.
-    if (GameController* board = Board()) co_await board->PlayCircleToRectAnim();
-    co_await _StartNormalLevel(false);
-    ShowNormalUI();
-}
+// StartGuideLevel and its script live in LevelManagerTutorial.cpp.
 
 engine::Routine LevelManager::_StartNormalLevel(bool playShowAnim) {
     GameController* board = Board();

@@ -55,6 +55,13 @@ class LevelManager : public engine::Behaviour {
     engine::Routine _StartGame();
     engine::Routine ShowBoard();
     GameController* Board() const;
+
+    // The tutorial's script and its waits (LevelManagerTutorial.cpp).
+    engine::Routine StartGuide();
+    engine::Routine WaitForCellPairEliminated(int cell1Index, int cell2Index);
+    engine::Routine WaitForNoEliminate();
+    engine::Routine waitForExpandButtonClick();
+    engine::Routine WaitForAllClear();
 };
 
 }  // namespace game

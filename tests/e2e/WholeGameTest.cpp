@@ -1,6 +1,6 @@
-// WholeGameTest.cpp: the real binary plays a whole game from the first launch (consent, three
-// stages, every item, game over, restart) from a script, and a windowed run shows a board in
-// play with its score block and item bar.
+// WholeGameTest.cpp: the real binary plays a whole game from the first launch (consent, the
+// tutorial, three stages, every item, game over, restart) from a script, and a windowed run shows a
+// board in play with its score block and item bar.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ TEST(WholeGame, FromConsentThroughThreeStagesToGameOverAndAgain) {
                                   dir.path(), "--script", script});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<Json> s = States(r);
-    ASSERT_EQ(s.size(), 13u);
+    ASSERT_EQ(s.size(), 15u);
     for (const Json& j : s)
         EXPECT_TRUE(j["log"].empty()) << j["log"].dump();
 
@@ -38,57 +38,74 @@ TEST(WholeGame, FromConsentThroughThreeStagesToGameOverAndAgain) {
     EXPECT_TRUE(s[0]["panels"]["privacy"].get<bool>());
     EXPECT_EQ(s[0]["totalCells"], 0);
     EXPECT_EQ(s[0]["record"]["privacyPass"], false);
-    // Agreed: the first board, 35 on 6, items 5 / 2 / 3, consent and tutorial flag saved.
+    // Agreed: the tutorial's first board with its emptied cell; nothing counts as done yet.
     EXPECT_FALSE(s[1]["panels"]["privacy"].get<bool>());
-    EXPECT_EQ(s[1]["cols"], 6);
-    EXPECT_EQ(s[1]["totalCells"], 35);
-    EXPECT_EQ(s[1]["items"], (Json{{"tips", 3}, {"expand", 5}, {"hammer", 2}}));
     EXPECT_EQ(s[1]["record"]["privacyPass"], true);
-    EXPECT_EQ(s[1]["record"]["guideFinish"], true);
-    // Stage 1 cleared: 21 points, the overlay, then stage 2's board.
-    EXPECT_EQ(s[2]["state"], "GAMEOVER");
-    EXPECT_EQ(s[2]["stage"], 2);
-    EXPECT_EQ(s[2]["score"], 21);
-    EXPECT_TRUE(s[2]["panels"]["stageCleared"].get<bool>());
-    EXPECT_EQ(s[3]["state"], "GAMING");
+    EXPECT_EQ(s[1]["cols"], 3);
+    EXPECT_EQ(s[1]["cells"], (Json{8, 0, 3, 5, 5, 7, 8, 6, 4}));
+    EXPECT_EQ(s[1]["guide"]["text"], "相邻相同数字可以消除");
+    EXPECT_TRUE(s[1]["guide"]["hand"].get<bool>());
+    EXPECT_EQ(s[1]["record"]["guideFinish"], false);
+    // Free play after the guided pairs, the hint and the expansion: no points were scored.
+    EXPECT_EQ(s[2]["cols"], 6);
+    EXPECT_EQ(s[2]["cells"], (Json{0, 0, 0, 0, 1, 0, 0, 0, 5, 2, 5, 8, 1, 5, 2, 5, 8}));
+    EXPECT_EQ(s[2]["guide"]["text"], "尝试消除所有数字");
+    EXPECT_EQ(s[2]["score"], 0);
+    EXPECT_EQ(s[2]["stage"], 1);
+    EXPECT_EQ(s[2]["record"]["guideFinish"], false);
+    // Board cleared: the first normal board, 35 on 6, items 5 / 2 / 3, tutorial flag saved.
+    EXPECT_FALSE(s[3]["panels"]["privacy"].get<bool>());
+    EXPECT_EQ(s[3]["score"], 0);
+    EXPECT_EQ(s[3]["guide"]["text"], "");
+    EXPECT_EQ(s[3]["cols"], 6);
     EXPECT_EQ(s[3]["totalCells"], 35);
-    EXPECT_EQ(s[3]["score"], 21);
-    EXPECT_FALSE(s[3]["panels"]["stageCleared"].get<bool>());
+    EXPECT_EQ(s[3]["items"], (Json{{"tips", 3}, {"expand", 5}, {"hammer", 2}}));
+    EXPECT_EQ(s[3]["record"]["privacyPass"], true);
+    EXPECT_EQ(s[3]["record"]["guideFinish"], true);
+    // Stage 1 cleared: 21 points, the overlay, then stage 2's board.
+    EXPECT_EQ(s[4]["state"], "GAMEOVER");
+    EXPECT_EQ(s[4]["stage"], 2);
+    EXPECT_EQ(s[4]["score"], 21);
+    EXPECT_TRUE(s[4]["panels"]["stageCleared"].get<bool>());
+    EXPECT_EQ(s[5]["state"], "GAMING");
+    EXPECT_EQ(s[5]["totalCells"], 35);
+    EXPECT_EQ(s[5]["score"], 21);
+    EXPECT_FALSE(s[5]["panels"]["stageCleared"].get<bool>());
     // A hint, a pair at stage 2 (2 points), an expansion.
-    EXPECT_EQ(s[4]["items"]["tips"], 2);
-    EXPECT_EQ(s[5]["score"], 23);
-    EXPECT_EQ(s[5]["items"]["expand"], 4);
-    EXPECT_EQ(s[5]["totalCells"], 10);
-    // The hammer: picked up for free, then one spent on cell 5.
-    EXPECT_TRUE(s[6]["hammer"]["selected"].get<bool>());
-    EXPECT_EQ(s[6]["items"]["hammer"], 2);
-    EXPECT_FALSE(s[7]["hammer"]["selected"].get<bool>());
-    EXPECT_EQ(s[7]["items"]["hammer"], 1);
-    EXPECT_EQ(s[7]["cells"][5], 0);
+    EXPECT_EQ(s[6]["items"]["tips"], 2);
     EXPECT_EQ(s[7]["score"], 23);
+    EXPECT_EQ(s[7]["items"]["expand"], 4);
+    EXPECT_EQ(s[7]["totalCells"], 10);
+    // The hammer: picked up for free, then one spent on cell 5.
+    EXPECT_TRUE(s[8]["hammer"]["selected"].get<bool>());
+    EXPECT_EQ(s[8]["items"]["hammer"], 2);
+    EXPECT_FALSE(s[9]["hammer"]["selected"].get<bool>());
+    EXPECT_EQ(s[9]["items"]["hammer"], 1);
+    EXPECT_EQ(s[9]["cells"][5], 0);
+    EXPECT_EQ(s[9]["score"], 23);
     // Stage 2 cleared (42 points): stage 3 is 70 on 9, items dealt afresh.
-    EXPECT_EQ(s[8]["stage"], 3);
-    EXPECT_EQ(s[8]["score"], 65);
-    EXPECT_EQ(s[8]["cols"], 9);
-    EXPECT_EQ(s[8]["totalCells"], 70);
-    EXPECT_EQ(s[8]["items"], (Json{{"tips", 3}, {"expand", 5}, {"hammer", 2}}));
+    EXPECT_EQ(s[10]["stage"], 3);
+    EXPECT_EQ(s[10]["score"], 65);
+    EXPECT_EQ(s[10]["cols"], 9);
+    EXPECT_EQ(s[10]["totalCells"], 70);
+    EXPECT_EQ(s[10]["items"], (Json{{"tips", 3}, {"expand", 5}, {"hammer", 2}}));
     // Five expansions use them up; a last pair leaves none: game over with a new best.
-    EXPECT_EQ(s[9]["items"]["expand"], 0);
-    EXPECT_EQ(s[9]["totalCells"], 128);
-    EXPECT_EQ(s[10]["state"], "GAMEOVER");
-    EXPECT_EQ(s[10]["score"], 68);
-    EXPECT_EQ(s[10]["highScore"], 68);
-    EXPECT_TRUE(s[11]["panels"]["finish"].get<bool>());
-    EXPECT_EQ(s[11]["score"], 0);
-    EXPECT_EQ(s[11]["stage"], 1);
-    // Restart: stage 1, score 0, a fresh board; the best stays.
-    EXPECT_EQ(s[12]["state"], "GAMING");
-    EXPECT_FALSE(s[12]["panels"]["finish"].get<bool>());
-    EXPECT_EQ(s[12]["stage"], 1);
-    EXPECT_EQ(s[12]["score"], 0);
-    EXPECT_EQ(s[12]["cols"], 6);
-    EXPECT_EQ(s[12]["totalCells"], 35);
+    EXPECT_EQ(s[11]["items"]["expand"], 0);
+    EXPECT_EQ(s[11]["totalCells"], 128);
+    EXPECT_EQ(s[12]["state"], "GAMEOVER");
+    EXPECT_EQ(s[12]["score"], 68);
     EXPECT_EQ(s[12]["highScore"], 68);
+    EXPECT_TRUE(s[13]["panels"]["finish"].get<bool>());
+    EXPECT_EQ(s[13]["score"], 0);
+    EXPECT_EQ(s[13]["stage"], 1);
+    // Restart: stage 1, score 0, a fresh board; the best stays.
+    EXPECT_EQ(s[14]["state"], "GAMING");
+    EXPECT_FALSE(s[14]["panels"]["finish"].get<bool>());
+    EXPECT_EQ(s[14]["stage"], 1);
+    EXPECT_EQ(s[14]["score"], 0);
+    EXPECT_EQ(s[14]["cols"], 6);
+    EXPECT_EQ(s[14]["totalCells"], 35);
+    EXPECT_EQ(s[14]["highScore"], 68);
 
     std::ifstream in(dir.File("userdata.json"));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -49,26 +49,19 @@ TEST_F(LevelTest, AgreeStoresConsentAtOnceAndStartsTheGame) {
     EXPECT_EQ(Board()->TotalCells(), 0);  // the board comes after
     Seconds(0.4);
     EXPECT_FALSE(Flow()->privacyPanel->IsShown());
-    // A second tap on the fading panel starts nothing more.
+    // A first game opens with the tutorial's first board (TutorialTest plays it through).
     Settle();
-    EXPECT_EQ(Board()->Cols(), 6);
-    EXPECT_EQ(Board()->TotalCells(), 35);
-    for (int v : Values()) {
-        EXPECT_GE(v, 1);
-        EXPECT_LE(v, 9);
-    }
-    EXPECT_TRUE(FileSays(Files(), R"("guideFinish":true)"));
-    EXPECT_EQ(Items()->expandButton->GetItemCount(), 5);
-    EXPECT_EQ(Items()->hammerButton->GetItemCount(), 2);
-    EXPECT_EQ(Items()->tipsButton->GetItemCount(), 3);
-    EXPECT_TRUE(Flow()->tipsButton->activeSelf());
-    EXPECT_TRUE(Flow()->hammerButton->activeSelf());
-    EXPECT_NEAR(Flow()->scoreContainer->GetComponent<engine::CanvasGroup>()->alpha, 1.0f, 1e-4f);
-    // The next launch goes straight to the board.
+    EXPECT_EQ(Board()->Cols(), 3);
+    EXPECT_EQ(Values(), (std::vector<int>{8, 0, 3, 5, 5, 7, 8, 6, 4}));
+    EXPECT_TRUE(FileSays(Files(), R"("guideFinish":false)"));
+    EXPECT_FALSE(Flow()->tipsButton->activeSelf());
+    EXPECT_FALSE(Flow()->hammerButton->activeSelf());
+    EXPECT_NEAR(Flow()->scoreContainer->GetComponent<engine::CanvasGroup>()->alpha, 0.0f, 1e-4f);
+    // The next launch asks nothing and, the tutorial being unfinished, starts it again.
     Launch(Files().files);
     EXPECT_FALSE(Flow()->privacyPanel->IsShown());
     Settle();
-    EXPECT_EQ(Board()->TotalCells(), 35);
+    EXPECT_EQ(Board()->TotalCells(), 9);
 }
 
 TEST_F(LevelTest, AgreeTwiceStartsOneGame) {
@@ -77,9 +70,9 @@ TEST_F(LevelTest, AgreeTwiceStartsOneGame) {
     Flow()->privacyPanel->Agree();
     Flow()->privacyPanel->Agree();
     Settle();
-    EXPECT_EQ(Board()->TotalCells(), 35);
+    EXPECT_EQ(Board()->TotalCells(), 9);  // one tutorial board, not two
     Seconds(3);
-    EXPECT_EQ(Board()->TotalCells(), 35);
+    EXPECT_EQ(Board()->TotalCells(), 9);
 }
 
 TEST_F(LevelTest, EveryNormalLevelDealsTheItemsAfresh) {

@@ -1,0 +1,163 @@
+// LevelManagerTutorial.cpp: the first-run tutorial level: three fixed boards on which the
+// player is led pair by pair through the removal rules, the hint and the expansion, before the
+// first normal level is dealt.
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "game/GameController.h"
+#include "game/GameStateManager.h"
+#include "game/Guide/GuideController.h"
+#include "game/ItemController.h"
+#include "game/LevelManager.h"
+#include "game/Stage/StageLayout.h"
+
+namespace game {
+
+namespace {
+
+// The boards, in reading order, and the cells emptied before play.
+constexpr int kBoardACols = 3;
+const std::vector<int> kBoardA = {8, 1, 3, 5, 5, 7, 8, 6, 4};
+const std::vector<int> kBoardAEmpty = {1};
+constexpr int kBoardBCols = 3;
+const std::vector<int> kBoardB = {7, 8, 4, 3, 1, 2, 4, 1};
+const std::vector<int> kBoardBEmpty = {4, 7};
+constexpr int kBoardCCols = 6;
+const std::vector<int> kBoardC = {7, 8, 5, 4, 1, 6, 5, 4, 5, 2, 5, 8, 5, 1, 3};
+const std::vector<int> kBoardCEmpty = {1, 2, 3, 6, 12, 13};
+
+constexpr const char* kTextNeighbours = "相邻相同数字可以消除";
+constexpr const char* kTextSumTen = "相加为10也可消除";
+constexpr const char* kTextGap = "中间没有数字也可消除";
+constexpr const char* kTextDiagonal = "斜45度相连也可以";
+constexpr const char* kTextRowEnds = "首尾相接也可以";
+constexpr const char* kTextTips = "找不到时可点击提示";
+constexpr const char* kTextExpand = "不可消除时可点击扩展";
+constexpr const char* kTextClearAll = "尝试消除所有数字";
+constexpr const char* kTextNone = "";
+
+// Frames between an expand press and the expansion taking the board out of play, with room.
+constexpr int kExpandStartFrames = 3;
+
+void SetShown(engine::Node* n, bool on) {
+    if (n) n->SetActive(on);
+}
+
+}  // namespace
+
+engine::Routine LevelManager::StartGuideLevel() {
+    if (ItemController* items = ItemController::Instance()) items->OnGuideLevel();
+    if (GameController* board = Board()) co_await board->PlayCircleToRectAnim();
+    co_await StartGuide();
+}
+
+engine::Routine LevelManager::StartGuide() {
+    GameController* board = Board();
+    GuideController* guide = guideController ? guideController : GuideController::Instance();
+    if (!board || !guide) co_return;
+    // Showing a text waits for its typing; starting one lets the script go on at once.
+    auto show = [guide](const char* text) { return guide->_ShowGuideText(text, 0); };
+    auto start = [this, guide](const char* text) { StartRoutine(guide->_ShowGuideText(text, 0)); };
+
+    // Board A: neighbours, a sum of ten, a gap of empty cells.
+    if (StageLayout* stages = StageLayout::Instance()) stages->SetCurrentStage(1);
+    co_await board->InitializeBoard(kBoardACols, kBoardA, false);
+    co_await board->ClearCells(kBoardAEmpty);
+    start(kTextNeighbours);
+    guide->SetCurrentCellIndex(3, 4);
+    co_await WaitForCellPairEliminated(3, 4);
+    co_await show(kTextNone);
+    start(kTextSumTen);
+    guide->SetCurrentCellIndex(7, 8);
+    co_await WaitForCellPairEliminated(7, 8);
+    co_await show(kTextNone);
+    co_await show(kTextGap);
+    guide->SetCurrentCellIndex(0, 6);
+    co_await WaitForCellPairEliminated(0, 6);
+    guide->HideGuide();
+    co_await board->EliminateAllRows();
+
+    // Board B: a diagonal.
+    co_await board->InitializeBoard(kBoardBCols, kBoardB, false);
+    co_await board->ClearCells(kBoardBEmpty);
+    co_await show(kTextNone);
+    co_await show(kTextDiagonal);
+    guide->SetCurrentCellIndex(2, 6);
+    co_await WaitForCellPairEliminated(2, 6);
+    guide->HideGuide();
+    start(kTextNone);
+    co_await board->EliminateAllRows();
+
+    // Board C: a row end joined to the next row's start, then the hint and the expansion.
+    co_await board->InitializeBoard(kBoardCCols, kBoardC, false);
+    co_await board->ClearCells(kBoardCEmpty);
+    co_await show(kTextRowEnds);
+    guide->SetCurrentCellIndex(5, 7);
+    co_await WaitForCellPairEliminated(5, 7);
+    co_await show(kTextNone);
+    SetShown(tipsButton, true);
+    co_await show(kTextTips);
+    guide->GuideToTips();
+    co_await WaitForCellPairEliminated(0, 14);
+    co_await WaitForNoEliminate();
+    co_await show(kTextNone);
+    SetShown(expandButton, true);
+    co_await show(kTextExpand);
+    guide->GuideToExpand();
+    co_await waitForExpandButtonClick();
+    co_await show(kTextNone);
+    co_await show(kTextClearAll);
+    co_await WaitForAllClear();
+    co_await show(kTextNone);
+
+    co_await _StartNormalLevel(false);
+    ShowNormalUI();
+}
+
+engine::Routine LevelManager::WaitForCellPairEliminated(int cell1Index, int cell2Index) {
+    GameController* board = Board();
+    if (!board) co_return;
+    // A missing cell counts as empty, so a pair whose row has been removed still ends the wait.
+    co_await engine::Wait::Until([board, cell1Index, cell2Index] {
+        return board->IsCellEmpty(cell1Index) && board->IsCellEmpty(cell2Index);
+    });
+}
+
+engine::Routine LevelManager::WaitForNoEliminate() {
+    GameController* board = Board();
+    if (!board) co_return;
+    co_await engine::Wait::Until([board] { return !board->CheckCanEliminate(); });
+}
+
+engine::Routine LevelManager::waitForExpandButtonClick() {
+    GuideController* guide = guideController ? guideController : GuideController::Instance();
+    if (!guide) co_return;
+    co_await engine::Wait::Until([guide] { return !guide->isGuidingExpand(); });
+}
+
+engine::Routine LevelManager::WaitForAllClear() {
+    GameController* board = Board();
+    GuideController* guide = guideController ? guideController : GuideController::Instance();
+    if (!board || !guide) co_return;
+    bool pointedAtExpand = guide->isGuidingExpand();
+    int holdFrames = 0;
+    while (!board->IsAllClear()) {
+        // A press of expand ends its pointing, but the expansion leaves GAMING only a frame
+        // later; pointing again meanwhile would leave the hand on expand after the board grew.
+        if (pointedAtExpand && !guide->isGuidingExpand()) holdFrames = kExpandStartFrames;
+        if (holdFrames > 0) {
+            --holdFrames;
+        } else if (GameStateManager::Instance()->InState(GameState::GAMING)) {
+            // Between boards and during an expansion the board is not in play: no pointing.
+            if (!board->CheckCanEliminate())
+                guide->GuideToExpand();
+            else if (!guide->isGuidingTips() && guide->NeedShowGuide())
+                guide->GuideToTips();
+        }
+        pointedAtExpand = guide->isGuidingExpand();
+        co_await engine::Wait::Frame();
+    }
+}
+
+}  // namespace game
