@@ -98,5 +98,19 @@ TEST_F(BoardScrollTest, WheelStepsByRowsAndStopsAtTheTop) {
     EXPECT_TRUE(gc->IsCellAllVisible(0));
 }
 
+// The hint scrolls its pair into view and then draws its band: the report of that scroll comes
+// before the band is made, so the band stays.
+TEST_F(BoardScrollTest, HintScrollingItsPairIntoViewKeepsItsBand) {
+    Deal(kCols, TallBoard());
+    scene.AdvanceSeconds(1.0);
+    ASSERT_FALSE(gc->IsCellAllVisible(0));
+    CellPathController* paths = CellPathController::Instance();
+    Run(paths->ShowPathBetween(0, 1));
+    scene.AdvanceSeconds(0.5);
+    EXPECT_TRUE(gc->IsCellAllVisible(0));
+    ASSERT_FALSE(paths->pathInstances.empty());
+    EXPECT_TRUE(paths->pathInstances.front());
+}
+
 }  // namespace
 }  // namespace game
