@@ -20,20 +20,21 @@ using engine::Node;
 using engine::Vec2;
 
 constexpr const char* kBandTexture = "guide_band";
-constexpr int kBandWidth = 64;
-constexpr int kBandHeight = 32;
+// About one texture pixel per screen pixel on a full-size canvas, so the turned band stays smooth.
+constexpr int kBandWidth = 128;
+constexpr int kBandHeight = 64;
 
 // The hand is a white glove with a dark outline, readable on the board and on the buttons.
 constexpr Color kGlove = Color::Hex(0xFFFFFF);
 constexpr Color kOutline = Color::Hex(0x0B0F1A);
 constexpr Color kShadow = Color(0, 0, 0, 0.35f);
-constexpr Color kKnuckle = Color::Hex(0xD9DEE8);
 constexpr float kOutlineWidth = 5;
 constexpr Vec2 kShadowOffset{9, -11};
 // The finger leans left like a pointer; its tip sits just below the target's centre so the
 // digit it points at stays readable.
 constexpr float kLean = 22;
-constexpr Vec2 kTipOffset{10, -24};
+constexpr Vec2 kTipOffset{8, -26};
+constexpr float kHandScale = 0.8f;
 // Warm light stripes, a little see-through so the digits under the band still show.
 constexpr Color kBandTint = Color(1.0f, 0.95f, 0.78f, 0.9f);
 
@@ -48,8 +49,13 @@ struct Piece {
 };
 
 constexpr Piece kPieces[] = {
-    {"Thumb", {-24, -98}, {30, 66}, 15, 48}, {"Palm", {22, -112}, {96, 92}, 32},
-    {"Knuckles", {36, -70}, {62, 30}, 15},   {"Finger", {0, -46}, {34, 96}, 17},
+    {"Thumb", {-24, -98}, {30, 66}, 15, 48},
+    {"Palm", {22, -112}, {96, 92}, 32},
+    // The three folded fingers, from the little finger in.
+    {"Fold3", {62, -80}, {28, 36}, 14},
+    {"Fold2", {42, -72}, {28, 36}, 14},
+    {"Fold1", {22, -68}, {28, 36}, 14},
+    {"Finger", {0, -46}, {34, 96}, 17},
     {"Cuff", {26, -166}, {82, 28}, 10},
 };
 
@@ -76,21 +82,31 @@ void AddPiece(engine::TextureRegistry& textures, Node* parent, const Piece& p, f
     image->raycastTarget = false;
 }
 
-// One layer of the whole silhouette (shadow, outline or face).
-Node* AddLayer(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 offset,
-               float grow, Color color) {
-    Node* layer = parent->AddChild(name);
+// The silhouette's shadow: every piece, offset and dark.
+void AddShadow(engine::TextureRegistry& textures, Node* parent) {
+    Node* layer = parent->AddChild("Shadow");
     layer->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     layer->SetSizeDelta({0, 0});
-    layer->SetAnchoredPosition(offset);
+    layer->SetAnchoredPosition(kShadowOffset);
     for (const Piece& p : kPieces)
-        AddPiece(textures, layer, p, grow, color);
-    return layer;
+        AddPiece(textures, layer, p, kOutlineWidth, kShadow);
+}
+
+// Each piece outlined on its own, in order, so a later piece's outline separates it from the
+// ones beneath (the finger from the palm, the folded fingers from each other).
+void AddPieces(engine::TextureRegistry& textures, Node* parent) {
+    for (const Piece& p : kPieces) {
+        Node* piece = parent->AddChild(p.name);
+        piece->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        piece->SetSizeDelta({0, 0});
+        AddPiece(textures, piece, p, kOutlineWidth, kOutline);
+        AddPiece(textures, piece, p, 0, kGlove);
+    }
 }
 
 // Coverage of a right-pointing chevron at pixel centre (x, y), with one pixel of soft edge.
 float Chevron(float x, float y) {
-    constexpr float kTip = 46, kSlope = 0.95f, kThickness = 11;
+    constexpr float kTip = kBandWidth * 0.72f, kSlope = 0.95f, kThickness = kBandWidth * 0.17f;
     const float cy = kBandHeight * 0.5f;
     const float spine = kTip - kSlope * std::fabs(y - cy);
     const float d = std::fabs(x - (spine - kThickness * 0.5f)) - kThickness * 0.5f;
@@ -108,7 +124,7 @@ engine::Texture BandTexture() {
         // A faint body that softens toward the band's long edges.
         const float fromEdge =
             std::min(static_cast<float>(y) + 0.5f, static_cast<float>(kBandHeight - y) - 0.5f);
-        const float body = 0.3f * std::clamp(fromEdge / 4.0f, 0.0f, 1.0f);
+        const float body = 0.3f * std::clamp(fromEdge / (kBandHeight / 8.0f), 0.0f, 1.0f);
         for (int x = 0; x < kBandWidth; ++x) {
             const float c = Chevron(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
             const float alpha = std::max(body, 0.85f * c);
@@ -140,12 +156,9 @@ Node* BuildGuideHand(engine::TextureRegistry& textures, Node* parent) {
     art->SetSizeDelta({0, 0});
     art->SetAnchoredPosition(kTipOffset);
     art->SetLocalEulerAngles({0, 0, kLean});
-    AddLayer(textures, art, "Shadow", kShadowOffset, kOutlineWidth, kShadow);
-    AddLayer(textures, art, "Outline", {0, 0}, kOutlineWidth, kOutline);
-    Node* face = AddLayer(textures, art, "Face", {0, 0}, 0, kGlove);
-    // The folded fingers' crease, a shade darker than the glove.
-    if (Node* knuckles = face->Find("Knuckles"))
-        knuckles->GetComponent<engine::Image>()->color = kKnuckle;
+    art->SetLocalScale({kHandScale, kHandScale, 1});
+    AddShadow(textures, art);
+    AddPieces(textures, art);
     hand->SetActive(false);
     return hand;
 }
