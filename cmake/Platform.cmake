@@ -39,7 +39,7 @@ if(PLATFORM_SRC)
   nm_sources(E2E_SRC tests/e2e)
   if(E2E_SRC AND TARGET numbermatch)
     add_executable(e2e_tests ${E2E_SRC})
-    target_link_libraries(e2e_tests PRIVATE engine nlohmann_json::nlohmann_json PkgConfig::SDL2IMAGE
+    target_link_libraries(e2e_tests PRIVATE PkgConfig::HTTPLIB engine nlohmann_json::nlohmann_json PkgConfig::SDL2IMAGE
                                             PkgConfig::SDL2 GTest::gtest GTest::gtest_main)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_options(e2e_tests PRIVATE ${NM_WARNINGS})

@@ -18,6 +18,7 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "game/Network/LeaderboardClient.h"
 #include "game/scene/GameScene.h"
 #include "platform/sdl/CurlHttp.h"
 #include "platform/sdl/DataFolder.h"
@@ -127,6 +128,8 @@ bool App::Start(int& status) {
         scene_->SetDrawEnabled(true);
         UpdateGeometry();
     }
+    if (!options_.leaderboardUrl.empty())
+        game::LeaderboardClient::DefaultBaseUrlSetting() = options_.leaderboardUrl;
     game_ = game::BuildGameScene(*scene_);
     driver_ = std::make_unique<GameDriver>(*scene_, game_.get());
     status = 0;

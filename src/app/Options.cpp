@@ -36,6 +36,8 @@ std::string UsageText() {
            "  --verbose              print ordinary log messages too (warnings and errors\n"
            "                         always go to standard error)\n"
            "  --no-network           answer every HTTP request with a connection error\n"
+           "  --leaderboard-url URL  address of the score service (default\n"
+           "                         http://localhost:3000/leaderboard)\n"
            "  --connect-timeout MS   HTTP connect time-out in milliseconds (default 5000)\n"
            "  --request-timeout MS   HTTP total time-out in milliseconds (default 15000)\n"
            "  --size WxH             initial window size (default 540x960)\n"
@@ -84,6 +86,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             (a == "--data-dir" ? o.dataDir : a == "--script" ? o.script : o.font) = v;
+        } else if (a == "--leaderboard-url") {
+            if (!value(v)) return std::nullopt;
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                error = "--leaderboard-url needs an http:// or https:// address, not '" +
+                        std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.leaderboardUrl = v;
         } else if (a == "--connect-timeout" || a == "--request-timeout") {
             if (!value(v)) return std::nullopt;
             long ms = 0;

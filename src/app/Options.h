@@ -19,6 +19,7 @@ struct Options {
     bool network = true;
     long connectTimeoutMs = 5000;
     long requestTimeoutMs = 15000;
+    std::string leaderboardUrl;  // empty: the development server on this machine
     int width = 540, height = 960;
 };
 

@@ -26,6 +26,13 @@ struct Game {
     }
 };
 
+// The script error is the last line on standard error (the start-up leaderboard read, which
+// finds no service, logs its error before it).
+std::string LastErrLine(const e2e::Result& r) {
+    std::vector<std::string> lines = r.ErrLines();
+    return lines.empty() ? std::string() : lines.back();
+}
+
 std::vector<Json> States(const e2e::Result& r) {
     std::vector<Json> out;
     for (const std::string& line : r.OutLines()) {
@@ -84,7 +91,7 @@ TEST(Automation, BadLinesAreNamedAndNothingRuns) {
         Game g;
         e2e::Result r = g.Script("state\n# a comment\n" + c.line + "\nquit\n");
         EXPECT_EQ(r.status, 2) << c.line;
-        EXPECT_EQ(r.err.rfind("line 3: ", 0), 0u) << c.line << ": " << r.err;
+        EXPECT_EQ(LastErrLine(r).rfind("line 3: ", 0), 0u) << c.line << ": " << r.err;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.line << ": " << r.err;
         // A script file is checked whole before it runs: the first state line never printed.
         EXPECT_EQ(r.out, "") << c.line;
@@ -95,11 +102,11 @@ TEST(Automation, CommandsThatCannotBeCarriedOutStopTheRun) {
     Game g;
     e2e::Result r = g.Script("frames 2\ntap 100000\nstate\n");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("line 2: tap", 0), 0u) << r.err;
+    EXPECT_EQ(LastErrLine(r).rfind("line 2: tap", 0), 0u) << r.err;
     // Headless there is no renderer to take a picture with.
     r = g.Script("screenshot " + g.dir.File("x.png") + "\n");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("line 1: screenshot", 0), 0u) << r.err;
+    EXPECT_EQ(LastErrLine(r).rfind("line 1: screenshot", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("renderer"), std::string::npos) << r.err;
 }
 
@@ -112,7 +119,7 @@ TEST(Automation, StandardInputRunsLineByLine) {
     // Lines before the bad one have run.
     ASSERT_EQ(r.OutLines().size(), 1u);
     EXPECT_EQ(Json::parse(r.OutLines()[0])["frame"], 3);
-    EXPECT_EQ(r.err.rfind("line 3: ", 0), 0u) << r.err;
+    EXPECT_EQ(LastErrLine(r).rfind("line 3: ", 0), 0u) << r.err;
 }
 
 TEST(Automation, SameSeedDealsTheSameBoard) {

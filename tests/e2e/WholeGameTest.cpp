@@ -31,8 +31,15 @@ TEST(WholeGame, FromConsentThroughThreeStagesToGameOverAndAgain) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<Json> s = States(r);
     ASSERT_EQ(s.size(), 15u);
+    // The only warning or error of the whole game: the start-up leaderboard read, which finds
+    // no service (the run has no network).
+    Json logged = Json::array();
     for (const Json& j : s)
-        EXPECT_TRUE(j["log"].empty()) << j["log"].dump();
+        for (const Json& e : j["log"])
+            logged.push_back(e);
+    EXPECT_EQ(logged,
+              (Json::parse(R"([{"level":"error","text":"Cannot connect to destination host"}])")))
+        << logged.dump();
 
     // First launch: asked for consent, nothing dealt.
     EXPECT_TRUE(s[0]["panels"]["privacy"].get<bool>());

@@ -89,3 +89,27 @@ TEST_F(PointerMapperTest, TouchesCountOnceAndMotionWithoutAButtonIsIgnored) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(PointerMapperTest, TheWheelScrollsWhatIsUnderTheMouse) {
+    struct Wheel : engine::Component, engine::IScrollHandler {
+        float total = 0;
+        void OnScroll(const engine::PointerEventData& e) override { total += e.scrollDelta.y; }
+    };
+    Wheel* w = scene.canvas()->child(0)->AddComponent<Wheel>();
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = 2;
+    e.wheel.mouseX = 540;  // over the button
+    e.wheel.mouseY = 480;
+    Send(e);
+    EXPECT_FLOAT_EQ(w->total, 2);
+    e.wheel.mouseX = 300;  // over nothing
+    Send(e);
+    EXPECT_FLOAT_EQ(w->total, 2);
+    e.wheel.which = SDL_TOUCH_MOUSEID;  // made from a touch: the finger already scrolled
+    e.wheel.mouseX = 540;
+    Send(e);
+    EXPECT_FLOAT_EQ(w->total, 2);
+}
+}  // namespace

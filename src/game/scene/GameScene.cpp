@@ -14,9 +14,11 @@
 #include "engine/Textures.h"
 #include "engine/UI.h"
 #include "game/Cell.h"
+#include "game/Debug/DebugManager.h"
 #include "game/Guide/CellPathController.h"
 #include "game/Guide/GuideController.h"
 #include "game/Layout/SLayout/SGridLayoutGroup.h"
+#include "game/Network/LeaderboardClient.h"
 #include "game/Sound/SoundManager.h"
 #include "game/Vibrate/VibrateManager.h"
 #include "game/scene/GuideScene.h"
@@ -317,6 +319,9 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     if (options.hud) {
         BuildHud(scene, *gs, canvasRoot);
         BuildSettings(scene, *gs, canvasRoot);
+        // The score service client reads the leaderboard once at start-up.
+        canvasRoot->AddChild("LeaderboardClient")->AddComponent<LeaderboardClient>();
+        canvasRoot->AddChild("DebugManager")->AddComponent<DebugManager>()->gameController = gc;
     }
     gc->scoreContainer = gs->scoreContainer;
     gs->guideController->tipsButton = gs->tipsButton;

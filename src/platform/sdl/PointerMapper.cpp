@@ -68,6 +68,17 @@ bool PointerMapper::Handle(const SDL_Event& e, engine::InputSystem& input) {
             }
             return true;
         }
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            // Positive: turned away from the user. Kept as SDL reports it, so the system's
+            // natural-scrolling setting is honoured.
+            const float steps = e.wheel.preciseY;
+            if (steps == 0) return false;
+            input.Scroll(WindowToCanvas(static_cast<float>(e.wheel.mouseX),
+                                        static_cast<float>(e.wheel.mouseY)),
+                         steps);
+            return true;
+        }
         default:
             return false;
     }
