@@ -53,6 +53,8 @@ void Cell::Clear() {
     value = 0;
     if (text) text->color = kClearedDigit;
     if (button) button->node()->SetActive(false);
+    // An emptied digit rests at its normal size, even if it was picked when it went.
+    if (textAnimator) textAnimator->Play(kTextDefaultState);
 }
 
 void Cell::UpdateCell(int newRow, int newCol) {

@@ -50,6 +50,18 @@ TEST_F(CellTest, ValueZeroShowsAGreyZeroWithoutBackground) {
     EXPECT_EQ(c->button->color, gc->cellColors[0]);  // the hidden background still recolours
 }
 
+TEST_F(CellTest, APickedDigitThatIsRemovedRestsAtItsNormalSize) {
+    Deal(3, {4, 6, 1});
+    Tap(0);
+    scene.AdvanceSeconds(0.3);  // the picked digit has grown
+    engine::Node* digit = At(0)->text->node();
+    ASSERT_GT(digit->localScale().x, 1.01f);
+    Tap(1);  // 4 + 6: removed
+    scene.AdvanceSeconds(0.3);
+    EXPECT_EQ(At(0)->value, 0);
+    EXPECT_FLOAT_EQ(digit->localScale().x, 1.0f);
+}
+
 TEST_F(CellTest, TheRemovalEffectShrinksTheHiddenBackgroundAndBursts) {
     Deal(3, {4, 5, 6});
     Cell* c = At(1);
