@@ -21,6 +21,8 @@ TEST_F(HammerTest, KnocksOutATappedCellAndComesHome) {
     Deal(4, {1, 2, 3, 4, 5, 6, 7, 8});
     const engine::Vec3 home = H()->originPosition;
     ASSERT_EQ(H()->node()->parent(), HammerButton());
+    EXPECT_EQ(H()->node()->GetSiblingIndex() + 1,
+              Items()->hammerButton->itemCountTransform->GetSiblingIndex());
     EXPECT_NEAR(H()->node()->localScale().x, 0.3f, 1e-4f);
 
     Press("hammer");
@@ -49,7 +51,10 @@ TEST_F(HammerTest, KnocksOutATappedCellAndComesHome) {
     EXPECT_FALSE(H()->Selected());
     EXPECT_FALSE(H()->button->enabled());
     EXPECT_EQ(H()->node()->parent(), HammerButton());
-    EXPECT_EQ(H()->node()->GetSiblingIndex(), 0);
+    // Back over its disc, beneath the count badge.
+    EXPECT_EQ(H()->node()->GetSiblingIndex() + 1,
+              Items()->hammerButton->itemCountTransform->GetSiblingIndex());
+    EXPECT_GT(H()->node()->GetSiblingIndex(), HammerButton()->Find("Icon")->GetSiblingIndex());
     EXPECT_NEAR((H()->node()->localPosition() - home).Length(), 0, 0.01f);
     EXPECT_NEAR(H()->node()->localScale().x, 0.3f, 1e-4f);
     const Cell* knocked = Board()->Cells()[5];

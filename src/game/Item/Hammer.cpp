@@ -67,11 +67,24 @@ void Hammer::UnSelect() {
     if (engine::Node* home = HomeButton()) {
         self->SetParent(home, false);
         self->SetLocalPosition(originPosition);
-        // Drawn beneath the button's other children (its count badge).
-        self->SetAsFirstSibling();
+        SitBeneathBadge();
     }
     selected = false;
     SetButtonEnabled(false);
+}
+
+void Hammer::SitBeneathBadge() {
+    engine::Node* self = node();
+    ItemController* items = ItemController::Instance();
+    engine::Node* badge =
+        items && items->hammerButton ? items->hammerButton->itemCountTransform : nullptr;
+    if (!badge || !self->parent() || badge->parent() != self->parent()) {
+        self->SetAsFirstSibling();
+        return;
+    }
+    const int at = badge->GetSiblingIndex();
+    // Taken out first, the hammer leaves a gap below the badge when it stood below it.
+    self->SetSiblingIndex(self->GetSiblingIndex() < at ? at - 1 : at);
 }
 
 void Hammer::CheckHammer() {
@@ -107,7 +120,7 @@ engine::Routine Hammer::Knock(Cell* cell) {
     if (home) self->SetParent(home, true);
     engine::DOScale(self, engine::Vec3{kRestScale, kRestScale, kRestScale}, kReturnSeconds);
     co_await engine::DOLocalMove(self, originPosition, kReturnSeconds);
-    if (home) self->SetAsFirstSibling();
+    if (home) SitBeneathBadge();
     selectedCell.Reset();
     selected = false;
     SetButtonEnabled(false);

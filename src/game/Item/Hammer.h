@@ -38,6 +38,8 @@ class Hammer : public engine::Behaviour {
     void knockCell(Cell* cell);
     void OnKnock();
     void OnKnockEnd();
+    // At rest on its button: above the button's face and icon, beneath its count badge.
+    void SitBeneathBadge();
 
     void Awake() override;
     void Start() override;

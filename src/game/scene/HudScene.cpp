@@ -29,6 +29,7 @@
 #include "game/Widget/ScoreMultiplier.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/HudTheme.h"
+#include "game/scene/RoundedShapes.h"
 
 namespace game {
 
@@ -44,32 +45,17 @@ using engine::Vec2;
 using namespace hud;
 
 // ------------------------------------------------------------ look
-constexpr const char* kButton = "hud_button";
-constexpr const char* kPill = "hud_pill";
 constexpr const char* kDot = "hud_dot";
 constexpr const char* kRing = "hud_ring";
 constexpr const char* kStageDisc = "stage_disc";
 constexpr const char* kStageRing = "stage_ring";
 
 void RegisterTextures(engine::TextureRegistry& textures) {
-    if (!textures.Get(kButton))
-        textures.Add(engine::TextureRegistry::RoundedRect(kButton, 128, 128, 30));
-    if (!textures.Get(kPill))
-        textures.Add(engine::TextureRegistry::RoundedRect(kPill, 160, 64, 32));
     if (!textures.Get(kDot)) textures.Add(engine::TextureRegistry::Circle(kDot, 64));
     if (!textures.Get(kRing)) textures.Add(engine::TextureRegistry::Ring(kRing, 160, 12));
     // Made near the node's drawn size so the edges stay crisp.
     if (!textures.Get(kStageDisc)) textures.Add(engine::TextureRegistry::Circle(kStageDisc, 128));
     if (!textures.Get(kStageRing)) textures.Add(engine::TextureRegistry::Ring(kStageRing, 128, 8));
-}
-
-// A rounded rectangle made for one size (at half resolution), so its corners stay round.
-std::string Rounded(engine::TextureRegistry& textures, Vec2 size, int radius = 16) {
-    const int w = static_cast<int>(size.x / 2), h = static_cast<int>(size.y / 2);
-    std::string name =
-        "hud_round_" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::to_string(radius);
-    if (!textures.Get(name)) textures.Add(engine::TextureRegistry::RoundedRect(name, w, h, radius));
-    return name;
 }
 
 AnimTrack Track(std::string path, AnimProp prop, std::vector<AnimKey> keys) {
@@ -98,6 +84,14 @@ engine::Image* Paint(Node* n, const std::string& sprite, Color color, bool rayca
     return image;
 }
 
+// A rounded rectangle of any size, its corners `radius` canvas units round.
+engine::Image* PaintRounded(engine::TextureRegistry& textures, Node* n, int radius, Color color,
+                            bool raycast = false) {
+    engine::Image* image = Paint(n, "", color, raycast);
+    shapes::MakeRounded(*image, textures, radius);
+    return image;
+}
+
 engine::Label* Text(Node* n, std::string text, float size, Color color, bool bold = true) {
     auto* label = n->AddComponent<engine::Label>();
     label->text = std::move(text);
@@ -117,7 +111,7 @@ engine::Label* TextChild(Node* parent, const char* name, Vec2 size, Vec2 pos, st
 Node* AddButton(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 size,
                 Vec2 pos, const char* caption, Color color, std::function<void()> onClick) {
     Node* n = Centred(parent, name, size, pos);
-    Paint(n, Rounded(textures, size, 20), color, true);
+    PaintRounded(textures, n, kButtonRadius, color, true);
     n->AddComponent<engine::Button>()->onClick = std::move(onClick);
     TextChild(n, "Caption", size, {}, caption, 46, kText);
     return n;
@@ -130,7 +124,7 @@ Node* AddPanel(engine::TextureRegistry& textures, Node* parent, const char* name
     Paint(panel, "white", kDim, true);
     panel->AddComponent<engine::CanvasGroup>();
     *card = Centred(panel, "Card", cardSize);
-    Paint(*card, Rounded(textures, cardSize), kCardColor);
+    PaintRounded(textures, *card, kCardRadius, kCardColor);
     return panel;
 }
 
@@ -202,9 +196,9 @@ StageLayout* BuildStageMap(Node* topStage) {
     return map;
 }
 
-ScoreMultiplier* BuildMultiplier(Node* parent) {
+ScoreMultiplier* BuildMultiplier(engine::TextureRegistry& textures, Node* parent) {
     Node* badge = Centred(parent, "ScoreMultiplier", {130, 64}, {250, -6});
-    Paint(badge, kPill, kBadge);
+    PaintRounded(textures, badge, shapes::kPillRadius, kBadge);
     badge->AddComponent<engine::CanvasGroup>();
     auto* text = Text(badge, "x1", 40, kText);
     Node* burst = Centred(badge, "Burst", {0, 0});
@@ -237,13 +231,12 @@ ScoreMultiplier* BuildMultiplier(Node* parent) {
 ItemButton* BuildItemButton(engine::TextureRegistry& textures, Node* bar, const char* name, float x,
                             const char* caption, const char* glyph, std::function<void()> onClick) {
     Node* n = Centred(bar, name, kItemButtonSize, {x, 0});
-    Paint(n, Rounded(textures, kItemButtonSize, 16), kButtonColor, true);
+    PaintRounded(textures, n, kItemButtonRadius, kButtonColor, true);
     n->AddComponent<engine::Button>()->onClick = std::move(onClick);
-    if (glyph) {
-        Node* icon = Centred(n, "Icon", {78, 78}, {0, 18});
-        Paint(icon, kDot, kIconColor);
-        TextChild(icon, "Glyph", {78, 78}, {}, glyph, 52, kText);
-    }
+    // Every item shows its icon on the same disc; the hammer's icon is the hammer itself.
+    Node* icon = Centred(n, "Icon", {78, 78}, {0, 18});
+    Paint(icon, kDot, kIconColor);
+    if (glyph) TextChild(icon, "Glyph", {78, 78}, {}, glyph, 52, kText);
     TextChild(n, "Caption", {170, 44}, {0, -46}, caption, 34, kText, false);
     Node* badge = Centred(n, "ItemCount", {kBadgeSize, kBadgeSize}, {72, 62});
     Paint(badge, kDot, kBadge);
@@ -257,7 +250,7 @@ ItemButton* BuildItemButton(engine::TextureRegistry& textures, Node* bar, const 
     return button;
 }
 
-Hammer* BuildHammer(Node* hammerButton) {
+Hammer* BuildHammer(engine::TextureRegistry& textures, Node* hammerButton) {
     Node* h = Centred(hammerButton, "Hammer", {kHammerSize, kHammerSize}, {0, 18});
     h->SetLocalScale({kHammerRestScale, kHammerRestScale, kHammerRestScale});
     // A transparent hit area: the hammer itself is a tap target while it is picked up.
@@ -266,10 +259,19 @@ Hammer* BuildHammer(Node* hammerButton) {
     // scaled by the flight.
     Node* swing = Stretched(h, "Swing");
     swing->SetPivot({0.5f, 0.15f});
-    Node* handle = Centred(swing, "Handle", {44, 190}, {0, -30});
-    Paint(handle, kButton, kHammerHandle);
-    Node* head = Centred(swing, "Head", {190, 84}, {0, 70});
-    Paint(head, kButton, kHammerHead);
+    // A wooden handle with a darker wrapped grip, under a steel head with flared faces at both
+    // ends and a light edge along its top; bold enough to read at rest on the button.
+    Node* handle = Centred(swing, "Handle", {40, 200}, {0, -34});
+    PaintRounded(textures, handle, shapes::kPillRadius, kHammerHandle);
+    PaintRounded(textures, Centred(handle, "Grip", {50, 84}, {0, -60}), shapes::kPillRadius,
+                 kHammerGrip);
+    Node* head = Centred(swing, "Head", {176, 80}, {0, 70});
+    PaintRounded(textures, head, kHammerHeadRadius, kHammerHead);
+    for (float x : {-1.0f, 1.0f})
+        PaintRounded(textures, Centred(head, "Face", {24, 96}, {x * 88, 0}), kHammerFaceRadius,
+                     kHammerFace);
+    PaintRounded(textures, Centred(head, "Shine", {128, 12}, {0, 24}), shapes::kPillRadius,
+                 kHammerShine);
     auto* button = h->AddComponent<engine::Button>();
     auto* animator = h->AddComponent<engine::Animator>();
     AnimState idle{"HammerIdle", 0.1f, false, {}, {}};
@@ -302,17 +304,17 @@ PrivacyPanel* BuildPrivacyPanel(engine::TextureRegistry& textures, Node* parent,
                                 GameScene& gs) {
     Node* card = nullptr;
     Node* panel = AddPanel(textures, parent, "PrivacyPanel", {880, 860}, &card);
-    TextChild(card, "Title", {800, 90}, {0, 330}, "用户协议与隐私政策", 52, kText);
-    TextChild(card, "Body", {780, 420}, {0, 60},
+    TextChild(card, "Title", {800, 90}, {0, 320}, "用户协议与隐私政策", 52, kText);
+    TextChild(card, "Body", {780, 420}, {0, 95},
               "欢迎来到数字消除！\n本游戏只在本机保存你的\n最高分、道具数量和声音设置，\n"
               "不收集任何个人信息。\n请阅读并同意后开始游戏。",
               36, kMutedText, false);
     auto* privacy = panel->AddComponent<PrivacyPanel>();
     privacy->levelManager = flow;
     privacy->canvasGroup = panel->GetComponent<engine::CanvasGroup>();
-    gs.controls["agree"] = AddButton(textures, card, "Agree", {560, 120}, {0, -210}, "同意并继续",
+    gs.controls["agree"] = AddButton(textures, card, "Agree", {560, 120}, {0, -175}, "同意并继续",
                                      kAccent, [privacy] { privacy->Agree(); });
-    gs.controls["disagree"] = AddButton(textures, card, "Disagree", {560, 100}, {0, -345}, "不同意",
+    gs.controls["disagree"] = AddButton(textures, card, "Disagree", {560, 100}, {0, -310}, "不同意",
                                         kDecline, [privacy] { privacy->Disagree(); });
     panel->SetActive(false);
     return privacy;
@@ -329,7 +331,7 @@ GameFinishLayer* BuildFinishLayer(engine::TextureRegistry& textures, Node* paren
     // The title rises 99 units from here when a game sets a new best.
     Node* title = Centred(card, "NewBestTitleAnchor", kTitleSize, {0, 165});
     Node* newBestTitle = Centred(title, "NewBestTitle", kTitleSize);
-    Paint(newBestTitle, Rounded(textures, kTitleSize, 17), kBadge);
+    PaintRounded(textures, newBestTitle, shapes::kPillRadius, kBadge);
     TextChild(newBestTitle, "Text", kTitleSize, {}, "新纪录！", 40, kText);
     Node* stamp = Centred(card, "NewBestStamp", {170, 170}, {250, 110});
     stamp->SetLocalEulerAngles({0, 0, 18});
@@ -417,7 +419,7 @@ StageClearedLayer* BuildStageCleared(engine::TextureRegistry& textures, Node* pa
     // Clear, but it takes every tap while it is up: the board between stages is not playable.
     Paint(layer, "white", Color(0, 0, 0, 0), true);
     Node* card = Centred(layer, "Card", kClearedCardSize);
-    Paint(card, Rounded(textures, kClearedCardSize, 24), kCardColor);
+    PaintRounded(textures, card, kCardRadius, kCardColor);
     // Three groups swing in from alternating sides, one after the other.
     LetterGroup title = AddLetterGroup(card, "Title", {0, 185}, {700, 120}, 75, 0.0f);
     AddSpelled(title, {"阶", "段", "完", "成"}, 96, 78, kText);
@@ -462,10 +464,10 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     auto* topScoreGroup = topScore->AddComponent<engine::CanvasGroup>();
     Node* scoreContainer = Centred(topScore, "ScoreContainer", kScoreBlockSize);
     scoreContainer->AddComponent<engine::CanvasGroup>();
-    Paint(scoreContainer, Rounded(scene.textures(), kScoreBlockSize), kCardColor);
+    PaintRounded(scene.textures(), scoreContainer, kScoreBlockRadius, kCardColor);
     TextChild(scoreContainer, "Caption", {300, 44}, {0, 52}, "分数", 32, kMutedText, false);
     auto* scoreLabel = TextChild(scoreContainer, "Score", {460, 100}, {0, -14}, "0", 84, kText);
-    ScoreMultiplier* multiplier = BuildMultiplier(scoreContainer);
+    ScoreMultiplier* multiplier = BuildMultiplier(scene.textures(), scoreContainer);
     Node* floats = Stretched(hud, "ScoreFloatLayer");
 
     // ------------------------------------------------------------ item bar
@@ -481,9 +483,9 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     ItemButton* hammerButton =
         BuildItemButton(scene.textures(), bar, "HammerButton", kItemSpacing, "锤子", nullptr,
                         [items] { items->OnHammerClick(); });
-    Hammer* hammer = BuildHammer(hammerButton->node());
-    // The resting hammer draws beneath the badge.
-    hammer->node()->SetAsFirstSibling();
+    Hammer* hammer = BuildHammer(scene.textures(), hammerButton->node());
+    // The resting hammer draws over its disc and beneath the badge (it was added last).
+    hammer->node()->SetSiblingIndex(hammerButton->itemCountTransform->GetSiblingIndex());
     items->gameController = gs.gameController;
     items->canvas = hud;  // the bar's parent, whose space matches the canvas
     items->tipsButton = tips;

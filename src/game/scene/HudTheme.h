@@ -21,7 +21,18 @@ constexpr Color kBadge = Color::Hex(0xD9485F);
 constexpr Color kExhausted = Color::Hex(0x2F9E6B);
 constexpr Color kDim = Color(0, 0, 0, 0.62f);
 constexpr Color kHammerHead = Color::Hex(0xB8C2D1);
-constexpr Color kHammerHandle = Color::Hex(0x9A6A3A);
+constexpr Color kHammerFace = Color::Hex(0x8593A8);
+constexpr Color kHammerShine = Color::Hex(0xE4E9F0);
+constexpr Color kHammerHandle = Color::Hex(0xA8743F);
+constexpr Color kHammerGrip = Color::Hex(0x6B4526);
+
+// Corner radii in canvas units; every rounded shape is sliced from one texture per radius.
+constexpr int kCardRadius = 40;
+constexpr int kButtonRadius = 36;
+constexpr int kItemButtonRadius = 32;
+constexpr int kScoreBlockRadius = 32;
+constexpr int kHammerHeadRadius = 14;
+constexpr int kHammerFaceRadius = 8;
 
 // Stage map: reached stages in green, the rest in the button grey, over a dark well.
 constexpr Color kStageLock = Color::Hex(0x3A4763);
@@ -34,9 +45,9 @@ constexpr float kStageNumberSize = 50;
 // Placement.
 constexpr float kTopStageAreaY = 820;
 constexpr Vec2 kTopStageAreaSize{1000, 260};
-constexpr float kStageTitleOffset = 95;  // above the area's centre
-constexpr float kStageStripOffset = -25;
-constexpr float kScoreBlockY = 605;  // its lower edge sits 130 above the board window
+constexpr float kStageTitleOffset = 95;   // above the area's centre
+constexpr float kStageStripOffset = -40;  // clear of the settings gear at the top right
+constexpr float kScoreBlockY = 605;       // its lower edge sits 130 above the board window
 constexpr Vec2 kScoreBlockSize{640, 160};
 constexpr Vec2 kItemBarSize{1000, 150};
 constexpr float kItemSpacing = 300;

@@ -20,6 +20,7 @@
 #include "game/UI/UIManager.h"
 #include "game/Widget/SwitchButton.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/RoundedShapes.h"
 #include "game/scene/Theme.h"
 
 namespace game {
@@ -55,6 +56,9 @@ constexpr const char* kSwitchOffTexture = "settings_switch_off";
 constexpr Vec2 kSettingsButtonSize{120, 120};
 constexpr Vec2 kSettingsButtonInset{90, 90};  // from the top-right corner to its centre
 constexpr Vec2 kCardSize{800, 1000};
+constexpr int kCardRadius = 40;  // corner radii as on the HUD's cards, rows and buttons
+constexpr int kRowRadius = 32;
+constexpr int kButtonRadius = 36;
 constexpr Vec2 kRowSize{680, 140};
 constexpr float kAudioRowY = 230;
 constexpr float kVibrateRowY = 70;
@@ -160,15 +164,6 @@ void RegisterTextures(engine::TextureRegistry& textures) {
         textures.Add(Switch(kSwitchOffTexture, w, h, false, kSwitchOffTrack, kSwitchOffKnob));
 }
 
-// A rounded rectangle made for one size (at half resolution), so its corners stay round.
-std::string Rounded(engine::TextureRegistry& textures, Vec2 size, int radius) {
-    const int w = static_cast<int>(size.x / 2), h = static_cast<int>(size.y / 2);
-    std::string name = "settings_round_" + std::to_string(w) + "x" + std::to_string(h) + "_" +
-                       std::to_string(radius);
-    if (!textures.Get(name)) textures.Add(engine::TextureRegistry::RoundedRect(name, w, h, radius));
-    return name;
-}
-
 // ------------------------------------------------------------ node helpers
 
 Node* Centred(Node* parent, const char* name, Vec2 size, Vec2 pos = {}) {
@@ -187,6 +182,14 @@ engine::Image* Paint(Node* n, const std::string& sprite, Color color, bool rayca
     return image;
 }
 
+// A rounded rectangle of any size, its corners `radius` canvas units round.
+engine::Image* PaintRounded(engine::TextureRegistry& textures, Node* n, int radius, Color color,
+                            bool raycast) {
+    engine::Image* image = Paint(n, "", color, raycast);
+    shapes::MakeRounded(*image, textures, radius);
+    return image;
+}
+
 engine::Label* Text(Node* n, std::string text, float size, Color color, engine::TextAlign align,
                     bool bold) {
     auto* label = n->AddComponent<engine::Label>();
@@ -201,7 +204,7 @@ engine::Label* Text(Node* n, std::string text, float size, Color color, engine::
 Node* AddButton(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 pos,
                 const char* caption, Color color, std::function<void()> onClick) {
     Node* n = Centred(parent, name, kPanelButtonSize, pos);
-    Paint(n, Rounded(textures, kPanelButtonSize, 20), color, true);
+    PaintRounded(textures, n, kButtonRadius, color, true);
     n->AddComponent<engine::Button>()->onClick = std::move(onClick);
     Text(Centred(n, "Caption", kPanelButtonSize), caption, 46, kText, engine::TextAlign::Center,
          true);
@@ -212,7 +215,7 @@ Node* AddButton(engine::TextureRegistry& textures, Node* parent, const char* nam
 SwitchButton* AddSwitchRow(engine::TextureRegistry& textures, Node* card, const char* name, float y,
                            const char* caption) {
     Node* row = Centred(card, name, kRowSize, {0, y});
-    Paint(row, Rounded(textures, kRowSize, 20), kRowColor, false);
+    PaintRounded(textures, row, kRowRadius, kRowColor, false);
     Node* label = Centred(row, "Caption", {kRowSize.x - 80, kRowSize.y});
     Text(label, caption, 46, kText, engine::TextAlign::MiddleLeft, false);
     const float switchX = kRowSize.x * 0.5f - 40 - kSwitchSize.x * 0.5f;
@@ -252,7 +255,7 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
     Paint(panel.get(), "white", kDim, true);
     panel->AddComponent<engine::CanvasGroup>();
     Node* card = Centred(panel.get(), "Card", kCardSize);
-    Paint(card, Rounded(textures, kCardSize, 24), kCardColor, false);
+    PaintRounded(textures, card, kCardRadius, kCardColor, false);
     Text(Centred(card, "Title", {700, 100}, {0, 390}), "设置", 60, kText, engine::TextAlign::Center,
          true);
 
