@@ -21,6 +21,7 @@
 #include "game/Network/LeaderboardClient.h"
 #include "game/Sound/SoundManager.h"
 #include "game/Vibrate/VibrateManager.h"
+#include "game/Widget/DigitContrast.h"
 #include "game/scene/GuideScene.h"
 #include "game/scene/HudScene.h"
 #include "game/scene/SettingsScene.h"
@@ -139,6 +140,15 @@ std::unique_ptr<Node> MakeCellView() {
     }
     textAnimator->AddState(std::move(select));
     textAnimator->AddState(std::move(rest));
+
+    // White digits on the digit colours, dark ones on the light selection and hint colours.
+    auto* contrast = root->AddComponent<DigitContrast>();
+    contrast->background = image;
+    contrast->digit = text;
+    contrast->shadow = bottomText;
+    contrast->lightDigit = theme::kDigit;
+    contrast->darkDigit = theme::kDigitOnLight;
+    contrast->shadowColor = theme::kDigitShadow;
 
     auto* cell = root->AddComponent<Cell>();
     cell->text = text;

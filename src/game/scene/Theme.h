@@ -28,11 +28,13 @@ constexpr std::array<Color, 10> kCellColors = {
     Color::Hex(0x4A5568),  // 8 slate
     Color::Hex(0x3F3A9E),  // 9 indigo
 };
-// A picked cell turns near-black: unlike every digit colour, and white stays readable.
-constexpr Color kCellSelected = Color::Hex(0x0B0F1A);
-// Hinted cells flash bright amber; the digit's shadow keeps it readable.
-constexpr Color kTipsSelected = Color::Hex(0xE8A317);
+// A picked cell lights up warm gold and a hinted one light sky blue: both far lighter than
+// every digit colour, and apart from each other in hue (yellow against blue stays apart for
+// red-green colour blindness too). On them the digit turns dark (DigitContrast).
+constexpr Color kCellSelected = Color::Hex(0xFFCC4D);
+constexpr Color kTipsSelected = Color::Hex(0x7CC8F8);
 constexpr Color kDigit = Color::White();
+constexpr Color kDigitOnLight = Color::Hex(0x1E2430);
 constexpr Color kDigitShadow = Color(0, 0, 0, 0.35f);
 constexpr Color kGuideText = Color::Hex(0xF1F5F9);
 constexpr Color kParticle = Color::Hex(0xFFE9A8);

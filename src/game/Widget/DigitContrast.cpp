@@ -1,0 +1,51 @@
+// DigitContrast.cpp: the digit's colour from its background's luminance, every frame.
+#include "game/Widget/DigitContrast.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Node.h"
+#include "engine/UI.h"
+
+namespace game {
+
+namespace {
+// White and a near-black digit have the same contrast on a background of luminance ~0.21; the
+// blend runs over a narrow band round it, so a colour change never flips the digit at once.
+constexpr float kDarkFrom = 0.18f;
+constexpr float kDarkTo = 0.26f;
+
+float Linear(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+}  // namespace
+
+float DigitContrast::Luminance(engine::Color c) {
+    return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b);
+}
+
+float DigitContrast::DarkWeight(engine::Color background) {
+    const float t =
+        std::clamp((Luminance(background) - kDarkFrom) / (kDarkTo - kDarkFrom), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+void DigitContrast::Update() {
+    if (!background || !digit) return;
+    // An emptied cell hides its background and keeps the grey digit the cell gave it, over the
+    // usual shadow.
+    if (!background->node()->activeInHierarchy()) {
+        if (shadow) shadow->color = shadowColor;
+        return;
+    }
+    const float w = DarkWeight(background->color);
+    // The ends exactly, not a rounding step off them.
+    digit->color = w <= 0   ? lightDigit
+                   : w >= 1 ? darkDigit
+                            : engine::Lerp(lightDigit, darkDigit, w);
+    if (shadow)
+        shadow->color = w <= 0 ? shadowColor : shadowColor.WithAlpha(shadowColor.a * (1 - w));
+}
+
+}  // namespace game
