@@ -460,6 +460,9 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     StageLayout* stageLayout = BuildStageMap(topStage);
 
     // ------------------------------------------------------------ top: score
+    // Floating points draw beneath the score block: they sink into it on arrival instead of
+    // covering the number while it counts up.
+    Node* floats = Stretched(hud, "ScoreFloatLayer");
     Node* topScore = Centred(hud, "TopScore", kScoreBlockSize, {0, kScoreBlockY});
     auto* topScoreGroup = topScore->AddComponent<engine::CanvasGroup>();
     Node* scoreContainer = Centred(topScore, "ScoreContainer", kScoreBlockSize);
@@ -468,7 +471,6 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     TextChild(scoreContainer, "Caption", {300, 44}, {0, 52}, "分数", 32, kMutedText, false);
     auto* scoreLabel = TextChild(scoreContainer, "Score", {460, 100}, {0, -14}, "0", 84, kText);
     ScoreMultiplier* multiplier = BuildMultiplier(scene.textures(), scoreContainer);
-    Node* floats = Stretched(hud, "ScoreFloatLayer");
 
     // ------------------------------------------------------------ item bar
     Node* bar = hud->AddChild("ItemBar");

@@ -55,17 +55,18 @@ constexpr const char* kSwitchOffTexture = "settings_switch_off";
 // ------------------------------------------------------------ placement (canvas units)
 constexpr Vec2 kSettingsButtonSize{120, 120};
 constexpr Vec2 kSettingsButtonInset{90, 90};  // from the top-right corner to its centre
-constexpr Vec2 kCardSize{800, 1000};
-constexpr int kCardRadius = 40;  // corner radii as on the HUD's cards, rows and buttons
+constexpr Vec2 kCardSize{800, 930};  // the same margin above the title and below the last button
+constexpr int kCardRadius = 40;      // corner radii as on the HUD's cards, rows and buttons
 constexpr int kRowRadius = 32;
 constexpr int kButtonRadius = 36;
 constexpr Vec2 kRowSize{680, 140};
-constexpr float kAudioRowY = 230;
-constexpr float kVibrateRowY = 70;
+constexpr float kTitleY = 355;
+constexpr float kAudioRowY = 195;
+constexpr float kVibrateRowY = 35;
 constexpr Vec2 kSwitchSize{150, 86};  // also the switch textures' size in pixels
 constexpr Vec2 kPanelButtonSize{560, 120};
-constexpr float kRestartY = -150;
-constexpr float kCloseY = -330;
+constexpr float kRestartY = -165;
+constexpr float kCloseY = -345;
 
 // Motion: the card pops in over a fading backdrop and shrinks away on close.
 constexpr float kOpenLength = 0.3f;
@@ -256,8 +257,8 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
     panel->AddComponent<engine::CanvasGroup>();
     Node* card = Centred(panel.get(), "Card", kCardSize);
     PaintRounded(textures, card, kCardRadius, kCardColor, false);
-    Text(Centred(card, "Title", {700, 100}, {0, 390}), "设置", 60, kText, engine::TextAlign::Center,
-         true);
+    Text(Centred(card, "Title", {700, 100}, {0, kTitleY}), "设置", 60, kText,
+         engine::TextAlign::Center, true);
 
     SwitchButton* audio = AddSwitchRow(textures, card, "AudioRow", kAudioRowY, "音效");
     SwitchButton* vibrate = AddSwitchRow(textures, card, "VibrateRow", kVibrateRowY, "振动");
