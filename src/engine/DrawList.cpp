@@ -96,7 +96,7 @@ class Builder {
     ~Builder() { out_.cmds.resize(used_); }
 
     void Walk(const Node* n, const Context& parent) {
-        if (!n->activeInHierarchy() || n->IsDestroyed()) return;
+        if (!n->activeInHierarchy() || n->IsDestroyedSelf()) return;
         Context ctx;
         const Vec2 amin = n->anchorMin(), amax = n->anchorMax(), pivot = n->pivot();
         ctx.size = Vec2::Scale(parent.size, amax - amin) + n->sizeDelta();
@@ -108,6 +108,12 @@ class Builder {
         ctx.alpha = parent.alpha;
         ctx.clipped = parent.clipped;
         ctx.clip = parent.clip;
+        if (n->drawsInsideRect && ctx.clipped) {
+            Vec2 corners[4];
+            Corners(ctx, ctx.rectMin.x, ctx.rectMin.y, ctx.rectMin.x + ctx.size.x,
+                    ctx.rectMin.y + ctx.size.y, corners);
+            if (Culled(corners, ctx)) return;
+        }
 
         uint8_t kinds = 0;
         for (auto& c : n->components()) {

@@ -65,7 +65,7 @@ float DistanceSq(Vec2 a, Vec2 b) {
 
 // Hits in draw order: a node before its children, earlier siblings before later ones.
 void CollectHits(const Node* n, Vec2 pos, std::vector<Node*>& hits) {
-    if (!n->activeInHierarchy() || n->IsDestroyed()) return;
+    if (!n->activeInHierarchy() || n->IsDestroyedSelf()) return;
     bool hitSelf = false;
     bool masked = false;
     for (auto& c : n->components()) {

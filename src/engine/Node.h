@@ -48,6 +48,10 @@ class Node : public Object {
     bool IsChildOf(const Node* ancestor) const;
 
     // ------------------------------------------------------------ activity
+    // A promise that the subtree draws inside this node's rectangle: drawing skips the whole
+    // subtree when the rectangle lies outside the clip of a mask (the board's cells).
+    bool drawsInsideRect = false;
+
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
@@ -55,6 +59,9 @@ class Node : public Object {
     // Deferred to the end of the frame. The subtree's routines stop at once and it is no longer
     // drawn or hit; its nodes stay active, and their components keep updating, until then.
     void Destroy();
+    // True once this node itself has been destroyed (tree walks that come from the top test
+    // only this).
+    bool IsDestroyedSelf() const { return destroyed_; }
     // True once this node or an ancestor has been destroyed.
     bool IsDestroyed() const {
         for (const Node* n = this; n; n = n->parent_)

@@ -81,6 +81,25 @@ TEST_F(DrawListTest, MasksClipDescendantsAndCullWhatLiesOutside) {
     EXPECT_EQ(dl.culled, 3u);
 }
 
+TEST_F(DrawListTest, ASubtreeThatDrawsInsideItsRectIsSkippedWholeOutsideTheClip) {
+    Node* mask = Box(canvas, "mask", {100, 100}, {200, 200});
+    mask->AddComponent<RectMask>();
+    // Two cells below the window, one with the promise: only its children are skipped unseen.
+    for (bool promise : {true, false}) {
+        Node* cell = Box(mask, "cell", {0, -400}, {100, 100});
+        cell->drawsInsideRect = promise;
+        ImageBox(cell, "background", {0, 0}, {100, 100});
+        ImageBox(cell, "overlay", {0, 0}, {80, 80});
+    }
+    Node* shown = Box(mask, "shown", {0, 0}, {100, 100});
+    shown->drawsInsideRect = true;
+    ImageBox(shown, "background", {0, 0}, {100, 100});
+
+    const DrawList& dl = Build();
+    ASSERT_EQ(dl.cmds.size(), 1u);  // only the cell inside the window draws
+    EXPECT_EQ(dl.culled, 3u);       // the promising cell once, the other's two graphics
+}
+
 TEST_F(DrawListTest, ImageQuadTextureCoordinatesMaterialAndFill) {
     Image* img = ImageBox(canvas, "img", {10, 20}, {100, 50});
     const DrawList& dl = Build();

@@ -98,6 +98,8 @@ Node* AddLabelBox(Node* parent, const char* name) {
 // label box), the blocking overlay, and the label animator.
 std::unique_ptr<Node> MakeCellView() {
     auto root = std::make_unique<Node>("Cell");
+    // Everything of a cell draws inside its square: cells below the window are skipped whole.
+    root->drawsInsideRect = true;
     root->SetAnchors({0, 1}, {0, 1});
     root->SetSizeDelta({theme::kCellSize, theme::kCellSize});
     auto* group = root->AddComponent<engine::CanvasGroup>();
