@@ -234,11 +234,11 @@ ItemButton* BuildItemButton(engine::TextureRegistry& textures, Node* bar, const 
     PaintRounded(textures, n, kItemButtonRadius, kButtonColor, true);
     n->AddComponent<engine::Button>()->onClick = std::move(onClick);
     // Every item shows its icon on the same disc; the hammer's icon is the hammer itself.
-    Node* icon = Centred(n, "Icon", {78, 78}, {0, 18});
+    Node* icon = Centred(n, "Icon", {78, 78}, {0, kItemIconY});
     Paint(icon, kDot, kIconColor);
     if (glyph) TextChild(icon, "Glyph", {78, 78}, {}, glyph, 52, kText);
-    TextChild(n, "Caption", {170, 44}, {0, -46}, caption, 34, kText, false);
-    Node* badge = Centred(n, "ItemCount", {kBadgeSize, kBadgeSize}, {72, 62});
+    TextChild(n, "Caption", {170, 44}, {0, -42}, caption, 34, kText, false);
+    Node* badge = Centred(n, "ItemCount", {kBadgeSize, kBadgeSize}, {72, 58});
     Paint(badge, kDot, kBadge);
     auto* ad =
         Paint(Centred(badge, "AdIcon", {kBadgeSize, kBadgeSize}), kDot, kExhausted.WithAlpha(0));
@@ -251,7 +251,7 @@ ItemButton* BuildItemButton(engine::TextureRegistry& textures, Node* bar, const 
 }
 
 Hammer* BuildHammer(engine::TextureRegistry& textures, Node* hammerButton) {
-    Node* h = Centred(hammerButton, "Hammer", {kHammerSize, kHammerSize}, {0, 18});
+    Node* h = Centred(hammerButton, "Hammer", {kHammerSize, kHammerSize}, {0, kItemIconY});
     h->SetLocalScale({kHammerRestScale, kHammerRestScale, kHammerRestScale});
     // A transparent hit area: the hammer itself is a tap target while it is picked up.
     Paint(h, "white", Color(1, 1, 1, 0), false);
@@ -468,8 +468,8 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     Node* scoreContainer = Centred(topScore, "ScoreContainer", kScoreBlockSize);
     scoreContainer->AddComponent<engine::CanvasGroup>();
     PaintRounded(scene.textures(), scoreContainer, kScoreBlockRadius, kCardColor);
-    TextChild(scoreContainer, "Caption", {300, 44}, {0, 52}, "分数", 32, kMutedText, false);
-    auto* scoreLabel = TextChild(scoreContainer, "Score", {460, 100}, {0, -14}, "0", 84, kText);
+    TextChild(scoreContainer, "Caption", {300, 44}, {0, 48}, "分数", 32, kMutedText, false);
+    auto* scoreLabel = TextChild(scoreContainer, "Score", {460, 100}, {0, -12}, "0", 84, kText);
     ScoreMultiplier* multiplier = BuildMultiplier(scene.textures(), scoreContainer);
 
     // ------------------------------------------------------------ item bar
@@ -489,6 +489,7 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     // The resting hammer draws over its disc and beneath the badge (it was added last).
     hammer->node()->SetSiblingIndex(hammerButton->itemCountTransform->GetSiblingIndex());
     items->gameController = gs.gameController;
+    items->gapWidthBoard = kItemBarGap;
     items->canvas = hud;  // the bar's parent, whose space matches the canvas
     items->tipsButton = tips;
     items->expandButton = expand;

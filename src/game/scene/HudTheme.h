@@ -47,11 +47,15 @@ constexpr float kTopStageAreaY = 820;
 constexpr Vec2 kTopStageAreaSize{1000, 260};
 constexpr float kStageTitleOffset = 95;   // above the area's centre
 constexpr float kStageStripOffset = -40;  // clear of the settings gear at the top right
-constexpr float kScoreBlockY = 605;       // its lower edge sits 130 above the board window
-constexpr Vec2 kScoreBlockSize{640, 160};
-constexpr Vec2 kItemBarSize{1000, 150};
+constexpr float kScoreBlockY = 610;       // its lower edge sits 130 above the board window
+constexpr Vec2 kScoreBlockSize{640, 150};
+// The board grows down to 1100 units; under a board that tall the bar still keeps clear of the
+// canvas's bottom edge.
+constexpr Vec2 kItemBarSize{1000, 140};
+constexpr float kItemBarGap = 70;  // from the board's lower edge to the bar's top edge
 constexpr float kItemSpacing = 300;
-constexpr Vec2 kItemButtonSize{170, 150};
+constexpr Vec2 kItemButtonSize{170, 140};
+constexpr float kItemIconY = 16;  // the icon disc (and the resting hammer) above the caption
 constexpr float kBadgeSize = 60;
 constexpr float kHammerSize = 260;  // drawn at 0.3 on its button, full size when picked up
 constexpr float kHammerRestScale = 0.3f;
