@@ -44,7 +44,8 @@ if(PLATFORM_SRC)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_options(e2e_tests PRIVATE ${NM_WARNINGS})
     target_compile_definitions(e2e_tests PRIVATE NM_BINARY="$<TARGET_FILE:numbermatch>"
-                                                 NM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+                                                 NM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                                 NM_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
     add_dependencies(e2e_tests numbermatch)
     gtest_discover_tests(e2e_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   endif()

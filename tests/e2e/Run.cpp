@@ -111,6 +111,14 @@ Result Execute(const Run& run) {
     return r;
 }
 
+void KeepScreenshot(const std::string& png, const std::string& name) {
+    std::error_code ec;
+    const std::filesystem::path dir = NM_SCREENSHOT_DIR;
+    std::filesystem::create_directories(dir, ec);
+    std::filesystem::copy_file(png, dir / name, std::filesystem::copy_options::overwrite_existing,
+                               ec);
+}
+
 std::string ReturningPlayerRecord() {
     return R"({"privacyPass":true,"highScore":0,"stage":1,"guideFinish":true,)"
            R"("tipsItemCount":3,"hammerItemCount":2,"levelData":null,"audioOn":true,)"

@@ -47,6 +47,10 @@ class TempDir {
     std::string path_;
 };
 
+// Copies a screenshot the test has checked into the build tree's "screenshots" folder, so a
+// person can look at what the tests saw.
+void KeepScreenshot(const std::string& png, const std::string& name);
+
 // A saved record with consent given and the tutorial done, so the game opens on a normal level.
 std::string ReturningPlayerRecord();
 

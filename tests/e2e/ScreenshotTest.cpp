@@ -98,6 +98,7 @@ TEST(Screenshot, ShowsTheBackgroundAndCellColours) {
             }
         EXPECT_TRUE(white) << "no digit drawn on cell " << i;
     }
+    e2e::KeepScreenshot(png, "dealt_board.png");
 }
 
 }  // namespace

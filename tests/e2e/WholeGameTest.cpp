@@ -166,6 +166,7 @@ TEST(WholeGame, AScreenshotShowsTheBoardScoreBlockAndItemBar) {
                 found[b] = true;
     EXPECT_TRUE(found[0] && found[1] && found[2]);
     SDL_FreeSurface(img);
+    e2e::KeepScreenshot(png, "board_in_play.png");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/UI/UIManager.h"
 #include "game/Widget/SwitchButton.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/HudTheme.h"
 #include "game/scene/RoundedShapes.h"
 #include "game/scene/Theme.h"
 
@@ -37,13 +38,13 @@ using engine::Vec2;
 
 // ------------------------------------------------------------ look (the HUD's card palette)
 constexpr Color kText = theme::kGuideText;
-constexpr Color kCardColor = Color::Hex(0x2E3850);
-constexpr Color kRowColor = Color::Hex(0x3A4763);
-constexpr Color kAccent = Color::Hex(0x2F9E6B);
+constexpr Color kCardColor = hud::kCardColor;
+constexpr Color kRowColor = hud::kButtonColor;
+constexpr Color kAccent = hud::kAccent;
 constexpr Color kRestartColor = Color::Hex(0xB8404F);
-constexpr Color kDim = Color(0, 0, 0, 0.62f);
+constexpr Color kDim = hud::kDim;
 constexpr Color kSwitchOnTrack = kAccent;
-constexpr Color kSwitchOffTrack = Color::Hex(0x56657F);
+constexpr Color kSwitchOffTrack = hud::kIconColor;
 constexpr Color kSwitchOnKnob = Color::White();
 constexpr Color kSwitchOffKnob = Color::Hex(0xC9D1DC);
 
