@@ -66,7 +66,6 @@ struct World {
         ok = gc->TotalCells() >= kPositions;
     }
     void Frame() {
-        scene->services().http->Poll();
         scene->Frame(1.0f / 60);
         renderer->Draw(scene->drawList(), scene->textures());
         renderer->Present();

@@ -167,7 +167,6 @@ void App::Draw() {
 
 void App::Frame(float dt, bool livePointer) {
     if (window_) PumpEvents(livePointer);
-    scene_->services().http->Poll();
     scene_->Frame(dt);
     if (renderer_) {
         Draw();
