@@ -54,7 +54,6 @@ constexpr float kDigitShadowOffset = 6;
 constexpr float kGuideFontSize = 44;
 // The guide line sits in the gap between the score block and the board.
 constexpr float kGuideTextY = 460;
-constexpr float kGuideHandSize = 120;
 
 // Motion.
 constexpr float kGridMoveDuration = 0.4f;
