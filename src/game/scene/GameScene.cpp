@@ -24,6 +24,7 @@
 #include "game/Widget/DigitContrast.h"
 #include "game/scene/GuideScene.h"
 #include "game/scene/HudScene.h"
+#include "game/scene/SceneKit.h"
 #include "game/scene/SettingsScene.h"
 #include "game/scene/Theme.h"
 
@@ -31,11 +32,15 @@ namespace game {
 
 namespace {
 
-using engine::AnimKey;
 using engine::AnimProp;
 using engine::AnimState;
-using engine::AnimTrack;
 using engine::Node;
+using kit::Centred;
+using kit::Paint;
+using kit::Stretched;
+using kit::Text;
+using kit::TextChild;
+using kit::Track;
 
 constexpr const char* kCellTexture = "cell";
 constexpr const char* kCellRingTexture = "cell_ring";
@@ -73,25 +78,9 @@ void RegisterTextures(engine::TextureRegistry& textures) {
         textures.Add(RoundedRing(kIntroSquareTexture, 256, 48, 10));
 }
 
-AnimTrack Track(std::string path, AnimProp prop, std::vector<AnimKey> keys) {
-    return AnimTrack{std::move(path), prop, std::move(keys)};
-}
-
-engine::Label* AddLabel(Node* n, float fontSize, engine::Color color) {
-    auto* label = n->AddComponent<engine::Label>();
-    label->fontSize = fontSize;
-    label->color = color;
-    label->bold = true;
-    label->alignment = engine::TextAlign::Center;
-    return label;
-}
-
 // A box of the 200-unit layout the cell's labels are designed for, centred in the cell.
 Node* AddLabelBox(Node* parent, const char* name) {
-    Node* box = parent->AddChild(name);
-    box->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    box->SetSizeDelta({theme::kLabelBoxSize, theme::kLabelBoxSize});
-    return box;
+    return Centred(parent, name, {theme::kLabelBoxSize, theme::kLabelBoxSize});
 }
 
 // The cell view: background with its own group alpha, the digit over its shadow (each in a
@@ -104,32 +93,23 @@ std::unique_ptr<Node> MakeCellView() {
     root->SetSizeDelta({theme::kCellSize, theme::kCellSize});
     auto* group = root->AddComponent<engine::CanvasGroup>();
 
-    Node* background = root->AddChild("Background");
-    background->StretchToParent();
+    Node* background = Stretched(root.get(), "Background");
     auto* image = background->AddComponent<engine::Image>();
     image->sprite = kCellTexture;
     auto* backgroundGroup = background->AddComponent<engine::CanvasGroup>();
 
-    Node* labels = root->AddChild("Labels");
-    labels->StretchToParent();
+    Node* labels = Stretched(root.get(), "Labels");
     auto* textAnimator = labels->AddComponent<engine::Animator>();
     Node* bottomBox = AddLabelBox(labels, "BottomLabelContainer");
-    Node* bottomTextNode = bottomBox->AddChild("BottomText");
-    bottomTextNode->StretchToParent();
+    Node* bottomTextNode = Stretched(bottomBox, "BottomText");
     bottomTextNode->SetAnchoredPosition({0, -theme::kDigitShadowOffset});
     engine::Label* bottomText =
-        AddLabel(bottomTextNode, theme::kDigitFontSize, theme::kDigitShadow);
+        Text(bottomTextNode, "", theme::kDigitFontSize, theme::kDigitShadow);
     Node* box = AddLabelBox(labels, "LabelContainer");
-    Node* textNode = box->AddChild("Text");
-    textNode->StretchToParent();
-    engine::Label* text = AddLabel(textNode, theme::kDigitFontSize, theme::kDigit);
+    engine::Label* text = Text(Stretched(box, "Text"), "", theme::kDigitFontSize, theme::kDigit);
 
-    Node* block = root->AddChild("BlockError");
-    block->StretchToParent();
-    auto* blockImage = block->AddComponent<engine::Image>();
-    blockImage->sprite = kCellRingTexture;
-    blockImage->raycastTarget = false;
-    blockImage->color = engine::Color(1, 1, 1, 0);
+    Node* block = Stretched(root.get(), "BlockError");
+    Paint(block, kCellRingTexture, engine::Color(1, 1, 1, 0));
     block->SetActive(false);
 
     // A picked digit grows a little; the resting state puts it back.
@@ -186,27 +166,6 @@ std::unique_ptr<Node> MakeParticleBurst() {
     return root;
 }
 
-Node* AddLayer(Node* parent, const char* name) {
-    Node* n = parent->AddChild(name);
-    n->StretchToParent();
-    return n;
-}
-
-Node* AddCentred(Node* parent, const char* name, engine::Vec2 size) {
-    Node* n = parent->AddChild(name);
-    n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    n->SetSizeDelta(size);
-    return n;
-}
-
-engine::Image* AddDecor(Node* n, const char* sprite, engine::Color color) {
-    auto* image = n->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->color = color;
-    image->raycastTarget = false;
-    return image;
-}
-
 // The board's intro: a circle swells and fades while a rounded square grows into the board.
 AnimState MakeIntroState() {
     AnimState s{"CircleToSqaure", 1.0f, false, {}, {}};
@@ -236,32 +195,32 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     standIn->SetSizeDelta({engine::kCanvasWidth, engine::kCanvasHeight});
     Node* canvasRoot = standIn.get();
 
-    gs->background = AddLayer(canvasRoot, "Background");
-    AddDecor(gs->background, "white", theme::kBackground);
+    gs->background = Stretched(canvasRoot, "Background");
+    Paint(gs->background, "white", theme::kBackground);
 
     // ------------------------------------------------------------ board
-    Node* board = AddLayer(canvasRoot, "Board");
+    Node* board = Stretched(canvasRoot, "Board");
     gs->board = board;
     gs->boardGroup = board->AddComponent<engine::CanvasGroup>();
     auto* boardAnimator = board->AddComponent<engine::Animator>();
     boardAnimator->AddState(MakeIntroState());
 
-    Node* window = AddCentred(board, "BoardWindow", {0, 0});
+    Node* window = Centred(board, "BoardWindow", {0, 0});
     window->AddComponent<engine::RectMask>();
     gs->boardWindow = window;
-    Node* content = AddCentred(window, "Content", {0, 0});
+    Node* content = Centred(window, "Content", {0, 0});
     gs->content = content;
-    Node* grid = AddLayer(content, "Grid");
+    Node* grid = Stretched(content, "Grid");
     gs->grid = grid;
     gs->gridLayout = grid->AddComponent<SGridLayoutGroup>();
     gs->gridLayout->moveDuration = theme::kGridMoveDuration;
 
-    Node* intro = AddLayer(board, "Intro");
-    Node* circle = AddCentred(intro, "Circle", {420, 420});
-    AddDecor(circle, kCircleTexture, engine::Color(1, 1, 1, 0.9f));
+    Node* intro = Stretched(board, "Intro");
+    Node* circle = Centred(intro, "Circle", {420, 420});
+    Paint(circle, kCircleTexture, engine::Color(1, 1, 1, 0.9f));
     circle->SetActive(false);
-    Node* square = AddCentred(intro, "Square", {700, 700});
-    AddDecor(square, kIntroSquareTexture, engine::Color(1, 1, 1, 0));
+    Node* square = Centred(intro, "Square", {700, 700});
+    Paint(square, kIntroSquareTexture, engine::Color(1, 1, 1, 0));
     square->SetActive(false);
 
     gs->cellTemplate = MakeCellView;
@@ -284,7 +243,7 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gc->contentRectTransform = content;
     // The player scrolls the content by dragging or with the wheel; an invisible target on the
     // window lets a drag start between cells too.
-    AddDecor(window, "white", engine::Color(1, 1, 1, 0))->raycastTarget = true;
+    Paint(window, "white", engine::Color(1, 1, 1, 0), true);
     auto* boardScroll = window->AddComponent<engine::ScrollRect>();
     boardScroll->content = content;
     boardScroll->scrollSensitivity = theme::kCellSize + theme::kFixedPadding;
@@ -293,18 +252,16 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     };
 
     // ------------------------------------------------------------ layers
-    gs->hudLayer = AddLayer(canvasRoot, "HudLayer");
-    gs->particleLayer = AddLayer(canvasRoot, "ParticleLayer");
+    gs->hudLayer = Stretched(canvasRoot, "HudLayer");
+    gs->particleLayer = Stretched(canvasRoot, "ParticleLayer");
     gc->particleLayer = gs->particleLayer;
-    gs->guideLayer = AddLayer(canvasRoot, "GuideLayer");
-    gs->panelLayer = AddLayer(canvasRoot, "PanelLayer");
+    gs->guideLayer = Stretched(canvasRoot, "GuideLayer");
+    gs->panelLayer = Stretched(canvasRoot, "PanelLayer");
 
     // ------------------------------------------------------------ guidance
-    gs->pathContainer = AddLayer(gs->guideLayer, "PathContainer");
-    Node* textNode = AddCentred(gs->guideLayer, "GuideText", {1000, 90});
-    textNode->SetAnchoredPosition({0, theme::kGuideTextY});
-    gs->guideText = AddLabel(textNode, theme::kGuideFontSize, theme::kGuideText.WithAlpha(0));
-    gs->guideText->bold = false;
+    gs->pathContainer = Stretched(gs->guideLayer, "PathContainer");
+    gs->guideText = TextChild(gs->guideLayer, "GuideText", {1000, 90}, {0, theme::kGuideTextY}, "",
+                              theme::kGuideFontSize, theme::kGuideText.WithAlpha(0), false);
     RegisterGuideTextures(scene.textures());
     gs->guideHand = BuildGuideHand(scene.textures(), gs->guideLayer);
     gs->pathTemplate = MakePathSegment;

@@ -10,6 +10,7 @@
 #include "engine/Textures.h"
 #include "engine/UI.h"
 #include "game/Guide/CellPathImage.h"
+#include "game/scene/SceneKit.h"
 
 namespace game {
 
@@ -18,6 +19,8 @@ namespace {
 using engine::Color;
 using engine::Node;
 using engine::Vec2;
+using kit::Centred;
+using kit::Paint;
 
 constexpr const char* kBandTexture = "guide_band";
 // About one texture pixel per screen pixel on a full-size canvas, so the turned band stays smooth.
@@ -71,23 +74,14 @@ std::string ShapeTexture(engine::TextureRegistry& textures, Vec2 size, float rad
 void AddPiece(engine::TextureRegistry& textures, Node* parent, const Piece& p, float grow,
               Color color) {
     const Vec2 size{p.size.x + 2 * grow, p.size.y + 2 * grow};
-    Node* n = parent->AddChild(p.name);
-    n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    n->SetSizeDelta(size);
-    n->SetAnchoredPosition(p.centre);
+    Node* n = Centred(parent, p.name, size, p.centre);
     n->SetLocalEulerAngles({0, 0, p.angle});
-    auto* image = n->AddComponent<engine::Image>();
-    image->sprite = ShapeTexture(textures, size, p.radius + grow);
-    image->color = color;
-    image->raycastTarget = false;
+    Paint(n, ShapeTexture(textures, size, p.radius + grow), color);
 }
 
 // The silhouette's shadow: every piece, offset and dark.
 void AddShadow(engine::TextureRegistry& textures, Node* parent) {
-    Node* layer = parent->AddChild("Shadow");
-    layer->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    layer->SetSizeDelta({0, 0});
-    layer->SetAnchoredPosition(kShadowOffset);
+    Node* layer = Centred(parent, "Shadow", {0, 0}, kShadowOffset);
     for (const Piece& p : kPieces)
         AddPiece(textures, layer, p, kOutlineWidth, kShadow);
 }
@@ -96,9 +90,7 @@ void AddShadow(engine::TextureRegistry& textures, Node* parent) {
 // ones beneath (the finger from the palm, the folded fingers from each other).
 void AddPieces(engine::TextureRegistry& textures, Node* parent) {
     for (const Piece& p : kPieces) {
-        Node* piece = parent->AddChild(p.name);
-        piece->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        piece->SetSizeDelta({0, 0});
+        Node* piece = Centred(parent, p.name, {0, 0});
         AddPiece(textures, piece, p, kOutlineWidth, kOutline);
         AddPiece(textures, piece, p, 0, kGlove);
     }
@@ -147,14 +139,9 @@ void RegisterGuideTextures(engine::TextureRegistry& textures) {
 }
 
 Node* BuildGuideHand(engine::TextureRegistry& textures, Node* parent) {
-    Node* hand = parent->AddChild("GuideHand");
-    hand->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    hand->SetSizeDelta({0, 0});
+    Node* hand = Centred(parent, "GuideHand", {0, 0});
     // The art hangs from the fingertip, leaning left, a little below the pointed-at centre.
-    Node* art = hand->AddChild("Art");
-    art->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    art->SetSizeDelta({0, 0});
-    art->SetAnchoredPosition(kTipOffset);
+    Node* art = Centred(hand, "Art", {0, 0}, kTipOffset);
     art->SetLocalEulerAngles({0, 0, kLean});
     art->SetLocalScale({kHandScale, kHandScale, 1});
     AddShadow(textures, art);
@@ -168,10 +155,7 @@ std::unique_ptr<Node> MakePathSegment() {
     root->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     root->SetPivot({0.5f, 0.5f});
     root->SetSizeDelta({0, 60});
-    auto* image = root->AddComponent<engine::Image>();
-    image->sprite = kBandTexture;
-    image->color = kBandTint;
-    image->raycastTarget = false;
+    Paint(root.get(), kBandTexture, kBandTint);
     auto* segment = root->AddComponent<CellPathImage>();
     segment->originalMaterial = std::make_shared<engine::Material>();
     segment->originalMaterial->texture = kBandTexture;

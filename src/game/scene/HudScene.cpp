@@ -30,18 +30,24 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/HudTheme.h"
 #include "game/scene/RoundedShapes.h"
+#include "game/scene/SceneKit.h"
 
 namespace game {
 
 namespace {
 
-using engine::AnimKey;
 using engine::AnimProp;
 using engine::AnimState;
-using engine::AnimTrack;
 using engine::Color;
 using engine::Node;
 using engine::Vec2;
+using kit::Centred;
+using kit::Paint;
+using kit::PaintRounded;
+using kit::Stretched;
+using kit::Text;
+using kit::TextChild;
+using kit::Track;
 using namespace hud;
 
 // ------------------------------------------------------------ look
@@ -58,73 +64,18 @@ void RegisterTextures(engine::TextureRegistry& textures) {
     if (!textures.Get(kStageRing)) textures.Add(engine::TextureRegistry::Ring(kStageRing, 128, 8));
 }
 
-AnimTrack Track(std::string path, AnimProp prop, std::vector<AnimKey> keys) {
-    return AnimTrack{std::move(path), prop, std::move(keys)};
-}
-
-Node* Centred(Node* parent, const char* name, Vec2 size, Vec2 pos = {}) {
-    Node* n = parent->AddChild(name);
-    n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    n->SetSizeDelta(size);
-    n->SetAnchoredPosition(pos);
-    return n;
-}
-
-Node* Stretched(Node* parent, const char* name) {
-    Node* n = parent->AddChild(name);
-    n->StretchToParent();
-    return n;
-}
-
-engine::Image* Paint(Node* n, const std::string& sprite, Color color, bool raycast = false) {
-    auto* image = n->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->color = color;
-    image->raycastTarget = raycast;
-    return image;
-}
-
-// A rounded rectangle of any size, its corners `radius` canvas units round.
-engine::Image* PaintRounded(engine::TextureRegistry& textures, Node* n, int radius, Color color,
-                            bool raycast = false) {
-    engine::Image* image = Paint(n, "", color, raycast);
-    shapes::MakeRounded(*image, textures, radius);
-    return image;
-}
-
-engine::Label* Text(Node* n, std::string text, float size, Color color, bool bold = true) {
-    auto* label = n->AddComponent<engine::Label>();
-    label->text = std::move(text);
-    label->fontSize = size;
-    label->color = color;
-    label->bold = bold;
-    label->alignment = engine::TextAlign::Center;
-    return label;
-}
-
-engine::Label* TextChild(Node* parent, const char* name, Vec2 size, Vec2 pos, std::string text,
-                         float fontSize, Color color, bool bold = true) {
-    return Text(Centred(parent, name, size, pos), std::move(text), fontSize, color, bold);
-}
-
-// A clickable rounded button with a caption.
+// The HUD's buttons: rounded with light captions.
 Node* AddButton(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 size,
                 Vec2 pos, const char* caption, Color color, std::function<void()> onClick) {
-    Node* n = Centred(parent, name, size, pos);
-    PaintRounded(textures, n, kButtonRadius, color, true);
-    n->AddComponent<engine::Button>()->onClick = std::move(onClick);
-    TextChild(n, "Caption", size, {}, caption, 46, kText);
-    return n;
+    return kit::CaptionButton(textures, parent, name, size, pos, kButtonRadius, color, caption,
+                              kText, std::move(onClick));
 }
 
 // A full-screen panel: a dim backdrop that takes every tap, and a card in the middle.
 Node* AddPanel(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 cardSize,
                Node** card) {
     Node* panel = Stretched(parent, name);
-    Paint(panel, "white", kDim, true);
-    panel->AddComponent<engine::CanvasGroup>();
-    *card = Centred(panel, "Card", cardSize);
-    PaintRounded(textures, *card, kCardRadius, kCardColor);
+    *card = kit::AddDimmedCard(textures, panel, kDim, cardSize, kCardRadius, kCardColor);
     return panel;
 }
 

@@ -21,20 +21,24 @@
 #include "game/Widget/SwitchButton.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/HudTheme.h"
-#include "game/scene/RoundedShapes.h"
+#include "game/scene/SceneKit.h"
 #include "game/scene/Theme.h"
 
 namespace game {
 
 namespace {
 
-using engine::AnimKey;
 using engine::AnimProp;
 using engine::AnimState;
-using engine::AnimTrack;
 using engine::Color;
 using engine::Node;
 using engine::Vec2;
+using kit::Centred;
+using kit::Paint;
+using kit::PaintRounded;
+using kit::Text;
+using kit::TextChild;
+using kit::Track;
 
 // ------------------------------------------------------------ look (the HUD's card palette)
 constexpr Color kText = theme::kGuideText;
@@ -168,49 +172,11 @@ void RegisterTextures(engine::TextureRegistry& textures) {
 
 // ------------------------------------------------------------ node helpers
 
-Node* Centred(Node* parent, const char* name, Vec2 size, Vec2 pos = {}) {
-    Node* n = parent->AddChild(name);
-    n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    n->SetSizeDelta(size);
-    n->SetAnchoredPosition(pos);
-    return n;
-}
-
-engine::Image* Paint(Node* n, const std::string& sprite, Color color, bool raycast) {
-    auto* image = n->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->color = color;
-    image->raycastTarget = raycast;
-    return image;
-}
-
-// A rounded rectangle of any size, its corners `radius` canvas units round.
-engine::Image* PaintRounded(engine::TextureRegistry& textures, Node* n, int radius, Color color,
-                            bool raycast) {
-    engine::Image* image = Paint(n, "", color, raycast);
-    shapes::MakeRounded(*image, textures, radius);
-    return image;
-}
-
-engine::Label* Text(Node* n, std::string text, float size, Color color, engine::TextAlign align,
-                    bool bold) {
-    auto* label = n->AddComponent<engine::Label>();
-    label->text = std::move(text);
-    label->fontSize = size;
-    label->color = color;
-    label->alignment = align;
-    label->bold = bold;
-    return label;
-}
-
+// The panel's buttons share one size and the panel's caption colour.
 Node* AddButton(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 pos,
                 const char* caption, Color color, std::function<void()> onClick) {
-    Node* n = Centred(parent, name, kPanelButtonSize, pos);
-    PaintRounded(textures, n, kButtonRadius, color, true);
-    n->AddComponent<engine::Button>()->onClick = std::move(onClick);
-    Text(Centred(n, "Caption", kPanelButtonSize), caption, 46, kText, engine::TextAlign::Center,
-         true);
-    return n;
+    return kit::CaptionButton(textures, parent, name, kPanelButtonSize, pos, kButtonRadius, color,
+                              caption, kText, std::move(onClick));
 }
 
 // A row with its caption on the left and the toggle on the right; the toggle takes the click.
@@ -219,7 +185,7 @@ SwitchButton* AddSwitchRow(engine::TextureRegistry& textures, Node* card, const 
     Node* row = Centred(card, name, kRowSize, {0, y});
     PaintRounded(textures, row, kRowRadius, kRowColor, false);
     Node* label = Centred(row, "Caption", {kRowSize.x - 80, kRowSize.y});
-    Text(label, caption, 46, kText, engine::TextAlign::MiddleLeft, false);
+    Text(label, caption, 46, kText, false, engine::TextAlign::MiddleLeft);
     const float switchX = kRowSize.x * 0.5f - 40 - kSwitchSize.x * 0.5f;
     Node* toggle = Centred(row, "Switch", kSwitchSize, {switchX, 0});
     auto* image = Paint(toggle, kSwitchOnTexture, Color::White(), true);
@@ -229,10 +195,6 @@ SwitchButton* AddSwitchRow(engine::TextureRegistry& textures, Node* card, const 
     sw->offIcon = {kSwitchOffTexture, Color::White()};
     toggle->AddComponent<engine::Button>()->onClick = [sw] { sw->OnClick(); };
     return sw;
-}
-
-AnimTrack Track(std::string path, AnimProp prop, std::vector<AnimKey> keys) {
-    return AnimTrack{std::move(path), prop, std::move(keys)};
 }
 
 void AddPanelStates(engine::Animator* animator) {
@@ -254,12 +216,9 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
                                        SettingPanel** out) {
     auto panel = std::make_unique<Node>("SettingPanel");
     panel->StretchToParent();
-    Paint(panel.get(), "white", kDim, true);
-    panel->AddComponent<engine::CanvasGroup>();
-    Node* card = Centred(panel.get(), "Card", kCardSize);
-    PaintRounded(textures, card, kCardRadius, kCardColor, false);
-    Text(Centred(card, "Title", {700, 100}, {0, kTitleY}), "设置", 60, kText,
-         engine::TextAlign::Center, true);
+    Node* card =
+        kit::AddDimmedCard(textures, panel.get(), kDim, kCardSize, kCardRadius, kCardColor);
+    TextChild(card, "Title", {700, 100}, {0, kTitleY}, "设置", 60, kText);
 
     SwitchButton* audio = AddSwitchRow(textures, card, "AudioRow", kAudioRowY, "音效");
     SwitchButton* vibrate = AddSwitchRow(textures, card, "VibrateRow", kVibrateRowY, "振动");

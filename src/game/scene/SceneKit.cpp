@@ -1,0 +1,86 @@
+// SceneKit.cpp: the shared node, image, label and track makers of the scene builders.
+#include "game/scene/SceneKit.h"
+
+#include <utility>
+
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Textures.h"
+#include "game/scene/RoundedShapes.h"
+
+namespace game::kit {
+
+using engine::Color;
+using engine::Node;
+using engine::Vec2;
+
+engine::AnimTrack Track(std::string path, engine::AnimProp prop,
+                        std::vector<engine::AnimKey> keys) {
+    return engine::AnimTrack{std::move(path), prop, std::move(keys)};
+}
+
+Node* Centred(Node* parent, const char* name, Vec2 size, Vec2 pos) {
+    Node* n = parent->AddChild(name);
+    n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    n->SetSizeDelta(size);
+    n->SetAnchoredPosition(pos);
+    return n;
+}
+
+Node* Stretched(Node* parent, const char* name) {
+    Node* n = parent->AddChild(name);
+    n->StretchToParent();
+    return n;
+}
+
+engine::Image* Paint(Node* n, const std::string& sprite, Color color, bool raycast) {
+    auto* image = n->AddComponent<engine::Image>();
+    image->sprite = sprite;
+    image->color = color;
+    image->raycastTarget = raycast;
+    return image;
+}
+
+engine::Image* PaintRounded(engine::TextureRegistry& textures, Node* n, int radius, Color color,
+                            bool raycast) {
+    engine::Image* image = Paint(n, "", color, raycast);
+    shapes::MakeRounded(*image, textures, radius);
+    return image;
+}
+
+engine::Label* Text(Node* n, std::string text, float size, Color color, bool bold,
+                    engine::TextAlign align) {
+    auto* label = n->AddComponent<engine::Label>();
+    label->text = std::move(text);
+    label->fontSize = size;
+    label->color = color;
+    label->bold = bold;
+    label->alignment = align;
+    return label;
+}
+
+engine::Label* TextChild(Node* parent, const char* name, Vec2 size, Vec2 pos, std::string text,
+                         float fontSize, Color color, bool bold) {
+    return Text(Centred(parent, name, size, pos), std::move(text), fontSize, color, bold);
+}
+
+Node* CaptionButton(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 size,
+                    Vec2 pos, int radius, Color color, const char* caption, Color captionColor,
+                    std::function<void()> onClick) {
+    Node* n = Centred(parent, name, size, pos);
+    PaintRounded(textures, n, radius, color, true);
+    n->AddComponent<engine::Button>()->onClick = std::move(onClick);
+    TextChild(n, "Caption", size, {}, caption, kButtonCaptionSize, captionColor);
+    return n;
+}
+
+Node* AddDimmedCard(engine::TextureRegistry& textures, Node* panel, Color dim, Vec2 cardSize,
+                    int cardRadius, Color cardColor) {
+    Paint(panel, "white", dim, true);
+    panel->AddComponent<engine::CanvasGroup>();
+    Node* card = Centred(panel, "Card", cardSize);
+    PaintRounded(textures, card, cardRadius, cardColor);
+    return card;
+}
+
+}  // namespace game::kit
