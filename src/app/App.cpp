@@ -23,7 +23,7 @@
 #include "platform/sdl/CurlHttp.h"
 #include "platform/sdl/DataFolder.h"
 #include "platform/sdl/FontLocator.h"
-#include "platform/sdl/PngWriter.h"
+#include "platform/common/PngWriter.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"

@@ -2,8 +2,10 @@
 #include "app/Automation.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "engine/Input.h"
@@ -36,8 +38,25 @@ bool ToLong(std::string_view s, long& out) {
 }
 
 bool ToFloat(std::string_view s, float& out) {
+    if (s.empty()) return false;
+#if defined(__cpp_lib_to_chars)
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return !s.empty() && ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+#else
+    // A library without floating-point from_chars (the browser build's): strtof in the "C"
+    // locale, which the program never changes, reads the same numbers. Its extras (leading
+    // space, a leading plus, hex, inf, nan) are refused so both builds accept the same words.
+    if (s.front() == '+') return false;
+    for (char ch : s)
+        if (!((ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == '+' || ch == 'e' ||
+              ch == 'E'))
+            return false;
+    std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+#endif
 }
 
 std::string Join(const std::vector<std::string>& names) {

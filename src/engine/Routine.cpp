@@ -29,7 +29,7 @@ Routine::~Routine() {
     if (h_) h_.destroy();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle caller) {
+co::coroutine_handle<> Routine::await_suspend(Handle caller) {
     detail::Task* task = caller.promise().task;
     h_.promise().task = task;
     h_.promise().continuation = caller;
@@ -37,16 +37,16 @@ std::coroutine_handle<> Routine::await_suspend(Handle caller) {
     return h_;  // run the child's first step now
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+co::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
     detail::Task* task = p.task;
-    if (task && task->failed) return std::noop_coroutine();
+    if (task && task->failed) return co::noop_coroutine();
     if (p.continuation) {
         if (task) task->current = Handle::from_address(p.continuation.address());
         return p.continuation;
     }
     if (task) task->done = true;
-    return std::noop_coroutine();
+    return co::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() {

@@ -10,13 +10,13 @@
 //   host->StartRoutine(Foo());           // runs Foo's first step inside this call
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
 
+#include "engine/Coroutine.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -31,19 +31,19 @@ struct Task;
 class [[nodiscard]] Routine {
   public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        co::coroutine_handle<> await_suspend(Handle h) noexcept;
         void await_resume() const noexcept {}
     };
 
     struct promise_type {
         detail::Task* task = nullptr;
-        std::coroutine_handle<> continuation;
+        co::coroutine_handle<> continuation;
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
@@ -63,7 +63,7 @@ class [[nodiscard]] Routine {
     // Awaiting a routine nests it: its first step runs at once, and the caller resumes in the
     // same step in which it ends.
     bool await_ready() const noexcept { return !h_ || h_.done(); }
-    std::coroutine_handle<> await_suspend(Handle caller);
+    co::coroutine_handle<> await_suspend(Handle caller);
     void await_resume() const noexcept {}
 
   private:

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Input.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/common/Letterbox.h"
 #include "platform/sdl/PointerMapper.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/sdl/PngWriter.h"
+#include "platform/common/PngWriter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // RepeatSplitTest.cpp: repeated textures are cut at their seams into pieces within 0..1.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/RepeatSplit.h"
+#include "platform/common/RepeatSplit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Textures.h"
-#include "platform/sdl/Resample.h"
+#include "platform/common/Resample.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/Services.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SoundSynth.h"
+#include "platform/common/SoundSynth.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "platform/sdl/SoundSynth.h"
+#include "platform/common/SoundSynth.h"
 
 namespace {
 

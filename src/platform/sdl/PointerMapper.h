@@ -9,7 +9,7 @@
 #include <map>
 
 #include "engine/Input.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/common/Letterbox.h"
 
 namespace platform {
 

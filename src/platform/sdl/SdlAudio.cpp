@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "platform/sdl/SoundSynth.h"
+#include "platform/common/SoundSynth.h"
 
 namespace platform {
 

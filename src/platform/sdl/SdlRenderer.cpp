@@ -7,8 +7,8 @@
 
 #include "engine/Scene.h"
 #include "engine/Services.h"
-#include "platform/sdl/Resample.h"
-#include "platform/sdl/TextLayout.h"
+#include "platform/common/Resample.h"
+#include "platform/common/TextLayout.h"
 
 namespace platform {
 

@@ -13,8 +13,8 @@
 
 #include "engine/DrawList.h"
 #include "engine/Textures.h"
-#include "platform/sdl/Letterbox.h"
-#include "platform/sdl/RepeatSplit.h"
+#include "platform/common/Letterbox.h"
+#include "platform/common/RepeatSplit.h"
 #include "platform/sdl/SoftCanvas.h"
 #include "platform/sdl/TextCache.h"
 

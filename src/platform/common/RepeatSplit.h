@@ -1,6 +1,7 @@
-// RepeatSplit.h: SDL_RenderGeometry clamps texture coordinates, so a quad whose coordinates run
-// past 0..1 (a repeating material) is cut at the integer u and v lines into pieces that each
-// stay inside one copy of the texture.
+// RepeatSplit.h: a renderer that clamps texture coordinates (SDL_RenderGeometry) or draws from
+// an atlas cannot repeat a texture by itself, so a quad whose coordinates run past 0..1 (a
+// repeating material) is cut at the integer u and v lines into pieces that each stay inside one
+// copy of the texture.
 #pragma once
 
 #include <vector>

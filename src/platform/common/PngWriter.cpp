@@ -1,5 +1,5 @@
 // PngWriter.cpp: PNG chunks, CRC-32 and Adler-32, uncompressed deflate blocks.
-#include "platform/sdl/PngWriter.h"
+#include "platform/common/PngWriter.h"
 
 #include <array>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // RepeatSplit.cpp: cutting repeated quads at integer texture coordinates.
-#include "platform/sdl/RepeatSplit.h"
+#include "platform/common/RepeatSplit.h"
 
 #include <algorithm>
 #include <cmath>

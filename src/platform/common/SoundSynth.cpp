@@ -1,6 +1,6 @@
 // SoundSynth.cpp: small additive synthesis: soft sine voices with a few partials, short attack
 // and exponential decay, so effects sound like a calm mallet or chime rather than beeps.
-#include "platform/sdl/SoundSynth.h"
+#include "platform/common/SoundSynth.h"
 
 #include <algorithm>
 #include <cmath>

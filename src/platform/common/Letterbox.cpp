@@ -1,5 +1,5 @@
 // Letterbox.cpp: canvas <-> output pixel mapping.
-#include "platform/sdl/Letterbox.h"
+#include "platform/common/Letterbox.h"
 
 #include <algorithm>
 

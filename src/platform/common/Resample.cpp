@@ -1,5 +1,5 @@
 // Resample.cpp: separable filtering with per-axis weight tables.
-#include "platform/sdl/Resample.h"
+#include "platform/common/Resample.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // TextLayout.cpp: alignment inside the box, then the box's own (possibly skewed) frame.
-#include "platform/sdl/TextLayout.h"
+#include "platform/common/TextLayout.h"
 
 namespace platform {
 
