@@ -8,22 +8,17 @@
 #include <iostream>
 #include <random>
 
-#include "app/AudioRecorder.h"
 #include "app/Automation.h"
 #include "app/ConsoleLog.h"
-#include "app/GameDriver.h"
-#include "app/StateJson.h"
-#include "app/VibratorRecorder.h"
 #include "engine/DrawList.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "game/Network/LeaderboardClient.h"
-#include "game/scene/GameScene.h"
+#include "platform/common/PngWriter.h"
 #include "platform/sdl/CurlHttp.h"
 #include "platform/sdl/DataFolder.h"
 #include "platform/sdl/FontLocator.h"
-#include "platform/common/PngWriter.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
@@ -44,9 +39,7 @@ App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
     // The scene's components go first: they may still talk to the services and the renderer.
-    driver_.reset();
-    game_.reset();
-    scene_.reset();
+    EndGame();
     renderer_.reset();
     window_.reset();
     SDL_Quit();
@@ -54,22 +47,14 @@ App::~App() {
 
 void App::InstallServices(const std::string& dataDir) {
     engine::Services& s = scene_->services();
-    auto log = std::make_unique<ConsoleLog>(options_.verbose);
-    log_ = log.get();
-    s.log = std::move(log);
+    InstallLog(std::make_unique<ConsoleLog>(options_.verbose));
     uint64_t seed = options_.seed ? *options_.seed
                                   : (static_cast<uint64_t>(std::random_device{}()) << 32) ^
                                         std::random_device{}();
     s.random->Seed(seed);
-    auto audio = std::make_unique<AudioRecorder>(
-        std::make_unique<platform::SdlAudio>(/*openDevice=*/!options_.headless));
-    audio_ = audio.get();
-    s.audio = std::move(audio);
     // The desktop has no vibration motor; the requests are only recorded.
-    auto vibrator =
-        std::make_unique<VibratorRecorder>(std::make_unique<engine::RecordingVibrator>());
-    vibrator_ = vibrator.get();
-    s.vibrator = std::move(vibrator);
+    InstallDevices(std::make_unique<platform::SdlAudio>(/*openDevice=*/!options_.headless),
+                   std::make_unique<engine::RecordingVibrator>());
     s.files = std::make_unique<engine::DiskFiles>(dataDir);
     if (options_.network) {
         s.http = std::make_unique<platform::CurlHttp>(
@@ -130,8 +115,7 @@ bool App::Start(int& status) {
     }
     if (!options_.leaderboardUrl.empty())
         game::LeaderboardClient::DefaultBaseUrlSetting() = options_.leaderboardUrl;
-    game_ = game::BuildGameScene(*scene_);
-    driver_ = std::make_unique<GameDriver>(*scene_, game_.get());
+    BuildGame();
     status = 0;
     return true;
 }
@@ -203,54 +187,8 @@ void App::RunInteractive() {
     }
 }
 
-double App::GameTime() const {
-    return scene_->time().time;
-}
-engine::InputSystem& App::Input() {
-    return scene_->input();
-}
-float App::DragThreshold() const {
-    return scene_->input().dragThreshold;
-}
-
 bool App::Ended() const {
     return windowClosed_ || scene_->services().app->QuitRequested();
-}
-
-bool App::CellCenter(int index, engine::Vec2& out, std::string& error) {
-    return driver_->CellCenter(index, out, error);
-}
-
-bool App::ControlCenter(const std::string& name, engine::Vec2& out, std::string& error) {
-    bool shown = true;
-    if (!driver_->ControlCenter(name, out, shown, error)) return false;
-    if (!shown) {
-        error = "the control is not on screen";
-        return false;
-    }
-    return true;
-}
-
-bool App::Debug(const std::string& name, std::string& error) {
-    return driver_->Debug(name, error);
-}
-
-bool App::Deal(int cols, const std::vector<int>& digits, std::string& error) {
-    if (!driver_->StartDeal(cols, digits, error)) return false;
-    // A deal takes a few animated frames; a minute of game time means it is stuck.
-    double limit = GameTime() + 60.0;
-    while (driver_->Dealing() && !Ended()) {
-        if (GameTime() > limit) {
-            error = "the deal did not finish within 60 s of game time";
-            return false;
-        }
-        Step();
-    }
-    return true;
-}
-
-std::string App::StateLine() {
-    return BuildStateLine({scene_.get(), game_.get(), audio_, vibrator_, log_});
 }
 
 bool App::Screenshot(const std::string& path, std::string& error) {

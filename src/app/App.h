@@ -6,19 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/AutomationHost.h"
+#include "app/GameSession.h"
 #include "app/Options.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/PointerMapper.h"
-
-namespace engine {
-class RecordingLog;
-class Scene;
-}  // namespace engine
-
-namespace game {
-struct GameScene;
-}
 
 namespace platform {
 class SdlRenderer;
@@ -27,11 +18,7 @@ class SdlWindow;
 
 namespace app {
 
-class AudioRecorder;
-class GameDriver;
-class VibratorRecorder;
-
-class App : public AutomationHost {
+class App : public GameSession {
   public:
     explicit App(Options options);
     ~App() override;
@@ -41,15 +28,7 @@ class App : public AutomationHost {
 
     // ------------------------------------------------------------ AutomationHost
     void Step() override;
-    double GameTime() const override;
-    engine::InputSystem& Input() override;
-    float DragThreshold() const override;
     bool Ended() const override;
-    bool CellCenter(int index, engine::Vec2& out, std::string& error) override;
-    bool ControlCenter(const std::string& name, engine::Vec2& out, std::string& error) override;
-    bool Debug(const std::string& name, std::string& error) override;
-    bool Deal(int cols, const std::vector<int>& digits, std::string& error) override;
-    std::string StateLine() override;
     bool Screenshot(const std::string& path, std::string& error) override;
 
   private:
@@ -66,15 +45,9 @@ class App : public AutomationHost {
     Options options_;
     std::string fontPath_;
     std::unique_ptr<platform::SdlWindow> window_;
-    std::unique_ptr<engine::Scene> scene_;
     std::unique_ptr<platform::SdlRenderer> renderer_;
-    std::unique_ptr<game::GameScene> game_;
-    std::unique_ptr<GameDriver> driver_;
     platform::PointerMapper pointer_;
     platform::FramePacer pacer_;
-    AudioRecorder* audio_ = nullptr;
-    VibratorRecorder* vibrator_ = nullptr;
-    engine::RecordingLog* log_ = nullptr;
     bool windowClosed_ = false;
     bool paced_ = false;  // a person may be watching: hold the frame rate
     int scriptLine_ = 0;

@@ -1,0 +1,47 @@
+// BrowserStorage.cpp: the IFiles calls as local storage keys.
+#include "platform/web/BrowserStorage.h"
+
+#include <cstdlib>
+
+#include "platform/web/JsBridge.h"
+
+namespace platform {
+
+bool BrowserStorage::Available() {
+    return nm_storage_available() != 0;
+}
+
+bool BrowserStorage::Exists(const std::string& path) const {
+    return ReadAllText(path).has_value();
+}
+
+std::optional<std::string> BrowserStorage::ReadAllText(const std::string& path) const {
+    int length = 0;
+    uint8_t* data = nm_storage_get(path.c_str(), &length);
+    if (!data) return std::nullopt;
+    std::string text(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+    std::free(data);
+    return text;
+}
+
+bool BrowserStorage::WriteAllText(const std::string& path, const std::string& text) {
+    return nm_storage_set(path.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
+                          static_cast<int>(text.size())) != 0;
+}
+
+bool BrowserStorage::WriteAllTextAtomic(const std::string& path, const std::string& text) {
+    return WriteAllText(path, text);
+}
+
+bool BrowserStorage::Delete(const std::string& path) {
+    return nm_storage_remove(path.c_str()) != 0;
+}
+
+bool BrowserStorage::Rename(const std::string& from, const std::string& to) {
+    std::optional<std::string> text = ReadAllText(from);
+    if (!text || !WriteAllText(to, *text)) return false;
+    Delete(from);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// JsBridge.h: the functions of library_web.js, the browser half of this layer. Only the web
+// platform's own files include this.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Page
+char* nm_page_param(const char* name);  // malloc'd, or null when the query lacks it
+void nm_page_first_frame();
+double nm_page_now_ms();
+void nm_page_install_input();
+void nm_page_measure_canvas(void* out);  // int width, int height, float devicePixelRatio
+void nm_page_output(const char* text, int isError);
+void nm_page_screenshot(const char* name, const uint8_t* png, int length);
+
+// Text
+void nm_text_measure(const char* text, int pixelSize, int bold, int* out);  // width, height
+void nm_text_upload(const char* text, int pixelSize, int bold, unsigned texture, int x, int y);
+
+// Audio
+int nm_audio_has(const char* name);
+int nm_audio_make(const char* name, const float* samples, int count, int rate);
+void nm_audio_play(const char* name);
+void nm_audio_music(const char* name);
+void nm_audio_stop_music();
+
+// Vibration
+int nm_vibrate(int milliseconds);
+
+// Storage
+int nm_storage_available();
+uint8_t* nm_storage_get(const char* key, int* length);  // malloc'd, or null when absent
+int nm_storage_set(const char* key, const uint8_t* data, int length);
+int nm_storage_remove(const char* key);
+
+// Fetch; the answer arrives through nm_fetch_done (FetchHttp.cpp).
+void nm_fetch(int id, const char* method, const char* url, const char* headersJson,
+              const uint8_t* body, int bodyLength, int cap, int timeoutMs);
+}

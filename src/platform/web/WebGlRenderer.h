@@ -1,0 +1,129 @@
+// WebGlRenderer.h: draws the engine's draw list with WebGL 2. Shapes and text share one atlas
+// texture, so a frame is a handful of draw calls: one a run of commands with the same texture
+// and clip rectangle (a repeating texture has a texture of its own). Text is drawn by the
+// browser's canvas text, in the phone's own fonts, and kept in the atlas by (text, pixel size,
+// bold) with the least recently used dropped first; a full atlas is started over.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/DrawList.h"
+#include "engine/Textures.h"
+#include "platform/common/AtlasPacker.h"
+#include "platform/common/Letterbox.h"
+
+namespace platform {
+
+struct WebRenderStats {
+    size_t quads = 0;
+    size_t texts = 0;
+    size_t batches = 0;      // draw calls
+    size_t textRenders = 0;  // texts drawn into the atlas this frame
+    size_t atlasResets = 0;  // since start
+};
+
+class WebGlRenderer {
+  public:
+    WebGlRenderer();
+    ~WebGlRenderer();
+    WebGlRenderer(const WebGlRenderer&) = delete;
+    WebGlRenderer& operator=(const WebGlRenderer&) = delete;
+
+    // Makes the WebGL 2 context on the page's canvas (id "canvas"); false with the reason.
+    bool Init(std::string& error);
+    // The canvas's backing size in pixels.
+    void Resize(int width, int height);
+    const Letterbox& letterbox() const { return letterbox_; }
+
+    // Clears and draws the list.
+    void Draw(const engine::DrawList& list, const engine::TextureRegistry& textures);
+    // The developer frame-rate display in the top-left corner, drawn over the frame.
+    void DrawFrameRate(double fps, double intervalMs, double nowSeconds);
+    // The frame just drawn as RGBA rows, top first.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    const WebRenderStats& stats() const { return stats_; }
+
+    static constexpr int kAtlasSize = 2048;
+    static constexpr int kPadding = 2;
+    // Bound on cached text runs; their atlas space comes back when the atlas starts over.
+    size_t maxTexts = 512;
+
+  private:
+    struct Slot {
+        int x = 0, y = 0, w = 0, h = 0;  // in atlas pixels, padding excluded
+        int version = -1;
+    };
+    struct TextKey {
+        std::string text;
+        int size;
+        bool bold;
+        bool operator==(const TextKey& o) const {
+            return size == o.size && bold == o.bold && text == o.text;
+        }
+    };
+    struct TextKeyHash {
+        size_t operator()(const TextKey& k) const;
+    };
+    struct TextEntry {
+        TextKey key;
+        Slot slot;
+    };
+    struct Vertex {
+        float x, y, u, v;
+        uint32_t rgba;  // bytes R, G, B, A
+    };
+    struct Batch {
+        GLuint texture;
+        int clip[4];  // x, y, w, h in output pixels, y down
+        size_t firstIndex, indexCount;
+    };
+    struct RepeatTexture {
+        GLuint texture = 0;
+        int version = -1;
+    };
+
+    const Slot* ShapeSlot(const engine::Texture& t);
+    const Slot* TextSlot(const std::string& text, int pixelSize, bool bold);
+    GLuint RepeatTextureFor(const engine::Texture& t);
+    // Places w x h in the atlas, starting it over once when full.
+    bool Place(int w, int h, Slot& slot);
+    void ResetAtlas();
+    void UploadShape(const engine::Texture& t, const Slot& slot);
+
+    void AddQuad(GLuint texture, const int clip[4], const engine::Vec2 corners[4],
+                 const engine::Vec2 uv[4], uint32_t rgba);
+    void AddText(const engine::DrawCmd& cmd, const int clip[4]);
+    // Sends the collected vertices and draws the batches.
+    void Submit();
+    void ClipFor(const engine::DrawCmd& cmd, int out[4]) const;
+
+    int context_ = 0;
+    GLuint program_ = 0, vbo_ = 0, ibo_ = 0, vao_ = 0;
+    GLint scaleUniform_ = -1;
+    size_t indexCapacity_ = 0;  // quads the index buffer holds
+    GLuint atlas_ = 0;
+    AtlasPacker packer_{kAtlasSize, kAtlasSize, kPadding};
+    std::unordered_map<std::string, Slot> shapes_;
+    std::list<TextEntry> texts_;  // front = most recently used
+    std::unordered_map<TextKey, std::list<TextEntry>::iterator, TextKeyHash> textIndex_;
+    std::map<std::string, RepeatTexture> repeats_;
+    std::vector<std::string> missingReported_;
+    std::vector<Vertex> vertices_;
+    std::vector<Batch> batches_;
+    std::vector<uint8_t> scratch_;
+    Letterbox letterbox_;
+    WebRenderStats stats_;
+
+    std::string fpsText_, intervalText_;
+    double fpsShownAt_ = -1;
+};
+
+}  // namespace platform

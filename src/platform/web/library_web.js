@@ -1,0 +1,458 @@
+// library_web.js: the browser half of the web platform layer. The C++ side (src/platform/web/)
+// calls these functions; they reach the page's canvas, canvas text, Web Audio, local storage,
+// fetch and the vibration call. Strings cross as UTF-8 pointers; anything handed back that C++
+// must free is allocated with _malloc.
+
+mergeInto(LibraryManager.library, {
+  // ------------------------------------------------------------------ shared state
+  $NM: {
+    textCanvas: null,
+    textContext: null,
+    audio: null,
+    audioUnlocked: false,
+    buffers: {},
+    music: null,
+    musicName: null,
+    storage: undefined,  // the page's localStorage, null when refused, undefined before probing
+    pointerIds: {},
+    fontFamily: '"PingFang SC", "Hiragino Sans GB", "Noto Sans CJK SC", "Source Han Sans SC", ' +
+                '"Microsoft YaHei", "WenQuanYi Micro Hei", system-ui, sans-serif',
+
+    newString: function(text) {
+      var size = lengthBytesUTF8(text) + 1;
+      var ptr = _malloc(size);
+      stringToUTF8(text, ptr, size);
+      return ptr;
+    },
+
+    // Bytes <-> a "binary" string (one character 0..255 a byte): local storage keeps the saved
+    // record's exact bytes, whatever they are.
+    bytesToBinary: function(ptr, len) {
+      var out = '';
+      for (var i = 0; i < len; i += 8192) {
+        out += String.fromCharCode.apply(null, HEAPU8.subarray(ptr + i, ptr + Math.min(len, i + 8192)));
+      }
+      return out;
+    },
+
+    font: function(size, bold) {
+      return (bold ? 'bold ' : '') + size + 'px ' + (Module.fontFamily || NM.fontFamily);
+    },
+
+    context2d: function() {
+      if (!NM.textContext) {
+        NM.textCanvas = document.createElement('canvas');
+        NM.textContext = NM.textCanvas.getContext('2d', {willReadFrequently: false});
+      }
+      return NM.textContext;
+    },
+
+    // Lines break only at newlines, as on the desktop; the label's box decides the rest.
+    layout: function(text, size, bold) {
+      var ctx = NM.context2d();
+      ctx.font = NM.font(size, bold);
+      var lines = text.split('\n');
+      var m = ctx.measureText('Hg国');
+      var ascent = m.fontBoundingBoxAscent !== undefined ? m.fontBoundingBoxAscent : size * 0.9;
+      var descent = m.fontBoundingBoxDescent !== undefined ? m.fontBoundingBoxDescent : size * 0.25;
+      var lineHeight = Math.ceil(ascent + descent);
+      var width = 1;
+      for (var i = 0; i < lines.length; ++i) {
+        width = Math.max(width, Math.ceil(ctx.measureText(lines[i]).width));
+      }
+      return {lines: lines, ascent: ascent, lineHeight: lineHeight, width: width,
+              height: Math.max(1, lineHeight * lines.length)};
+    },
+
+    ensureAudio: function() {
+      if (NM.audio) return NM.audio;
+      var Ctx = window.AudioContext || window.webkitAudioContext;
+      if (!Ctx) return null;
+      try {
+        NM.audio = new Ctx();
+      } catch (e) {
+        return null;
+      }
+      return NM.audio;
+    },
+
+    // Browsers start audio only inside a user gesture: the first touch, click or key resumes it.
+    unlockAudio: function() {
+      if (NM.audioUnlocked) return;
+      var ctx = NM.ensureAudio();
+      if (!ctx) return;
+      NM.audioUnlocked = true;
+      if (ctx.state === 'suspended' && ctx.resume) ctx.resume();
+      if (NM.musicName && !NM.music) NM.startMusic(NM.musicName);
+    },
+
+    startMusic: function(name) {
+      var ctx = NM.audio;
+      var buffer = NM.buffers[name];
+      if (!ctx || !buffer || !NM.audioUnlocked) return;
+      var gain = ctx.createGain();
+      gain.gain.value = 0.5;
+      gain.connect(ctx.destination);
+      var src = ctx.createBufferSource();
+      src.buffer = buffer;
+      src.loop = true;
+      src.connect(gain);
+      src.start();
+      NM.music = src;
+    },
+
+    probeStorage: function() {
+      if (NM.storage !== undefined) return NM.storage;
+      try {
+        var s = window.localStorage;
+        var probe = 'numbermatch/.probe';
+        s.setItem(probe, '1');
+        s.removeItem(probe);
+        NM.storage = s;
+      } catch (e) {
+        NM.storage = null;
+      }
+      return NM.storage;
+    },
+  },
+
+  // ------------------------------------------------------------------ page
+  nm_page_param__deps: ['$NM'],
+  nm_page_param: function(namePtr) {
+    var params = new URLSearchParams(window.location.search);
+    var value = params.get(UTF8ToString(namePtr));
+    return value === null ? 0 : NM.newString(value);
+  },
+
+  nm_page_first_frame: function() {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+  },
+
+  nm_page_now_ms: function() {
+    return performance.now();
+  },
+
+  // Pointer, touch and wheel events on the canvas, in the canvas's backing pixels. The mouse is
+  // pointer 0 and touches take the lowest free number from 1, as on the desktop.
+  nm_page_install_input__deps: ['$NM'],
+  nm_page_install_input: function() {
+    var canvas = Module.canvas;
+    function pos(e) {
+      var r = canvas.getBoundingClientRect();
+      return [(e.clientX - r.left) * canvas.width / Math.max(1, r.width),
+              (e.clientY - r.top) * canvas.height / Math.max(1, r.height)];
+    }
+    function idFor(e, create) {
+      if (e.pointerType === 'mouse') return 0;
+      if (NM.pointerIds[e.pointerId] !== undefined) return NM.pointerIds[e.pointerId];
+      if (!create) return -1;
+      var used = Object.values(NM.pointerIds);
+      var id = 1;
+      while (used.indexOf(id) >= 0) ++id;
+      NM.pointerIds[e.pointerId] = id;
+      return id;
+    }
+    var down = {};
+    canvas.addEventListener('pointerdown', function(e) {
+      NM.unlockAudio();
+      if (e.pointerType === 'mouse' && e.button !== 0) return;
+      e.preventDefault();
+      var id = idFor(e, true);
+      down[e.pointerId] = true;
+      if (canvas.setPointerCapture) {
+        try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
+      }
+      var p = pos(e);
+      Module._nm_pointer(0, id, p[0], p[1]);
+    });
+    canvas.addEventListener('pointermove', function(e) {
+      if (!down[e.pointerId]) return;
+      e.preventDefault();
+      var p = pos(e);
+      Module._nm_pointer(1, idFor(e, false), p[0], p[1]);
+    });
+    function end(kind) {
+      return function(e) {
+        if (!down[e.pointerId]) return;
+        e.preventDefault();
+        delete down[e.pointerId];
+        var id = idFor(e, false);
+        delete NM.pointerIds[e.pointerId];
+        var p = pos(e);
+        Module._nm_pointer(kind, id, p[0], p[1]);
+      };
+    }
+    canvas.addEventListener('pointerup', end(2));
+    canvas.addEventListener('pointercancel', end(3));
+    canvas.addEventListener('wheel', function(e) {
+      e.preventDefault();
+      // Steps of the wheel, positive turned away from the player (the desktop's convention).
+      var unit = e.deltaMode === 1 ? 3 : e.deltaMode === 2 ? 0.1 : 100;
+      var steps = -e.deltaY / unit;
+      if (steps === 0) return;
+      var p = pos(e);
+      Module._nm_wheel(p[0], p[1], steps);
+    }, {passive: false});
+    // No page scroll, zoom, callout or menu while playing.
+    ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'dblclick', 'contextmenu'].forEach(
+        function(type) {
+          canvas.addEventListener(type, function(e) { e.preventDefault(); }, {passive: false});
+        });
+    window.addEventListener('keydown', NM.unlockAudio);
+    window.addEventListener('touchend', NM.unlockAudio);
+  },
+
+  // The backing store follows the canvas's CSS size times the device pixel ratio.
+  nm_page_measure_canvas: function(outPtr) {
+    var canvas = Module.canvas;
+    var dpr = window.devicePixelRatio || 1;
+    var r = canvas.getBoundingClientRect();
+    var w = Math.max(1, Math.round(r.width * dpr));
+    var h = Math.max(1, Math.round(r.height * dpr));
+    if (canvas.width !== w) canvas.width = w;
+    if (canvas.height !== h) canvas.height = h;
+    HEAP32[outPtr >> 2] = w;
+    HEAP32[(outPtr >> 2) + 1] = h;
+    HEAPF32[(outPtr >> 2) + 2] = dpr;
+  },
+
+  // ------------------------------------------------------------------ automation output
+  nm_page_output: function(ptr, isError) {
+    var text = UTF8ToString(ptr);
+    var sink = Module.automationSink;
+    if (sink) {
+      (isError ? sink.err : sink.out).push(text);
+    } else if (isError) {
+      console.error(text);
+    } else {
+      console.log(text);
+    }
+  },
+
+  nm_page_screenshot: function(namePtr, dataPtr, len) {
+    var sink = Module.automationSink;
+    if (!sink) return;
+    sink.screenshots[UTF8ToString(namePtr)] = HEAPU8.slice(dataPtr, dataPtr + len);
+  },
+
+  // ------------------------------------------------------------------ text
+  nm_text_measure__deps: ['$NM'],
+  nm_text_measure: function(textPtr, size, bold, outPtr) {
+    var l = NM.layout(UTF8ToString(textPtr), size, bold);
+    HEAP32[outPtr >> 2] = l.width;
+    HEAP32[(outPtr >> 2) + 1] = l.height;
+  },
+
+  // Draws white text (premultiplied by the upload) into the GL texture at x, y.
+  nm_text_upload__deps: ['$NM'],
+  nm_text_upload: function(textPtr, size, bold, texture, x, y) {
+    var l = NM.layout(UTF8ToString(textPtr), size, bold);
+    var ctx = NM.textContext;
+    var canvas = NM.textCanvas;
+    canvas.width = l.width;
+    canvas.height = l.height;
+    ctx.font = NM.font(size, bold);
+    ctx.fillStyle = '#ffffff';
+    ctx.textBaseline = 'alphabetic';
+    ctx.clearRect(0, 0, l.width, l.height);
+    for (var i = 0; i < l.lines.length; ++i) {
+      ctx.fillText(l.lines[i], 0, i * l.lineHeight + l.ascent);
+    }
+    var gl = GLctx;
+    gl.bindTexture(gl.TEXTURE_2D, GL.textures[texture]);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, x, y, gl.RGBA, gl.UNSIGNED_BYTE, canvas);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+  },
+
+  // ------------------------------------------------------------------ audio
+  nm_audio_has__deps: ['$NM'],
+  nm_audio_has: function(namePtr) {
+    return NM.buffers[UTF8ToString(namePtr)] ? 1 : 0;
+  },
+
+  nm_audio_make__deps: ['$NM'],
+  nm_audio_make: function(namePtr, samplesPtr, count, rate) {
+    var ctx = NM.ensureAudio();
+    if (!ctx || count <= 0) return 0;
+    var buffer = ctx.createBuffer(1, count, rate);
+    buffer.getChannelData(0).set(HEAPF32.subarray(samplesPtr >> 2, (samplesPtr >> 2) + count));
+    NM.buffers[UTF8ToString(namePtr)] = buffer;
+    return 1;
+  },
+
+  nm_audio_play__deps: ['$NM'],
+  nm_audio_play: function(namePtr) {
+    var ctx = NM.audio;
+    var buffer = NM.buffers[UTF8ToString(namePtr)];
+    if (!ctx || !buffer || !NM.audioUnlocked) return;
+    var src = ctx.createBufferSource();
+    src.buffer = buffer;
+    src.connect(ctx.destination);
+    src.start();
+  },
+
+  nm_audio_music__deps: ['$NM'],
+  nm_audio_music: function(namePtr) {
+    if (NM.music) {
+      NM.music.stop();
+      NM.music = null;
+    }
+    NM.musicName = UTF8ToString(namePtr);
+    NM.startMusic(NM.musicName);
+  },
+
+  nm_audio_stop_music__deps: ['$NM'],
+  nm_audio_stop_music: function() {
+    NM.musicName = null;
+    if (NM.music) {
+      NM.music.stop();
+      NM.music = null;
+    }
+  },
+
+  // ------------------------------------------------------------------ vibration
+  nm_vibrate: function(ms) {
+    if (typeof navigator === 'undefined' || !navigator.vibrate) return 0;
+    try {
+      navigator.vibrate(ms);
+    } catch (e) {
+      return 0;
+    }
+    return 1;
+  },
+
+  // ------------------------------------------------------------------ storage
+  nm_storage_available__deps: ['$NM'],
+  nm_storage_available: function() {
+    return NM.probeStorage() ? 1 : 0;
+  },
+
+  // The value's bytes (malloc'd, length at lenPtr), or 0 when the key is absent.
+  nm_storage_get__deps: ['$NM'],
+  nm_storage_get: function(keyPtr, lenPtr) {
+    var s = NM.probeStorage();
+    if (!s) return 0;
+    var value;
+    try {
+      value = s.getItem(UTF8ToString(keyPtr));
+    } catch (e) {
+      return 0;
+    }
+    if (value === null) return 0;
+    var ptr = _malloc(value.length + 1);
+    for (var i = 0; i < value.length; ++i) HEAPU8[ptr + i] = value.charCodeAt(i) & 255;
+    HEAP32[lenPtr >> 2] = value.length;
+    return ptr;
+  },
+
+  // One setItem replaces the value whole or not at all; a full or refused storage throws.
+  nm_storage_set__deps: ['$NM'],
+  nm_storage_set: function(keyPtr, dataPtr, len) {
+    var s = NM.probeStorage();
+    if (!s) return 0;
+    try {
+      s.setItem(UTF8ToString(keyPtr), NM.bytesToBinary(dataPtr, len));
+    } catch (e) {
+      return 0;
+    }
+    return 1;
+  },
+
+  nm_storage_remove__deps: ['$NM'],
+  nm_storage_remove: function(keyPtr) {
+    var s = NM.probeStorage();
+    if (!s) return 0;
+    try {
+      var key = UTF8ToString(keyPtr);
+      if (s.getItem(key) === null) return 0;
+      s.removeItem(key);
+    } catch (e) {
+      return 0;
+    }
+    return 1;
+  },
+
+  // ------------------------------------------------------------------ fetch
+  // Answers come back through _nm_fetch_done(id, kind, status, error, body, bodyLength,
+  // truncated); kind 0 success, 1 connection error, 2 protocol error. At most `cap` bytes of a
+  // body are kept: the rest is read and dropped, so a large answer costs no memory.
+  nm_fetch__deps: ['$NM'],
+  nm_fetch: function(id, methodPtr, urlPtr, headersPtr, bodyPtr, bodyLen, cap, timeoutMs) {
+    var method = UTF8ToString(methodPtr);
+    var url = UTF8ToString(urlPtr);
+    var headers = JSON.parse(UTF8ToString(headersPtr));
+    var body = bodyLen > 0 ? HEAPU8.slice(bodyPtr, bodyPtr + bodyLen) : undefined;
+    var controller = typeof AbortController !== 'undefined' ? new AbortController() : null;
+    var timedOut = false;
+    var timer = setTimeout(function() {
+      timedOut = true;
+      if (controller) controller.abort();
+    }, timeoutMs);
+    function done(kind, status, error, bytes, truncated) {
+      clearTimeout(timer);
+      var errPtr = NM.newString(error);
+      var ptr = _malloc(Math.max(1, bytes.length));
+      HEAPU8.set(bytes, ptr);
+      Module._nm_fetch_done(id, kind, status, errPtr, ptr, bytes.length, truncated ? 1 : 0);
+    }
+    function failed() {
+      done(1, 0, timedOut ? 'Operation timed out after ' + timeoutMs + ' milliseconds'
+                          : 'Cannot connect to destination host',
+           new Uint8Array(0), false);
+    }
+    var init = {method: method, headers: headers, body: body, cache: 'no-store'};
+    if (controller) init.signal = controller.signal;
+    var reasons = {400: 'Bad Request', 401: 'Unauthorized', 403: 'Forbidden', 404: 'Not Found',
+                   405: 'Method Not Allowed', 408: 'Request Timeout', 429: 'Too Many Requests',
+                   500: 'Internal Server Error', 502: 'Bad Gateway', 503: 'Service Unavailable',
+                   504: 'Gateway Timeout'};
+    fetch(url, init).then(function(response) {
+      var kept = new Uint8Array(0);
+      var truncated = false;
+      function finish() {
+        if (response.status >= 400) {
+          var reason = response.statusText || reasons[response.status] || '';
+          done(2, response.status, ('HTTP/1.1 ' + response.status + ' ' + reason).trim(), kept,
+               truncated);
+        } else {
+          done(0, response.status, '', kept, truncated);
+        }
+      }
+      if (!response.body || !response.body.getReader) {
+        return response.arrayBuffer().then(function(buf) {
+          var all = new Uint8Array(buf);
+          truncated = all.length > cap;
+          kept = all.subarray(0, cap);
+          finish();
+        });
+      }
+      var reader = response.body.getReader();
+      var parts = [];
+      var size = 0;
+      function pump() {
+        return reader.read().then(function(r) {
+          if (r.done) return pump.end();
+          var room = cap - size;
+          var part = r.value.subarray(0, Math.min(room, r.value.length));
+          parts.push(part);
+          size += part.length;
+          if (r.value.length > room) {
+            // Past the cap nothing more is wanted: the download stops here.
+            truncated = true;
+            reader.cancel();
+            return pump.end();
+          }
+          return pump();
+        });
+      }
+      pump.end = function() {
+        kept = new Uint8Array(size);
+        var at = 0;
+        parts.forEach(function(p) { kept.set(p, at); at += p.length; });
+        finish();
+      };
+      return pump();
+    }).catch(failed);
+  },
+});
