@@ -1,1 +1,49 @@
+# The browser program (WebAssembly and its page) and its tests in headless Chromium.
 
+nm_sources(PLATFORM_WEB_SRC src/platform/web)
+add_library(platform_web STATIC ${PLATFORM_WEB_SRC})
+target_link_libraries(platform_web PUBLIC platform_common nlohmann_json::nlohmann_json)
+target_compile_options(platform_web PRIVATE ${NM_WARNINGS})
+
+set(NM_WEB_SITE ${CMAKE_BINARY_DIR}/site)
+add_executable(numbermatch src/app/web/main.cpp src/app/web/WebApp.cpp)
+target_link_libraries(numbermatch PRIVATE app_core platform_web)
+target_compile_options(numbermatch PRIVATE ${NM_WARNINGS})
+set(NM_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/src/platform/web/library_web.js)
+set_target_properties(numbermatch PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${NM_WEB_SITE}
+  SUFFIX ".js"
+  LINK_DEPENDS ${NM_WEB_JS_LIBRARY})
+target_link_options(numbermatch PRIVATE
+  --js-library=${NM_WEB_JS_LIBRARY}
+  -sMODULARIZE=1
+  -sEXPORT_NAME=createNumberMatch
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sMIN_WEBGL_VERSION=2
+  -sMAX_WEBGL_VERSION=2
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPF32,HEAPU8
+  -sINCOMING_MODULE_JS_API=canvas,print,printErr,onFirstFrame,onStartFailed,onAbort,locateFile,fontFamily,automationSink,onQuit
+  -sTOTAL_STACK=1048576)
+
+# The home-screen icons, drawn by the game's texture code (run under node at build time).
+add_executable(make_icons src/app/web/MakeIcons.cpp)
+target_link_libraries(make_icons PRIVATE game platform_common)
+target_compile_options(make_icons PRIVATE ${NM_WARNINGS})
+target_link_options(make_icons PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1)
+set_target_properties(make_icons PROPERTIES SUFFIX ".js")
+
+find_program(NM_NODE node REQUIRED)
+set(NM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
+                   ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/sw.js
+                   ${CMAKE_SOURCE_DIR}/web/build-site.mjs)
+add_custom_command(
+  OUTPUT ${NM_WEB_SITE}/sw.js ${NM_WEB_SITE}/index.html
+  COMMAND ${NM_NODE} --no-experimental-fetch $<TARGET_FILE:make_icons> ${NM_WEB_SITE}
+  COMMAND ${NM_NODE} ${CMAKE_SOURCE_DIR}/web/build-site.mjs ${CMAKE_SOURCE_DIR}/web ${NM_WEB_SITE}
+  DEPENDS numbermatch make_icons ${NM_WEB_SOURCES}
+  COMMENT "Putting the page together in ${NM_WEB_SITE}"
+  VERBATIM)
+add_custom_target(site ALL DEPENDS ${NM_WEB_SITE}/sw.js)

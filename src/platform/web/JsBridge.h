@@ -8,6 +8,7 @@ extern "C" {
 // Page
 char* nm_page_param(const char* name);  // malloc'd, or null when the query lacks it
 void nm_page_first_frame();
+void nm_page_quit();  // the game asked to end (consent refused)
 double nm_page_now_ms();
 void nm_page_install_input();
 void nm_page_measure_canvas(void* out);  // int width, int height, float devicePixelRatio

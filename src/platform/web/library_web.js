@@ -128,6 +128,10 @@ mergeInto(LibraryManager.library, {
     if (Module.onFirstFrame) Module.onFirstFrame();
   },
 
+  nm_page_quit: function() {
+    if (Module.onQuit) Module.onQuit();
+  },
+
   nm_page_now_ms: function() {
     return performance.now();
   },

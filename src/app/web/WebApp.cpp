@@ -1,0 +1,316 @@
+// WebApp.cpp: start-up, the browser's frames, pointer mapping, scripts and screenshots.
+#include "app/web/WebApp.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <random>
+
+#include "app/ConsoleLog.h"
+#include "engine/DrawList.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "game/Network/LeaderboardClient.h"
+#include "platform/common/PngWriter.h"
+#include "platform/web/BrowserStorage.h"
+#include "platform/web/FetchHttp.h"
+#include "platform/web/JsBridge.h"
+#include "platform/web/WebAudio.h"
+#include "platform/web/WebGlRenderer.h"
+#include "platform/web/WebVibrator.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kScriptDt = 1.0f / 60.0f;
+// A frame longer than this (a tab in the background, a debugger stop) counts as this long.
+constexpr double kMaxDelta = 0.1;
+// Pixels a finger or the mouse moves before a press becomes a drag, in CSS pixels as on the
+// desktop's window pixels.
+constexpr float kDragCssPixels = 10;
+
+std::optional<std::string> Param(const char* name) {
+    char* value = nm_page_param(name);
+    if (!value) return std::nullopt;
+    std::string s(value);
+    std::free(value);
+    return s;
+}
+
+bool Flag(const char* name) {
+    std::optional<std::string> v = Param(name);
+    return v && (v->empty() || *v == "1" || *v == "true" || *v == "on");
+}
+
+EM_BOOL OnAnimationFrame(double nowMs, void* self) {
+    auto* app = static_cast<WebApp*>(self);
+    app->AnimationFrame(nowMs);
+    if (!app->Ended()) return EM_TRUE;
+    nm_page_quit();
+    return EM_FALSE;
+}
+
+}  // namespace
+
+WebOptions WebOptions::FromPage() {
+    WebOptions o;
+    if (std::optional<std::string> seed = Param("seed")) {
+        uint64_t v = 0;
+        auto [p, ec] = std::from_chars(seed->data(), seed->data() + seed->size(), v);
+        if (ec == std::errc() && p == seed->data() + seed->size()) o.seed = v;
+    }
+    o.automation = Flag("automation");
+    std::optional<std::string> network = Param("network");
+    o.network = !(network && (*network == "0" || *network == "off" || *network == "false"));
+    o.showFps = Flag("fps");
+    o.verbose = Flag("verbose");
+    if (std::optional<std::string> url = Param("leaderboard")) o.leaderboardUrl = *url;
+    return o;
+}
+
+WebApp::WebApp(WebOptions options) : options_(std::move(options)) {}
+
+WebApp::~WebApp() {
+    EndGame();
+    renderer_.reset();
+}
+
+void WebApp::InstallServices() {
+    engine::Services& s = scene_->services();
+    InstallLog(std::make_unique<ConsoleLog>(options_.verbose));
+    uint64_t seed = options_.seed ? *options_.seed
+                                  : (static_cast<uint64_t>(std::random_device{}()) << 32) ^
+                                        std::random_device{}();
+    s.random->Seed(seed);
+    InstallDevices(std::make_unique<platform::WebAudio>(), std::make_unique<platform::WebVibrator>());
+    if (platform::BrowserStorage::Available()) {
+        s.files = std::make_unique<platform::BrowserStorage>();
+    } else {
+        s.files = std::make_unique<engine::MemoryFiles>("numbermatch");
+        engine::LogWarning(
+            "The browser refuses local storage: the record is kept in memory and is lost when the "
+            "page closes");
+    }
+    if (options_.network) {
+        s.http = std::make_unique<platform::FetchHttp>();
+    } else {
+        s.http = std::make_unique<engine::RecordingHttp>();
+    }
+}
+
+bool WebApp::Start(std::string& error) {
+    scene_ = std::make_unique<engine::Scene>();
+    renderer_ = std::make_unique<platform::WebGlRenderer>();
+    if (!renderer_->Init(error)) return false;
+    InstallServices();
+    MeasureCanvas();
+    // Scripted frames build their draw list only when it is shown.
+    scene_->SetDrawEnabled(!options_.automation);
+    if (!options_.leaderboardUrl.empty())
+        game::LeaderboardClient::DefaultBaseUrlSetting() = options_.leaderboardUrl;
+    BuildGame();
+    automation_ = std::make_unique<Automation>(*this, out_, err_);
+    nm_page_install_input();
+    emscripten_request_animation_frame_loop(OnAnimationFrame, this);
+    return true;
+}
+
+void WebApp::MeasureCanvas() {
+    struct {
+        int width, height;
+        float dpr;
+    } m{};
+    nm_page_measure_canvas(&m);
+    const platform::Letterbox before = renderer_->letterbox();
+    renderer_->Resize(m.width, m.height);
+    const platform::Letterbox& lb = renderer_->letterbox();
+    if (lb.outputWidth != before.outputWidth || lb.outputHeight != before.outputHeight)
+        dirty_ = true;
+    scene_->input().dragThreshold = kDragCssPixels * std::max(m.dpr, 0.25f) / lb.scale;
+}
+
+void WebApp::Draw() {
+    renderer_->Draw(scene_->drawList(), scene_->textures());
+    if (options_.showFps) renderer_->DrawFrameRate(fps_, intervalMs_, nm_page_now_ms() / 1000.0);
+}
+
+void WebApp::Frame(float dt, bool draw) {
+    scene_->Frame(dt);
+    dirty_ = true;
+    if (draw) {
+        Draw();
+        dirty_ = false;
+    }
+}
+
+void WebApp::AnimationFrame(double nowMs) {
+    if (Ended()) return;
+    MeasureCanvas();
+    if (options_.automation || scripting_) {
+        // Only scripts advance the game: show where it is.
+        if (dirty_) {
+            scene_->BuildDrawList();
+            Draw();
+            dirty_ = false;
+        }
+    } else {
+        double dt = kScriptDt;
+        if (lastFrameMs_ >= 0) {
+            double elapsed = nowMs - lastFrameMs_;
+            // On a display faster than the target the extra animation frames are skipped.
+            int target = std::max(1, scene_->targetFrameRate);
+            if (elapsed < 1000.0 / target - 2.0) return;
+            dt = std::min(elapsed / 1000.0, kMaxDelta);
+            intervalMs_ = intervalMs_ * 0.9 + elapsed * 0.1;
+            fps_ = intervalMs_ > 0 ? 1000.0 / intervalMs_ : 0;
+        }
+        lastFrameMs_ = nowMs;
+        double t0 = nm_page_now_ms();
+        Frame(static_cast<float>(dt), true);
+        double cost = nm_page_now_ms() - t0;
+        frameCpuMs_ = frameCpuMs_ == 0 ? cost : frameCpuMs_ * 0.95 + cost * 0.05;
+    }
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;
+        nm_page_first_frame();
+    }
+}
+
+void WebApp::Step() {
+    Frame(kScriptDt, /*draw=*/false);
+}
+
+bool WebApp::Ended() const {
+    return scene_->services().app->QuitRequested();
+}
+
+bool WebApp::Screenshot(const std::string& path, std::string& error) {
+    scene_->BuildDrawList();
+    Draw();
+    dirty_ = false;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!renderer_->ReadPixels(rgba, w, h)) {
+        error = "cannot read the frame";
+        return false;
+    }
+    std::vector<uint8_t> png = platform::EncodePng(w, h, rgba);
+    nm_page_screenshot(path.c_str(), png.data(), static_cast<int>(png.size()));
+    return true;
+}
+
+void WebApp::Pointer(int kind, int id, float x, float y) {
+    if (options_.automation || scripting_ || Ended()) return;
+    engine::Vec2 p = renderer_->letterbox().ToCanvas({x, y});
+    engine::InputSystem& in = scene_->input();
+    switch (kind) {
+        case 0:
+            in.PointerDown(p, id);
+            break;
+        case 1:
+            in.PointerMove(p, id);
+            break;
+        case 2:
+            in.PointerUp(p, id);
+            break;
+        default:
+            // A touch the browser took away: released far off, so it counts as a drag and taps
+            // nothing.
+            in.PointerUp({-1.0e5f, -1.0e5f}, id);
+            break;
+    }
+}
+
+void WebApp::Wheel(float x, float y, float steps) {
+    if (options_.automation || scripting_ || Ended()) return;
+    scene_->input().Scroll(renderer_->letterbox().ToCanvas({x, y}), steps);
+}
+
+void WebApp::FlushOutput() {
+    auto send = [](std::ostringstream& s, int isError) {
+        std::string text = s.str();
+        if (text.empty()) return;
+        s.str("");
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            nm_page_output(text.substr(start, end - start).c_str(), isError);
+            start = end + 1;
+        }
+    };
+    send(out_, 0);
+    send(err_, 1);
+}
+
+int WebApp::BeginScript(const std::string& text) {
+    script_.clear();
+    nextCommand_ = 0;
+    std::istringstream in(text);
+    int status = Automation::ParseAll(in, script_, err_);
+    FlushOutput();
+    if (status != 0) {
+        script_.clear();
+        return status;
+    }
+    scripting_ = true;
+    scene_->SetDrawEnabled(false);
+    return 0;
+}
+
+int WebApp::RunNextCommand() {
+    int status = 1;
+    if (scripting_ && nextCommand_ < script_.size() && !Ended() && !automation_->quitCommand()) {
+        status = automation_->Run({script_[nextCommand_++]}) == 0 ? 0 : 2;
+        if (status == 0 && (nextCommand_ >= script_.size() || Ended() ||
+                            automation_->quitCommand()))
+            status = 1;
+    }
+    FlushOutput();
+    if (status != 0) {
+        scripting_ = false;
+        script_.clear();
+        scene_->SetDrawEnabled(!options_.automation);
+        // The live clock starts again from here, not from before the script.
+        lastFrameMs_ = -1;
+    }
+    return status;
+}
+
+double WebApp::MeasureFrames(int n) {
+    double total = 0;
+    for (int i = 0; i < n; ++i) {
+        double t0 = nm_page_now_ms();
+        scene_->Frame(kScriptDt);
+        if (options_.automation) scene_->BuildDrawList();
+        Draw();
+        total += nm_page_now_ms() - t0;
+    }
+    dirty_ = false;
+    return n > 0 ? total / n : 0;
+}
+
+void WebApp::Mapping(float out[5]) const {
+    const platform::Letterbox& lb = renderer_->letterbox();
+    out[0] = lb.scale;
+    out[1] = lb.offsetX;
+    out[2] = lb.offsetY;
+    out[3] = static_cast<float>(lb.outputWidth);
+    out[4] = static_cast<float>(lb.outputHeight);
+}
+
+std::string WebApp::RenderStatsJson() const {
+    const platform::WebRenderStats& s = renderer_->stats();
+    return "{\"frameCpuMs\":" + std::to_string(frameCpuMs_) +
+           ",\"batches\":" + std::to_string(s.batches) + ",\"quads\":" + std::to_string(s.quads) +
+           ",\"texts\":" + std::to_string(s.texts) +
+           ",\"textRenders\":" + std::to_string(s.textRenders) +
+           ",\"atlasResets\":" + std::to_string(s.atlasResets) +
+           ",\"frame\":" + std::to_string(scene_->time().frameCount) + "}";
+}
+
+}  // namespace app

@@ -1,0 +1,93 @@
+// WebApp.h: the browser program: the game on the page's canvas, stepped by requestAnimationFrame,
+// with the page's touch, storage, audio, fetch and vibration, and the automation driver reachable
+// from JavaScript (window.numberMatch.run in web/index.html).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Automation.h"
+#include "app/GameSession.h"
+
+namespace platform {
+class WebGlRenderer;
+}
+
+namespace app {
+
+// What the page's address asks for (?seed=7&automation=1&leaderboard=...).
+struct WebOptions {
+    std::optional<uint64_t> seed;
+    // The game advances only through scripts, so a test's runs are repeatable.
+    bool automation = false;
+    bool network = true;
+    bool showFps = false;
+    bool verbose = false;
+    std::string leaderboardUrl;
+
+    static WebOptions FromPage();
+};
+
+class WebApp : public GameSession {
+  public:
+    explicit WebApp(WebOptions options);
+    ~WebApp() override;
+
+    // Installs the services, builds the game and starts the frame loop. False when the page
+    // cannot run it (no WebGL 2); the reason is in error.
+    bool Start(std::string& error);
+
+    // ------------------------------------------------------------ AutomationHost
+    void Step() override;
+    bool Ended() const override;
+    bool Screenshot(const std::string& path, std::string& error) override;
+
+    // ------------------------------------------------------------ from the page
+    // One animation frame of the browser, at its clock in milliseconds.
+    void AnimationFrame(double nowMs);
+    // kind: 0 down, 1 move, 2 up, 3 cancelled; x, y in the canvas's backing pixels.
+    void Pointer(int kind, int id, float x, float y);
+    void Wheel(float x, float y, float steps);
+
+    // A script: checked whole first (a bad line runs nothing), then one command a call so the
+    // page can let the browser breathe (and deliver network answers) in between.
+    int BeginScript(const std::string& text);
+    // 0: more to run, 1: the script ended (or quit), 2: a command failed.
+    int RunNextCommand();
+
+    // Frame cost on the page's own frames: scene and drawing, milliseconds, averaged.
+    double FrameCpuMs() const { return frameCpuMs_; }
+    // Runs n frames as the page would (each drawn) and returns their mean cost in milliseconds.
+    double MeasureFrames(int n);
+    // Canvas mapping for the page: scale, offsetX, offsetY, output width, output height.
+    void Mapping(float out[5]) const;
+    std::string RenderStatsJson() const;
+
+  private:
+    void InstallServices();
+    void MeasureCanvas();
+    // One frame of the game of dt seconds, drawn when drawing is on.
+    void Frame(float dt, bool draw);
+    void Draw();
+    void FlushOutput();
+
+    WebOptions options_;
+    std::unique_ptr<platform::WebGlRenderer> renderer_;
+    std::ostringstream out_, err_;
+    std::unique_ptr<Automation> automation_;
+    std::vector<Command> script_;
+    size_t nextCommand_ = 0;
+    bool scripting_ = false;
+    double lastFrameMs_ = -1;
+    bool firstFrameShown_ = false;
+    bool dirty_ = true;  // the shown frame is older than the game
+    double frameCpuMs_ = 0;
+    // Frame rate for the developer display.
+    double fps_ = 0, intervalMs_ = 0;
+};
+
+}  // namespace app

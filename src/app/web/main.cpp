@@ -1,0 +1,58 @@
+// main.cpp (browser): starts the game on the page and gives the page's script its entry points.
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "app/web/WebApp.h"
+
+namespace {
+// Lives as long as the page: the browser calls into it after main has returned.
+std::unique_ptr<app::WebApp> g_app;
+std::string g_text;  // the last text handed to the page
+}  // namespace
+
+int main() {
+    g_app = std::make_unique<app::WebApp>(app::WebOptions::FromPage());
+    std::string error;
+    if (!g_app->Start(error)) {
+        EM_ASM({ if (Module.onStartFailed) Module.onStartFailed(UTF8ToString($0)); }, error.c_str());
+        g_app.reset();
+        return 1;
+    }
+    return 0;
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void nm_pointer(int kind, int id, float x, float y) {
+    if (g_app) g_app->Pointer(kind, id, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void nm_wheel(float x, float y, float steps) {
+    if (g_app) g_app->Wheel(x, y, steps);
+}
+
+EMSCRIPTEN_KEEPALIVE int nm_script_begin(const char* text) {
+    return g_app ? g_app->BeginScript(text) : 2;
+}
+
+EMSCRIPTEN_KEEPALIVE int nm_script_step() {
+    return g_app ? g_app->RunNextCommand() : 2;
+}
+
+EMSCRIPTEN_KEEPALIVE double nm_measure_frames(int n) {
+    return g_app ? g_app->MeasureFrames(n) : 0;
+}
+
+// scale, offsetX, offsetY, output width, output height
+EMSCRIPTEN_KEEPALIVE void nm_mapping(float* out) {
+    if (g_app) g_app->Mapping(out);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* nm_render_stats() {
+    g_text = g_app ? g_app->RenderStatsJson() : "{}";
+    return g_text.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,173 @@
+// page.js: starts the game on the page. It checks that the browser can run it (a clear message
+// instead of a blank page when it cannot), shows the loading state until the first frame,
+// registers the service worker that keeps the game playable offline, and offers the automation
+// entry point:
+//
+//   const r = await numberMatch.run('press agree\nwait 4\nstate');
+//   r.status      0 when the script ended or quit, 2 when a line was bad or failed
+//   r.out, r.err  lines, as the desktop program prints them on standard output and error
+//   r.screenshots PNG bytes by the name a `screenshot NAME` line gave
+(function() {
+  'use strict';
+
+  var statusBox = document.getElementById('status');
+  var statusText = document.getElementById('status-text');
+  var canvas = document.getElementById('canvas');
+  var api = {};
+  window.numberMatch = api;
+
+  function show(zh, en, withReload) {
+    statusBox.classList.add('failed');
+    statusBox.classList.remove('gone');
+    statusText.textContent = '';
+    statusText.appendChild(document.createTextNode(zh));
+    statusText.appendChild(document.createElement('br'));
+    statusText.appendChild(document.createTextNode(en));
+    if (withReload) {
+      var button = document.createElement('button');
+      button.textContent = '重新开始 · Play again';
+      button.addEventListener('click', function() { location.reload(); });
+      statusBox.appendChild(button);
+    }
+    api.failed = zh + ' ' + en;
+  }
+
+  function hasWebGL2() {
+    try {
+      return !!document.createElement('canvas').getContext('webgl2');
+    } catch (e) {
+      return false;
+    }
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    show('这个浏览器不能运行 WebAssembly，所以无法开始游戏。',
+         'This browser cannot run WebAssembly, which the game needs. Please open it in a current browser.');
+    return;
+  }
+  if (!hasWebGL2()) {
+    show('这个浏览器不能使用 WebGL 2 图形，所以无法显示游戏。',
+         'This browser has no WebGL 2 graphics, which the game needs to draw. Please try a current browser, or turn hardware acceleration on.');
+    return;
+  }
+
+  // Offline play: the worker keeps this build. Browsers allow it on https and on this machine.
+  var secure = location.protocol === 'https:' || location.hostname === 'localhost' ||
+               location.hostname === '127.0.0.1';
+  if ('serviceWorker' in navigator && secure) {
+    api.serviceWorker = navigator.serviceWorker.register('sw.js').catch(function(e) {
+      console.warn('The game cannot be kept for offline play: ' + e);
+    });
+  }
+
+  var resolveReady, rejectReady, resolveFirstFrame;
+  api.ready = new Promise(function(resolve, reject) {
+    resolveReady = resolve;
+    rejectReady = reject;
+  });
+  api.firstFrame = new Promise(function(resolve) { resolveFirstFrame = resolve; });
+  api.ready.catch(function() {});
+
+  function start() {
+    createNumberMatch({
+      canvas: canvas,
+      onFirstFrame: function() {
+        api.firstFrameAt = performance.now();
+        statusBox.classList.add('gone');
+        resolveFirstFrame();
+      },
+      onStartFailed: function(why) {
+        show('游戏无法开始：' + why, 'The game could not start: ' + why);
+        rejectReady(new Error(why));
+      },
+      onQuit: function() {
+        show('游戏已退出。', 'The game has ended. You can close this page.', true);
+      },
+    }).then(function(module) {
+      api.module = module;
+      if (!api.failed) resolveReady(module);
+    }, function(e) {
+      show('游戏无法开始。', 'The game could not start: ' + e);
+      rejectReady(e);
+    });
+  }
+
+  var loader = document.createElement('script');
+  loader.src = 'numbermatch.js';
+  loader.onload = start;
+  loader.onerror = function() {
+    show('游戏文件没有加载成功，请检查网络后刷新。',
+         'The game files did not load. Check the connection and reload the page.');
+    rejectReady(new Error('numbermatch.js did not load'));
+  };
+  document.body.appendChild(loader);
+
+  // A macrotask turn without the 4 ms clamp of nested timers: the browser delivers network
+  // answers and paints between slices of a script.
+  var channel = new MessageChannel();
+  var turns = [];
+  channel.port1.onmessage = function() { turns.shift()(); };
+  function nextTurn(fn) {
+    turns.push(fn);
+    channel.port2.postMessage(0);
+  }
+
+  function runNow(module, text) {
+    var sink = {out: [], err: [], screenshots: {}};
+    module.automationSink = sink;
+    function result(status) {
+      module.automationSink = null;
+      return {status: status, out: sink.out, err: sink.err, screenshots: sink.screenshots};
+    }
+    if (module.ccall('nm_script_begin', 'number', ['string'], [text]) !== 0) {
+      return Promise.resolve(result(2));
+    }
+    return new Promise(function(resolve) {
+      function slice() {
+        var until = performance.now() + 12;
+        var step = 0;
+        do {
+          step = module._nm_script_step();
+        } while (step === 0 && performance.now() < until);
+        if (step === 0) {
+          nextTurn(slice);
+        } else {
+          resolve(result(step === 1 ? 0 : 2));
+        }
+      }
+      slice();
+    });
+  }
+
+  // Scripts run one after another, never interleaved.
+  var queue = Promise.resolve();
+  api.run = function(text) {
+    var job = queue.then(function() { return api.ready; }).then(function(module) {
+      return runNow(module, String(text));
+    });
+    queue = job.catch(function() {});
+    return job;
+  };
+
+  // Where a canvas point (1080 x 1920 reference units, y up) is in the page, for real touches.
+  api.clientPoint = function(x, y) {
+    var m = api.module;
+    var out = m._malloc(20);
+    m._nm_mapping(out);
+    var f = new Float32Array(m.HEAPF32.buffer, out, 5).slice();
+    m._free(out);
+    var r = canvas.getBoundingClientRect();
+    var px = f[1] + x * f[0], py = f[2] + (1920 - y) * f[0];
+    return {x: r.left + px * r.width / f[3], y: r.top + py * r.height / f[4]};
+  };
+
+  api.stats = function() {
+    var m = api.module;
+    return JSON.parse(m.UTF8ToString(m._nm_render_stats()));
+  };
+
+  // Mean cost of n frames, each updated and drawn, in milliseconds.
+  api.measureFrames = function(n) {
+    return api.module._nm_measure_frames(n);
+  };
+})();

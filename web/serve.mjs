@@ -1,0 +1,84 @@
+// serve.mjs: a small static server for the built page (node's own http module), used by
+// `scripts/play web` and by the browser tests. Usage: node serve.mjs SITE_FOLDER [PORT] [HOST]
+// Prints the addresses it serves on; PORT 0 picks a free one.
+import {createReadStream, statSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {networkInterfaces} from 'node:os';
+import {extname, join, normalize, sep} from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json; charset=utf-8',
+  '.json': 'application/json; charset=utf-8',
+  '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8',
+};
+
+// Resolves to {server, port}. Files outside root are never served.
+export function serve(root, port = 0, host = '127.0.0.1') {
+  const base = normalize(root) + sep;
+  const server = createServer((req, res) => {
+    let path;
+    try {
+      path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
+    if (path.endsWith('/')) path += 'index.html';
+    const file = normalize(join(base, path));
+    if (!file.startsWith(base)) {
+      res.writeHead(403).end();
+      return;
+    }
+    let info;
+    try {
+      info = statSync(file);
+    } catch {
+      res.writeHead(404, {'Content-Type': 'text/plain'}).end('not found');
+      return;
+    }
+    if (!info.isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, {
+      'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+      'Content-Length': info.size,
+      // The worker decides what is kept; the browser's own cache must not serve an old build.
+      'Cache-Control': 'no-cache',
+    });
+    if (req.method === 'HEAD') {
+      res.end();
+      return;
+    }
+    createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, () => resolve({server, port: server.address().port}));
+  });
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const [root, port = '8080', host = '0.0.0.0'] = process.argv.slice(2);
+  if (!root) {
+    console.error('usage: node serve.mjs SITE_FOLDER [PORT] [HOST]');
+    process.exit(2);
+  }
+  const {port: actual} = await serve(root, Number(port), host);
+  console.log(`Serving ${root}`);
+  console.log(`  on this machine:   http://localhost:${actual}/`);
+  if (host === '0.0.0.0') {
+    for (const list of Object.values(networkInterfaces()))
+      for (const a of list || [])
+        if (a.family === 'IPv4' && !a.internal)
+          console.log(`  on the same network: http://${a.address}:${actual}/`);
+    console.log('  (offline play needs https or localhost; over the network the game plays online only)');
+  }
+  console.log('Press Ctrl+C to stop.');
+}
