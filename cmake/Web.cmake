@@ -47,3 +47,16 @@ add_custom_command(
   COMMENT "Putting the page together in ${NM_WEB_SITE}"
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${NM_WEB_SITE}/sw.js)
+
+# ---------------------------------------------------------------- browser tests
+# Each file drives Debian's Chromium headless through playwright-core (tests/web/node_modules,
+# installed by scripts/install-deps). The state lines are compared with the native program's.
+set(NM_NATIVE_BINARY ${CMAKE_SOURCE_DIR}/build/debug/numbermatch CACHE FILEPATH
+    "The native program whose state lines the browser build must match")
+file(GLOB NM_WEB_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/*.test.mjs)
+foreach(t ${NM_WEB_TESTS})
+  get_filename_component(name ${t} NAME_WE)
+  add_test(NAME browser.${name} COMMAND ${NM_NODE} --test ${t})
+  set_tests_properties(browser.${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
+    "NM_SITE=${NM_WEB_SITE};NM_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;NM_NATIVE_BINARY=${NM_NATIVE_BINARY}")
+endforeach()

@@ -126,9 +126,15 @@
       function slice() {
         var until = performance.now() + 12;
         var step = 0;
-        do {
-          step = module._nm_script_step();
-        } while (step === 0 && performance.now() < until);
+        try {
+          do {
+            step = module._nm_script_step();
+          } while (step === 0 && performance.now() < until);
+        } catch (e) {
+          // The game stopped with a fault (an abort of the WebAssembly): the script cannot go on.
+          sink.err.push('the game stopped: ' + e);
+          step = 2;
+        }
         if (step === 0) {
           nextTurn(slice);
         } else {
@@ -159,6 +165,16 @@
     var r = canvas.getBoundingClientRect();
     var px = f[1] + x * f[0], py = f[2] + (1920 - y) * f[0];
     return {x: r.left + px * r.width / f[3], y: r.top + py * r.height / f[4]};
+  };
+
+  // The same for a named control (agree, tips, settings, ...); null when it is not on screen.
+  api.controlPoint = function(name) {
+    var m = api.module;
+    var out = m._malloc(8);
+    var shown = m.ccall('nm_control_center', 'number', ['string', 'number'], [String(name), out]);
+    var f = new Float32Array(m.HEAPF32.buffer, out, 2).slice();
+    m._free(out);
+    return shown ? api.clientPoint(f[0], f[1]) : null;
   };
 
   api.stats = function() {

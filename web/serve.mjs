@@ -18,7 +18,7 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
-// Resolves to {server, port}. Files outside root are never served.
+// Resolves to {server, port, stop}. Files outside root are never served.
 export function serve(root, port = 0, host = '127.0.0.1') {
   const base = normalize(root) + sep;
   const server = createServer((req, res) => {
@@ -58,9 +58,19 @@ export function serve(root, port = 0, host = '127.0.0.1') {
     }
     createReadStream(file).pipe(res);
   });
+  const sockets = new Set();
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
+  // Stops at once, kept-alive connections too.
+  const stop = () => new Promise((done) => {
+    for (const socket of sockets) socket.destroy();
+    server.close(() => done());
+  });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, host, () => resolve({server, port: server.address().port}));
+    server.listen(port, host, () => resolve({server, port: server.address().port, stop}));
   });
 }
 

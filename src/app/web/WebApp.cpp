@@ -68,7 +68,13 @@ WebOptions WebOptions::FromPage() {
     o.network = !(network && (*network == "0" || *network == "off" || *network == "false"));
     o.showFps = Flag("fps");
     o.verbose = Flag("verbose");
-    if (std::optional<std::string> url = Param("leaderboard")) o.leaderboardUrl = *url;
+    if (std::optional<std::string> url = Param("leaderboard")) {
+        if (url->rfind("http://", 0) == 0 || url->rfind("https://", 0) == 0)
+            o.leaderboardUrl = *url;
+        else
+            o.warning = "?leaderboard= needs an http:// or https:// address, not '" + *url +
+                        "'; the default score service is used";
+    }
     return o;
 }
 
@@ -82,6 +88,7 @@ WebApp::~WebApp() {
 void WebApp::InstallServices() {
     engine::Services& s = scene_->services();
     InstallLog(std::make_unique<ConsoleLog>(options_.verbose));
+    if (!options_.warning.empty()) engine::LogWarning(options_.warning);
     uint64_t seed = options_.seed ? *options_.seed
                                   : (static_cast<uint64_t>(std::random_device{}()) << 32) ^
                                         std::random_device{}();

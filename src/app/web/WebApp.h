@@ -28,6 +28,8 @@ struct WebOptions {
     bool showFps = false;
     bool verbose = false;
     std::string leaderboardUrl;
+    // A query value the page could not use, said in the log once the game starts.
+    std::string warning;
 
     static WebOptions FromPage();
 };

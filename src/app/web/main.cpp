@@ -50,6 +50,16 @@ EMSCRIPTEN_KEEPALIVE void nm_mapping(float* out) {
     if (g_app) g_app->Mapping(out);
 }
 
+// Canvas centre of a named control (the names of `press`); 0 when it is not on screen.
+EMSCRIPTEN_KEEPALIVE int nm_control_center(const char* name, float* out) {
+    engine::Vec2 p;
+    std::string error;
+    if (!g_app || !g_app->ControlCenter(name, p, error)) return 0;
+    out[0] = p.x;
+    out[1] = p.y;
+    return 1;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* nm_render_stats() {
     g_text = g_app ? g_app->RenderStatsJson() : "{}";
     return g_text.c_str();

@@ -71,19 +71,16 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
     return s;
 }
 
-// The canvas's first command is its background when it is an opaque plain quad over all of it;
-// the bars then take its colour, so on a phone the letterbox does not show.
-bool Background(const engine::DrawList& list, engine::Color& out) {
-    if (list.cmds.empty()) return false;
-    const engine::DrawCmd& c = list.cmds.front();
-    if (c.kind != engine::DrawCmd::Kind::Quad || c.clipped || c.color.a < 1 || c.texture != "white")
-        return false;
+// A plain, upright, unclipped quad over the whole canvas: the background and the backdrops that
+// dim it behind panels. They reach into the bars around the canvas too, so on a phone, whose
+// screen is taller than the canvas, the letterbox does not show.
+bool CoversCanvas(const engine::DrawCmd& c) {
+    if (c.kind != engine::DrawCmd::Kind::Quad || c.clipped || c.texture != "white") return false;
     const Vec2* p = c.corners;
-    if (p[0].x > 0 || p[0].y > 0 || p[2].x < engine::kCanvasWidth ||
-        p[2].y < engine::kCanvasHeight)
-        return false;
-    out = c.color;
-    return true;
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    return same(p[0].x, p[1].x) && same(p[2].x, p[3].x) && same(p[0].y, p[3].y) &&
+           same(p[1].y, p[2].y) && p[0].x <= 0 && p[0].y <= 0 && p[2].x >= engine::kCanvasWidth &&
+           p[2].y >= engine::kCanvasHeight;
 }
 
 }  // namespace
@@ -408,17 +405,29 @@ void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegi
     emscripten_webgl_make_context_current(context_);
     glViewport(0, 0, letterbox_.outputWidth, letterbox_.outputHeight);
     glScissor(0, 0, letterbox_.outputWidth, letterbox_.outputHeight);
-    engine::Color bar{18 / 255.0f, 18 / 255.0f, 22 / 255.0f, 1};
-    Background(list, bar);
-    glClearColor(bar.r, bar.g, bar.b, 1);
+    glClearColor(18 / 255.0f, 18 / 255.0f, 22 / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
 
     const float k = 1.0f / kAtlasSize;
+    const int whole[4] = {0, 0, letterbox_.outputWidth, letterbox_.outputHeight};
+    // The output's corners in canvas units, for quads that cover the canvas.
+    const Vec2 topLeft = letterbox_.ToCanvas({0, 0});
+    const Vec2 bottomRight = letterbox_.ToCanvas(
+        {static_cast<float>(letterbox_.outputWidth), static_cast<float>(letterbox_.outputHeight)});
+    const Vec2 screen[4] = {{topLeft.x, bottomRight.y},
+                            topLeft,
+                            {bottomRight.x, topLeft.y},
+                            bottomRight};
     for (const engine::DrawCmd& cmd : list.cmds) {
         if (cmd.color.a <= 0) continue;
         int clip[4];
         ClipFor(cmd, clip);
         if (clip[2] <= 0 || clip[3] <= 0) continue;
+        const Vec2* corners = cmd.corners;
+        if (CoversCanvas(cmd)) {
+            std::copy(whole, whole + 4, clip);
+            corners = screen;
+        }
         if (cmd.kind == engine::DrawCmd::Kind::Text) {
             AddText(cmd, clip);
             continue;
@@ -434,7 +443,7 @@ void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegi
             if (!t) continue;
         }
         if (t->repeat) {
-            AddQuad(RepeatTextureFor(*t), clip, cmd.corners, cmd.uv, Pack(cmd.color));
+            AddQuad(RepeatTextureFor(*t), clip, corners, cmd.uv, Pack(cmd.color));
             continue;
         }
         const Slot* s = ShapeSlot(*t);
@@ -446,7 +455,7 @@ void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegi
             uv[i].x = (s->x + engine::Clamp01(cmd.uv[i].x) * s->w) * k;
             uv[i].y = (s->y + engine::Clamp01(cmd.uv[i].y) * s->h) * k;
         }
-        AddQuad(atlas_, clip, cmd.corners, uv, Pack(cmd.color));
+        AddQuad(atlas_, clip, corners, uv, Pack(cmd.color));
     }
     Submit();
 }

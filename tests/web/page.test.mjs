@@ -1,0 +1,105 @@
+// page.test.mjs: the page around the game: a clear message instead of a blank page where
+// WebAssembly or WebGL is missing, the loading state, installability, and the quit screen.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+
+import {decodePng, openGame, phonePage, run, start} from './harness.mjs';
+
+let env;
+before(async () => {
+  env = await start();
+});
+after(() => env.close());
+
+async function statusText(page) {
+  return page.evaluate(() => document.getElementById('status-text').textContent);
+}
+
+test('without WebAssembly or WebGL 2 the page says so', async () => {
+  for (const [hide, words] of [['WebAssembly', /WebAssembly/], ['webgl2', /WebGL 2/]]) {
+    const {ctx, page, errors} = await phonePage(env);
+    try {
+      await page.addInitScript((what) => {
+        if (what === 'WebAssembly') {
+          delete window.WebAssembly;
+        } else {
+          const original = HTMLCanvasElement.prototype.getContext;
+          HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
+            return kind === 'webgl2' ? null : original.call(this, kind, ...rest);
+          };
+        }
+      }, hide);
+      await page.goto(env.url());
+      assert.match(await statusText(page), words);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('status')).opacity), '1');
+      assert.deepEqual(errors, []);
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
+test('a loading state shows until the first frame, then goes', async () => {
+  const {ctx, page} = await phonePage(env);
+  try {
+    await page.goto(env.url('automation=1&network=0'));
+    assert.equal(await page.evaluate(() => document.getElementById('status').classList.contains('gone')) &&
+                     await page.evaluate(() => numberMatch.firstFrameAt === undefined),
+                 false, 'the loader is up while nothing is drawn');
+    await page.evaluate(() => numberMatch.firstFrame);
+    assert.equal(await page.evaluate(() => document.getElementById('status').classList.contains('gone')), true);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('the page is installable: manifest, icons, a worker in charge', async () => {
+  const {ctx, page} = await phonePage(env);
+  try {
+    await openGame(page, env.url('automation=1&network=0'));
+    const manifest = await (await page.request.get(env.origin + '/manifest.webmanifest')).json();
+    assert.equal(manifest.display, 'fullscreen');
+    assert.equal(manifest.orientation, 'portrait');
+    assert.ok(manifest.start_url && manifest.name && manifest.short_name);
+    const sizes = [];
+    for (const icon of manifest.icons) {
+      const res = await page.request.get(env.origin + '/' + icon.src);
+      assert.equal(res.headers()['content-type'], 'image/png');
+      const img = decodePng(await res.body());
+      assert.equal(`${img.width}x${img.height}`, icon.sizes);
+      sizes.push(icon.sizes + ' ' + icon.purpose);
+    }
+    assert.ok(sizes.includes('512x512 maskable') && sizes.includes('192x192 any'), sizes.join());
+    const registered = await page.evaluate(async () => !!(await navigator.serviceWorker.ready).active);
+    assert.equal(registered, true);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('refusing consent ends the game with a way back in', async () => {
+  const {ctx, page} = await phonePage(env);
+  try {
+    await openGame(page, env.url('automation=1&network=0'));
+    const r = await run(page, 'frames 5\npress disagree\nframes 5\nstate');
+    assert.equal(r.status, 0);
+    assert.deepEqual(r.out, [], 'nothing runs after the game has ended');
+    await page.waitForFunction(() => document.getElementById('status-text').textContent.includes('已退出'));
+    assert.equal(await page.locator('#status button').count(), 1);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('a bad script line is refused whole, naming the line', async () => {
+  const {ctx, page} = await phonePage(env);
+  try {
+    await openGame(page, env.url('automation=1&network=0'));
+    const r = await run(page, 'frames 5\nstate\nfly away\nstate');
+    assert.equal(r.status, 2);
+    assert.deepEqual(r.out, [], 'nothing ran');
+    assert.match(r.err.join('\n'), /^line 3: unknown command 'fly'/);
+  } finally {
+    await ctx.close();
+  }
+});

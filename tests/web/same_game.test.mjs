@@ -1,0 +1,70 @@
+// same_game.test.mjs: with the same seed and script, the browser build's state lines equal the
+// native headless program's, line for line: frame, board, score, items, record and the rest.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {nativeBinary, openGame, phonePage, recordKey, returningRecord, run, sourceDir, start} from './harness.mjs';
+
+let env;
+before(async () => {
+  env = await start();
+});
+after(() => env.close());
+
+function native(script, record) {
+  assert.ok(existsSync(nativeBinary),
+            `no native program at ${nativeBinary}: build the debug preset first (scripts/test does)`);
+  const dir = mkdtempSync(join(tmpdir(), 'nm-native-'));
+  try {
+    if (record) writeFileSync(join(dir, 'userdata.json'), record);
+    const file = join(dir, 'script.txt');
+    writeFileSync(file, script);
+    return execFileSync(nativeBinary, ['--headless', '--no-network', '--seed', '7', '--data-dir', dir,
+                                       '--script', file],
+                        {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']})
+        .split('\n')
+        .filter((l) => l.length > 0);
+  } finally {
+    rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+async function browser(script, record) {
+  const {ctx, page} = await phonePage(env);
+  try {
+    if (record) {
+      // The record goes in before the game reads it: set on the origin, then the game opened.
+      await page.goto(env.origin + '/version.txt');
+      await page.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, record]);
+    }
+    await openGame(page, env.url('seed=7&automation=1&network=0'));
+    const r = await run(page, script);
+    assert.equal(r.status, 0, r.err.join('\n'));
+    return r.out;
+  } finally {
+    await ctx.close();
+  }
+}
+
+function assertSameLines(web, desktop) {
+  assert.ok(desktop.length > 0, 'the native program printed no state');
+  for (let i = 0; i < Math.max(web.length, desktop.length); ++i)
+    assert.equal(web[i], desktop[i], `state line ${i + 1} differs`);
+}
+
+test('the whole game plays the same in the browser as natively', async () => {
+  const script = readFileSync(join(sourceDir, 'tests/e2e/scripts/whole_game.txt'), 'utf8');
+  assertSameLines(await browser(script), native(script));
+});
+
+test('the seed deals the same boards and hints in both builds', async () => {
+  // Normal levels dealt by the seed, hints chosen by it, a restart's new deal and an expansion.
+  const script = ['wait 4', 'state', 'press tips', 'wait 1', 'state', 'press settings', 'wait 1', 'press restart', 'wait 5',
+                  'state', 'press expand', 'wait 3', 'state', 'tap 0', 'tap 1', 'wait 1', 'state']
+                     .join('\n');
+  assertSameLines(await browser(script, returningRecord), native(script, returningRecord));
+});
