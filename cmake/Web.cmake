@@ -38,7 +38,7 @@ set_target_properties(make_icons PROPERTIES SUFFIX ".js")
 find_program(NM_NODE node REQUIRED)
 set(NM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
                    ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/sw.js
-                   ${CMAKE_SOURCE_DIR}/web/build-site.mjs)
+                   ${CMAKE_SOURCE_DIR}/web/build-site.mjs ${CMAKE_SOURCE_DIR}/web/png.mjs)
 add_custom_command(
   OUTPUT ${NM_WEB_SITE}/sw.js ${NM_WEB_SITE}/index.html
   COMMAND ${NM_NODE} --no-experimental-fetch $<TARGET_FILE:make_icons> ${NM_WEB_SITE}

@@ -6,6 +6,8 @@ import {createHash} from 'node:crypto';
 import {copyFileSync, readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 
+import {decodePng, encodePng} from './png.mjs';
+
 const [source, site] = process.argv.slice(2);
 if (!source || !site) {
   console.error('usage: node build-site.mjs WEB_SOURCE_FOLDER SITE_FOLDER');
@@ -13,8 +15,12 @@ if (!source || !site) {
 }
 for (const f of ['index.html', 'page.js', 'manifest.webmanifest']) copyFileSync(join(source, f), join(site, f));
 
+// The icons as drawn are stored uncompressed; served as they are they would outweigh the game.
+const icons = ['icon-180.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
+for (const f of icons) writeFileSync(join(site, f), encodePng(decodePng(readFileSync(join(site, f)))));
+
 const cached = ['index.html', 'page.js', 'manifest.webmanifest', 'numbermatch.js', 'numbermatch.wasm',
-                'icon-180.png', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
+                ...icons];
 const hash = createHash('sha256');
 for (const f of cached) hash.update(f).update(readFileSync(join(site, f)));
 const version = hash.digest('hex').slice(0, 16);

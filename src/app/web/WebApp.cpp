@@ -289,16 +289,22 @@ int WebApp::RunNextCommand() {
 }
 
 double WebApp::MeasureFrames(int n) {
-    double total = 0;
+    double update = 0, draw = 0;
     for (int i = 0; i < n; ++i) {
         double t0 = nm_page_now_ms();
         scene_->Frame(kScriptDt);
         if (options_.automation) scene_->BuildDrawList();
+        double t1 = nm_page_now_ms();
         Draw();
-        total += nm_page_now_ms() - t0;
+        double t2 = nm_page_now_ms();
+        update += t1 - t0;
+        draw += t2 - t1;
     }
     dirty_ = false;
-    return n > 0 ? total / n : 0;
+    if (n <= 0) return 0;
+    measuredUpdateMs_ = update / n;
+    measuredDrawMs_ = draw / n;
+    return (update + draw) / n;
 }
 
 void WebApp::Mapping(float out[5]) const {
@@ -313,6 +319,8 @@ void WebApp::Mapping(float out[5]) const {
 std::string WebApp::RenderStatsJson() const {
     const platform::WebRenderStats& s = renderer_->stats();
     return "{\"frameCpuMs\":" + std::to_string(frameCpuMs_) +
+           ",\"measuredUpdateMs\":" + std::to_string(measuredUpdateMs_) +
+           ",\"measuredDrawMs\":" + std::to_string(measuredDrawMs_) +
            ",\"batches\":" + std::to_string(s.batches) + ",\"quads\":" + std::to_string(s.quads) +
            ",\"texts\":" + std::to_string(s.texts) +
            ",\"textRenders\":" + std::to_string(s.textRenders) +

@@ -88,6 +88,8 @@ class WebApp : public GameSession {
     bool firstFrameShown_ = false;
     bool dirty_ = true;  // the shown frame is older than the game
     double frameCpuMs_ = 0;
+    // The split of the last MeasureFrames: scene update (with the draw list) and drawing.
+    double measuredUpdateMs_ = 0, measuredDrawMs_ = 0;
     // Frame rate for the developer display.
     double fps_ = 0, intervalMs_ = 0;
 };

@@ -1,0 +1,79 @@
+// bench.mjs: the browser build's figures, in Debian's headless Chromium (software WebGL) on a
+// phone-sized page: page load to the first frame, the cost of a frame at a 2,240-position
+// 9-column board, and the build's transferred size. Prints them; asserts nothing.
+// Usage: node bench/web/bench.mjs [SITE_FOLDER]   (default build/web/site; build the web preset)
+import {readdirSync, readFileSync, statSync} from 'node:fs';
+import {join} from 'node:path';
+import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
+
+import {openGame, phonePage, recordKey, returningRecord, run, siteDir, start} from '../../tests/web/harness.mjs';
+
+const site = process.argv[2] || siteDir;
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const kb = (n) => (n / 1024).toFixed(0) + ' KB';
+
+// ---------------------------------------------------------------- size
+let raw = 0, gz = 0, br = 0;
+const rows = [];
+for (const f of readdirSync(site).sort()) {
+  if (!statSync(join(site, f)).isFile()) continue;
+  const data = readFileSync(join(site, f));
+  const g = gzipSync(data, {level: 9}).length;
+  const b = brotliCompressSync(data, {params: {[constants.BROTLI_PARAM_QUALITY]: 11}}).length;
+  raw += data.length;
+  gz += g;
+  br += b;
+  rows.push(`  ${f.padEnd(24)} ${kb(data.length).padStart(8)} ${kb(g).padStart(8)} gzip ${kb(b).padStart(8)} brotli`);
+}
+console.log('transferred size (every file of the page):');
+console.log(rows.join('\n'));
+console.log(`  ${'total'.padEnd(24)} ${kb(raw).padStart(8)} ${kb(gz).padStart(8)} gzip ${kb(br).padStart(8)} brotli`);
+
+const env = await start();
+try {
+  // ---------------------------------------------------------------- load
+  const loads = [];
+  for (let i = 0; i < 5; ++i) {
+    const {ctx, page} = await phonePage(env);
+    await openGame(page, env.url('automation=1&network=0'));
+    loads.push(await page.evaluate(() => numberMatch.firstFrameAt));
+    await ctx.close();
+  }
+  console.log(`page load to first frame (fresh browser profile, localhost): median ${median(loads).toFixed(0)} ms, ` +
+              `min ${Math.min(...loads).toFixed(0)} ms over ${loads.length}`);
+
+  // ---------------------------------------------------------------- frame
+  let seed = 7;
+  const digits = Array.from({length: 2240}, () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return 1 + (seed % 9);
+  });
+  for (const live of [false, true]) {
+    const {ctx, page} = await phonePage(env);
+    await page.goto(env.origin + '/version.txt');
+    await page.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);
+    await openGame(page, env.url(`seed=7&network=0${live ? '' : '&automation=1'}`));
+    const r = await run(page, `wait 4\ndeal 9 ${digits.join(' ')}\nwait 2\nstate`);
+    if (r.status !== 0) throw new Error(r.err.join('\n'));
+    const positions = r.states[0].totalCells;
+    if (live) {
+      // The page's own frames on requestAnimationFrame, averaged by the game.
+      await page.waitForTimeout(5000);
+      const s = await page.evaluate(() => numberMatch.stats());
+      console.log(`frame CPU on the page's own frames at ${positions} positions: ${s.frameCpuMs.toFixed(2)} ms ` +
+                  `(${s.batches} draw calls, ${s.quads} quads, ${s.texts} texts)`);
+    } else {
+      await page.evaluate(() => numberMatch.measureFrames(60));
+      const ms = [];
+      for (let i = 0; i < 5; ++i) ms.push(await page.evaluate(() => numberMatch.measureFrames(120)));
+      const s = await page.evaluate(() => numberMatch.stats());
+      console.log(`frame CPU (update + draw, 5 x 120 frames) at ${positions} positions: median ` +
+                  `${median(ms).toFixed(2)} ms, min ${Math.min(...ms).toFixed(2)} ms; last run ` +
+                  `${s.measuredUpdateMs.toFixed(2)} ms update and draw list, ${s.measuredDrawMs.toFixed(2)} ms drawing ` +
+                  `(${s.batches} draw calls, ${s.quads} quads, ${s.texts} texts, ${s.atlasResets} atlas resets)`);
+    }
+    await ctx.close();
+  }
+} finally {
+  await env.close();
+}
