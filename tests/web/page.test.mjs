@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {decodePng, openGame, phonePage, run, start} from './harness.mjs';
+import {decodePng, distance, hex, openGame, phonePage, pixel, run, start} from './harness.mjs';
 
 let env;
 before(async () => {
@@ -99,6 +99,32 @@ test('a bad script line is refused whole, naming the line', async () => {
     assert.equal(r.status, 2);
     assert.deepEqual(r.out, [], 'nothing ran');
     assert.match(r.err.join('\n'), /^line 3: unknown command 'fly'/);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('the game draws again after the browser takes its graphics away and gives them back', async () => {
+  const {ctx, page, errors} = await phonePage(env);
+  try {
+    await openGame(page, env.url('seed=7&automation=1&network=0'));
+    assert.equal((await run(page, 'frames 5\npress agree\nwait 4')).status, 0);
+    await page.evaluate(async () => {
+      const lose = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      lose.loseContext();
+      await new Promise((r) => setTimeout(r, 100));
+      lose.restoreContext();
+      await new Promise((r) => setTimeout(r, 100));
+    });
+    const r = await run(page, 'state\nscreenshot web_restored.png');
+    assert.equal(r.status, 0, r.err.join('\n'));
+    const img = decodePng(r.screenshots['web_restored.png']);
+    // The tutorial's first cell (an 8, slate) is drawn where it belongs.
+    const [cx, cy] = r.states[0].cellCenters[0];
+    const scale = img.width / 1080, oy = (img.height - 1920 * scale) / 2;
+    const at = pixel(img, Math.round((cx - 36) * scale), Math.round(oy + (1920 - cy - 36) * scale));
+    assert.ok(distance(at, hex(0x4a5568)) <= 14, `cell pixel ${at}`);
+    assert.deepEqual(errors, []);
   } finally {
     await ctx.close();
   }

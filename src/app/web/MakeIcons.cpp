@@ -18,7 +18,8 @@ struct Canvas {
     int size;
     std::vector<float> rgba;  // straight alpha, 0..1
 
-    explicit Canvas(int s) : size(s), rgba(static_cast<size_t>(s) * static_cast<size_t>(s) * 4, 0) {}
+    explicit Canvas(int s)
+        : size(s), rgba(static_cast<size_t>(s) * static_cast<size_t>(s) * 4, 0) {}
 
     // Source-over of a white shape texture tinted with c, its top-left corner at x, y.
     void Draw(const engine::Texture& t, int x, int y, Color c) {
@@ -44,7 +45,8 @@ struct Canvas {
     std::vector<uint8_t> Bytes() const {
         std::vector<uint8_t> out(rgba.size());
         for (size_t i = 0; i < rgba.size(); ++i)
-            out[i] = static_cast<uint8_t>(std::lround(std::fmin(std::fmax(rgba[i], 0.f), 1.f) * 255));
+            out[i] =
+                static_cast<uint8_t>(std::lround(std::fmin(std::fmax(rgba[i], 0.f), 1.f) * 255));
         return out;
     }
 };
@@ -78,8 +80,8 @@ std::vector<uint8_t> Icon(int size, bool maskable) {
         int x = static_cast<int>(std::lround(x0 + col * (cell + gap)));
         int y = static_cast<int>(std::lround(x0 + row * (cell + gap)));
         bool lit = i == 3 || i == 4;
-        Color color =
-            lit ? game::theme::kCellSelected : game::theme::kCellColors[static_cast<size_t>(kDigits[i])];
+        Color color = lit ? game::theme::kCellSelected
+                          : game::theme::kCellColors[static_cast<size_t>(kDigits[i])];
         c.Draw(tile, x, y, color);
     }
     return c.Bytes();
@@ -98,9 +100,11 @@ int main(int argc, char** argv) {
         int size;
         bool maskable;
     };
-    for (const Out& o : {Out{"icon-180.png", 180, true}, Out{"icon-192.png", 192, false},
-                         Out{"icon-512.png", 512, false}, Out{"icon-maskable-512.png", 512, true}}) {
-        std::string error = platform::WritePng(dir + "/" + o.name, o.size, o.size, Icon(o.size, o.maskable));
+    for (const Out& o :
+         {Out{"icon-180.png", 180, true}, Out{"icon-192.png", 192, false},
+          Out{"icon-512.png", 512, false}, Out{"icon-maskable-512.png", 512, true}}) {
+        std::string error =
+            platform::WritePng(dir + "/" + o.name, o.size, o.size, Icon(o.size, o.maskable));
         if (!error.empty()) {
             std::fprintf(stderr, "make_icons: %s: %s\n", o.name, error.c_str());
             return 1;

@@ -93,7 +93,8 @@ void WebApp::InstallServices() {
                                   : (static_cast<uint64_t>(std::random_device{}()) << 32) ^
                                         std::random_device{}();
     s.random->Seed(seed);
-    InstallDevices(std::make_unique<platform::WebAudio>(), std::make_unique<platform::WebVibrator>());
+    InstallDevices(std::make_unique<platform::WebAudio>(),
+                   std::make_unique<platform::WebVibrator>());
     if (platform::BrowserStorage::Available()) {
         s.files = std::make_unique<platform::BrowserStorage>();
     } else {
@@ -273,8 +274,8 @@ int WebApp::RunNextCommand() {
     int status = 1;
     if (scripting_ && nextCommand_ < script_.size() && !Ended() && !automation_->quitCommand()) {
         status = automation_->Run({script_[nextCommand_++]}) == 0 ? 0 : 2;
-        if (status == 0 && (nextCommand_ >= script_.size() || Ended() ||
-                            automation_->quitCommand()))
+        if (status == 0 &&
+            (nextCommand_ >= script_.size() || Ended() || automation_->quitCommand()))
             status = 1;
     }
     FlushOutput();

@@ -16,7 +16,11 @@ int main() {
     g_app = std::make_unique<app::WebApp>(app::WebOptions::FromPage());
     std::string error;
     if (!g_app->Start(error)) {
-        EM_ASM({ if (Module.onStartFailed) Module.onStartFailed(UTF8ToString($0)); }, error.c_str());
+        EM_ASM(
+            {
+                if (Module.onStartFailed) Module.onStartFailed(UTF8ToString($0));
+            },
+            error.c_str());
         g_app.reset();
         return 1;
     }

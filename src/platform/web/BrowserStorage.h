@@ -1,6 +1,7 @@
-// BrowserStorage.h: engine::IFiles on the browser's local storage, one key a file ("<root>/<name>"),
-// the value holding the file's exact bytes. One setItem replaces a value whole or not at all, so
-// an atomic write is a plain write here; a full or refused storage makes the write fail.
+// BrowserStorage.h: engine::IFiles on the browser's local storage, one key a file
+// ("<root>/<name>"), the value holding the file's exact bytes. One setItem replaces a value whole
+// or not at all, so an atomic write is a plain write here; a full or refused storage makes the
+// write fail.
 #pragma once
 
 #include <string>

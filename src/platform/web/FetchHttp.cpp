@@ -30,7 +30,8 @@ void FetchHttp::Send(engine::HttpRequest req,
     nlohmann::json headers = nlohmann::json::object();
     for (const auto& [name, value] : req.headers)
         headers[name] = value;
-    std::string headersJson = headers.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string headersJson =
+        headers.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     nm_fetch(id, req.method.c_str(), req.url.c_str(), headersJson.c_str(),
              reinterpret_cast<const uint8_t*>(req.body.data()), static_cast<int>(req.body.size()),
              kMaxBody, static_cast<int>(timeoutMs_));
@@ -58,7 +59,7 @@ void FetchHttp::Poll() {
 }  // namespace platform
 
 extern "C" EMSCRIPTEN_KEEPALIVE void nm_fetch_done(int id, int kind, int status, char* error,
-                                                  uint8_t* body, int bodyLength, int truncated) {
+                                                   uint8_t* body, int bodyLength, int truncated) {
     engine::HttpResponse r;
     r.result = kind == 0   ? engine::HttpResult::Success
                : kind == 2 ? engine::HttpResult::ProtocolError

@@ -19,7 +19,8 @@ class FetchHttp : public engine::IHttp {
     FetchHttp(const FetchHttp&) = delete;
     FetchHttp& operator=(const FetchHttp&) = delete;
 
-    void Send(engine::HttpRequest req, std::function<void(const engine::HttpResponse&)> done) override;
+    void Send(engine::HttpRequest req,
+              std::function<void(const engine::HttpResponse&)> done) override;
     void Poll() override;
 
     static constexpr int kMaxBody = 64 * 1024;

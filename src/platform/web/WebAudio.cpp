@@ -18,9 +18,8 @@ bool WebAudio::Prepare(const std::string& clip) {
     if (nm_audio_has(clip.c_str())) return true;
     if (failed_.count(clip) || !HasClip(clip)) return false;
     std::vector<float> samples = SynthesizeClip(clip);
-    if (samples.empty() ||
-        !nm_audio_make(clip.c_str(), samples.data(), static_cast<int>(samples.size()),
-                       kSynthRate)) {
+    if (samples.empty() || !nm_audio_make(clip.c_str(), samples.data(),
+                                          static_cast<int>(samples.size()), kSynthRate)) {
         failed_.insert(clip);
         return false;
     }

@@ -122,7 +122,29 @@ bool WebGlRenderer::Init(std::string& error) {
         return false;
     }
     emscripten_webgl_make_context_current(context_);
+    emscripten_set_webglcontextlost_callback("#canvas", this, EM_FALSE, &OnContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", this, EM_FALSE, &OnContextRestored);
+    return CreateResources(error);
+}
 
+int WebGlRenderer::OnContextLost(int, const void*, void* self) {
+    static_cast<WebGlRenderer*>(self)->lost_ = true;
+    return EM_TRUE;  // asks the browser to give the context back
+}
+
+int WebGlRenderer::OnContextRestored(int, const void*, void* self) {
+    auto* r = static_cast<WebGlRenderer*>(self);
+    // Every object of the old context is gone with it.
+    r->repeats_.clear();
+    r->indexCapacity_ = 0;
+    std::string error;
+    r->lost_ = !r->CreateResources(error);
+    if (r->lost_) engine::LogError("The graphics could not be made again: " + error);
+    return EM_TRUE;
+}
+
+bool WebGlRenderer::CreateResources(std::string& error) {
+    emscripten_webgl_make_context_current(context_);
     GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
     GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
     if (!vs || !fs) return false;
@@ -187,6 +209,7 @@ void WebGlRenderer::ResetAtlas() {
     shapes_.clear();
     texts_.clear();
     textIndex_.clear();
+    freeText_.clear();
     glBindTexture(GL_TEXTURE_2D, atlas_);
     // A texture made without pixels starts transparent, padding included.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -203,6 +226,34 @@ bool WebGlRenderer::Place(int w, int h, Slot& slot) {
         ResetAtlas();
         if (!packer_.Place(w, h, slot.x, slot.y)) return false;
     }
+    slot.w = slot.roomW = w;
+    slot.h = slot.roomH = h;
+    return true;
+}
+
+bool WebGlRenderer::ReuseTextSpace(int w, int h, Slot& slot) {
+    // A counting score makes a new text every frame; reusing the space of the texts it pushed
+    // out of the cache keeps the atlas from filling up and starting over.
+    auto best = freeText_.end();
+    long bestArea = 0;
+    for (auto it = freeText_.begin(); it != freeText_.end(); ++it) {
+        long area = static_cast<long>(it->roomW) * it->roomH;
+        if (it->roomW < w || it->roomH < h || area > 4L * w * h) continue;
+        if (best == freeText_.end() || area < bestArea) {
+            best = it;
+            bestArea = area;
+        }
+    }
+    if (best == freeText_.end()) return false;
+    slot = *best;
+    *best = freeText_.back();
+    freeText_.pop_back();
+    // The old text goes: the new one may be smaller, and filtering reads a pixel past its edge.
+    scratch_.assign(static_cast<size_t>(slot.roomW) * static_cast<size_t>(slot.roomH) * 4, 0);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x, slot.y, slot.roomW, slot.roomH, GL_RGBA,
+                    GL_UNSIGNED_BYTE, scratch_.data());
     slot.w = w;
     slot.h = h;
     return true;
@@ -217,8 +268,8 @@ void WebGlRenderer::UploadShape(const engine::Texture& t, const Slot& slot) {
         int sy = std::clamp(y - p, 0, h - 1);
         for (int x = 0; x < W; ++x) {
             int sx = std::clamp(x - p, 0, w - 1);
-            uint32_t px = t.rgba[static_cast<size_t>(sy) * static_cast<size_t>(w) +
-                                 static_cast<size_t>(sx)];
+            uint32_t px =
+                t.rgba[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)];
             uint32_t a = px >> 24;
             uint8_t* out = &scratch_[(static_cast<size_t>(y) * static_cast<size_t>(W) +
                                       static_cast<size_t>(x)) *
@@ -269,15 +320,17 @@ const WebGlRenderer::Slot* WebGlRenderer::TextSlot(const std::string& text, int 
     int size[2] = {0, 0};
     nm_text_measure(text.c_str(), pixelSize, bold ? 1 : 0, size);
     Slot slot;
-    if (size[0] <= 0 || size[1] <= 0 || !Place(size[0], size[1], slot)) return nullptr;
+    if (size[0] <= 0 || size[1] <= 0) return nullptr;
+    if (!ReuseTextSpace(size[0], size[1], slot) && !Place(size[0], size[1], slot)) return nullptr;
     nm_text_upload(text.c_str(), pixelSize, bold ? 1 : 0, atlas_, slot.x, slot.y);
     ++stats_.textRenders;
-    texts_.push_front(TextEntry{key, slot});
-    textIndex_[key] = texts_.begin();
-    while (texts_.size() > maxTexts) {
+    while (texts_.size() >= maxTexts) {
+        freeText_.push_back(texts_.back().slot);
         textIndex_.erase(texts_.back().key);
         texts_.pop_back();
     }
+    texts_.push_front(TextEntry{key, slot});
+    textIndex_[key] = texts_.begin();
     return &texts_.front().slot;
 }
 
@@ -387,8 +440,7 @@ void WebGlRenderer::Submit() {
             glBindTexture(GL_TEXTURE_2D, b.texture);
             bound = b.texture;
         }
-        glScissor(b.clip[0], letterbox_.outputHeight - b.clip[1] - b.clip[3], b.clip[2],
-                  b.clip[3]);
+        glScissor(b.clip[0], letterbox_.outputHeight - b.clip[1] - b.clip[3], b.clip[2], b.clip[3]);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(b.firstIndex * sizeof(uint32_t)));
         ++stats_.batches;
@@ -401,7 +453,7 @@ void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegi
     size_t resets = stats_.atlasResets;
     stats_ = {};
     stats_.atlasResets = resets;
-    if (!context_) return;
+    if (!context_ || lost_) return;
     emscripten_webgl_make_context_current(context_);
     glViewport(0, 0, letterbox_.outputWidth, letterbox_.outputHeight);
     glScissor(0, 0, letterbox_.outputWidth, letterbox_.outputHeight);
@@ -414,10 +466,8 @@ void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegi
     const Vec2 topLeft = letterbox_.ToCanvas({0, 0});
     const Vec2 bottomRight = letterbox_.ToCanvas(
         {static_cast<float>(letterbox_.outputWidth), static_cast<float>(letterbox_.outputHeight)});
-    const Vec2 screen[4] = {{topLeft.x, bottomRight.y},
-                            topLeft,
-                            {bottomRight.x, topLeft.y},
-                            bottomRight};
+    const Vec2 screen[4] = {
+        {topLeft.x, bottomRight.y}, topLeft, {bottomRight.x, topLeft.y}, bottomRight};
     for (const engine::DrawCmd& cmd : list.cmds) {
         if (cmd.color.a <= 0) continue;
         int clip[4];
@@ -461,7 +511,7 @@ void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegi
 }
 
 void WebGlRenderer::DrawFrameRate(double fps, double intervalMs, double nowSeconds) {
-    if (!context_) return;
+    if (!context_ || lost_) return;
     if (fpsShownAt_ < 0 || nowSeconds - fpsShownAt_ >= 0.5) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "FPS: %.1f", fps);
@@ -517,7 +567,7 @@ void WebGlRenderer::DrawFrameRate(double fps, double intervalMs, double nowSecon
 }
 
 bool WebGlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-    if (!context_) return false;
+    if (!context_ || lost_) return false;
     width = letterbox_.outputWidth;
     height = letterbox_.outputHeight;
     size_t row = static_cast<size_t>(width) * 4;

@@ -38,6 +38,9 @@ class WebGlRenderer {
 
     // Makes the WebGL 2 context on the page's canvas (id "canvas"); false with the reason.
     bool Init(std::string& error);
+    // A phone may take the context away (an app in the background); nothing is drawn until the
+    // browser gives it back, and then everything is made again.
+    bool lost() const { return lost_; }
     // The canvas's backing size in pixels.
     void Resize(int width, int height);
     const Letterbox& letterbox() const { return letterbox_; }
@@ -60,6 +63,7 @@ class WebGlRenderer {
     struct Slot {
         int x = 0, y = 0, w = 0, h = 0;  // in atlas pixels, padding excluded
         int version = -1;
+        int roomW = 0, roomH = 0;  // the space placed for it, which a later text may reuse
     };
     struct TextKey {
         std::string text;
@@ -90,7 +94,14 @@ class WebGlRenderer {
         int version = -1;
     };
 
+    // The program, buffers and atlas; again after a lost context comes back.
+    bool CreateResources(std::string& error);
+    static int OnContextLost(int, const void*, void* self);
+    static int OnContextRestored(int, const void*, void* self);
+
     const Slot* ShapeSlot(const engine::Texture& t);
+    // A dropped text's space that fits w x h without wasting most of it, taken off the list.
+    bool ReuseTextSpace(int w, int h, Slot& slot);
     const Slot* TextSlot(const std::string& text, int pixelSize, bool bold);
     GLuint RepeatTextureFor(const engine::Texture& t);
     // Places w x h in the atlas, starting it over once when full.
@@ -106,6 +117,7 @@ class WebGlRenderer {
     void ClipFor(const engine::DrawCmd& cmd, int out[4]) const;
 
     int context_ = 0;
+    bool lost_ = false;
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0, vao_ = 0;
     GLint scaleUniform_ = -1;
     size_t indexCapacity_ = 0;  // quads the index buffer holds
@@ -113,6 +125,7 @@ class WebGlRenderer {
     AtlasPacker packer_{kAtlasSize, kAtlasSize, kPadding};
     std::unordered_map<std::string, Slot> shapes_;
     std::list<TextEntry> texts_;  // front = most recently used
+    std::vector<Slot> freeText_;  // space of texts the cache dropped, until the atlas starts over
     std::unordered_map<TextKey, std::list<TextEntry>::iterator, TextKeyHash> textIndex_;
     std::map<std::string, RepeatTexture> repeats_;
     std::vector<std::string> missingReported_;
