@@ -66,6 +66,9 @@ Scene::~Scene() {
     tweens_->KillAll();
     roots_.clear();
     tweens_.reset();
+    // After the nodes, newest first: the last component to go may still have used them.
+    while (!locals_.empty())
+        locals_.pop_back();
     if (g_scene == this) {
         g_scene = previous_;
         if (previous_) {

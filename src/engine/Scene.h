@@ -96,8 +96,32 @@ class Scene {
     // Developer frame-rate display and target (set by the scene; the platform paces to it).
     int targetFrameRate = 60;
 
+    // Objects that belong to this scene rather than to the process, one of each type: made on
+    // first use and destroyed after the scene's nodes, so components may use them to the end.
+    // A game keeps its state and its user-record store here, so every scene starts afresh.
+    template <class T>
+    T& Local() {
+        if (T* found = FindLocal<T>()) return *found;
+        auto made = std::make_shared<T>();
+        T* raw = made.get();
+        locals_.push_back({&kLocalKey<T>, std::move(made)});
+        return *raw;
+    }
+    template <class T>
+    T* FindLocal() const {
+        for (const LocalEntry& e : locals_)
+            if (e.key == &kLocalKey<T>) return static_cast<T*>(e.object.get());
+        return nullptr;
+    }
+
   private:
     friend class Node;
+    template <class T>
+    static constexpr char kLocalKey = 0;  // its address names the type
+    struct LocalEntry {
+        const char* key;
+        std::shared_ptr<void> object;
+    };
     void RunUpdates();
     void FlushDestroyed();
     void CollectUpdates(Node* n);
@@ -121,6 +145,7 @@ class Scene {
     };
     std::vector<UpdateEntry> updateList_;
     Scene* previous_ = nullptr;
+    std::vector<LocalEntry> locals_;
 };
 
 // Shortcuts to the current scene.
