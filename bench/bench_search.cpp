@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "engine/Scene.h"
+#include "game/BoardReference.h"
 #include "game/Cell.h"
 #include "game/GameController.h"
-#include "game/GameData/GameLocalDataManager.h"
-#include "game/GameStateManager.h"
 #include "game/scene/GameScene.h"
 
 namespace {
@@ -53,8 +52,6 @@ Board& Get(int positions, Kind kind) {
         return b;
     }
     b.scene = std::make_unique<engine::Scene>();
-    game::GameLocalDataManager::ResetInstance();
-    game::GameStateManager::Instance()->SetState(game::GameState::GAMING);
     b.gs = game::BuildGameScene(*b.scene, game::GameSceneOptions{false});
     b.gc = b.gs->gameController;
     const int cols = ColsFor(positions);
@@ -66,10 +63,7 @@ Board& Get(int positions, Kind kind) {
         // About a third of the positions emptied, as after some play.
         std::mt19937 rng(static_cast<uint32_t>(positions));
         for (game::Cell* c : b.gc->cells)
-            if (std::uniform_int_distribution<int>(0, 2)(rng) == 0) {
-                b.gc->SetValueAt(c->row, c->col, 0);
-                c->Clear();
-            }
+            if (std::uniform_int_distribution<int>(0, 2)(rng) == 0) b.gc->SetCellValue(c, 0);
     }
     return b;
 }
@@ -77,7 +71,7 @@ Board& Get(int positions, Kind kind) {
 void BM_FindAllReference(benchmark::State& state) {
     Board& b = Get(static_cast<int>(state.range(0)), Kind::Played);
     for (auto _ : state)
-        benchmark::DoNotOptimize(b.gc->FindAllCanEliminateReference());
+        benchmark::DoNotOptimize(game::test::FindAllCanEliminateReference(*b.gc));
     state.counters["pairs"] = static_cast<double>(b.gc->FindAllCanEliminate().size());
 }
 
@@ -91,7 +85,7 @@ void BM_FindAllFast(benchmark::State& state) {
 void BM_CheckNoPairReference(benchmark::State& state) {
     Board& b = Get(static_cast<int>(state.range(0)), Kind::NoPair);
     for (auto _ : state)
-        benchmark::DoNotOptimize(b.gc->CheckCanEliminateReference());
+        benchmark::DoNotOptimize(game::test::CheckCanEliminateReference(*b.gc));
 }
 
 void BM_CheckNoPairFast(benchmark::State& state) {
@@ -104,7 +98,7 @@ void BM_CheckNoPairFast(benchmark::State& state) {
 void BM_CheckFreshReference(benchmark::State& state) {
     Board& b = Get(static_cast<int>(state.range(0)), Kind::Fresh);
     for (auto _ : state)
-        benchmark::DoNotOptimize(b.gc->CheckCanEliminateReference());
+        benchmark::DoNotOptimize(game::test::CheckCanEliminateReference(*b.gc));
 }
 
 void BM_CheckFreshFast(benchmark::State& state) {

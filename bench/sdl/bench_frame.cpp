@@ -53,7 +53,7 @@ struct World {
         scene->SetDrawEnabled(true);
         game = game::BuildGameScene(*scene);
         scene->AdvanceSeconds(4);
-        game::GameController* gc = game::GameController::Instance();
+        game::GameController* gc = game->gameController;
         if (!gc) return;
         std::vector<int> digits(kPositions);
         engine::Random r(7);
@@ -79,7 +79,7 @@ World& TheWorld() {
 
 void Counters(benchmark::State& state, World& w) {
     const engine::DrawList& dl = w.scene->drawList();
-    state.counters["positions"] = game::GameController::Instance()->TotalCells();
+    state.counters["positions"] = w.game->gameController->TotalCells();
     state.counters["cmds"] = static_cast<double>(dl.cmds.size());
     state.counters["culled"] = static_cast<double>(dl.culled);
     state.counters["quads"] = static_cast<double>(w.renderer->stats().quads);

@@ -17,8 +17,12 @@ engine::Vec2 GameDriver::NodeCenter(const engine::Node* n) {
             (c[0].y + c[1].y + c[2].y + c[3].y) * 0.25f};
 }
 
+game::GameController* GameDriver::Board() const {
+    return game_ ? game_->gameController : nullptr;
+}
+
 bool GameDriver::CellCenter(int index, engine::Vec2& out, std::string& error) const {
-    game::GameController* gc = game::GameController::Instance();
+    game::GameController* gc = Board();
     if (!gc) {
         error = "there is no board";
         return false;
@@ -62,7 +66,7 @@ bool GameDriver::Debug(const std::string& name, std::string& error) {
         if (!debug_.Get()) debug_ = scene_.CreateRoot("Debug")->AddComponent<game::DebugManager>();
     }
     game::DebugManager* dm = debug_.Get();
-    if (!dm->gameController) dm->gameController = game::GameController::Instance();
+    if (!dm->gameController && game_) game::WireDebugManager(*game_, dm);
     if (name == "tips") {
         dm->OnTipsButtonClick();
     } else if (name == "expand") {
@@ -85,7 +89,7 @@ bool GameDriver::Debug(const std::string& name, std::string& error) {
 }
 
 bool GameDriver::StartDeal(int cols, const std::vector<int>& digits, std::string& error) {
-    game::GameController* gc = game::GameController::Instance();
+    game::GameController* gc = Board();
     if (!gc) {
         error = "there is no board";
         return false;

@@ -16,6 +16,7 @@ class Scene;
 
 namespace game {
 class DebugManager;
+class GameController;
 struct GameScene;
 }  // namespace game
 
@@ -39,6 +40,7 @@ class GameDriver {
     bool Dealing() const;
 
   private:
+    game::GameController* Board() const;
     engine::Scene& scene_;
     game::GameScene* game_;
     engine::RoutineHandle deal_;

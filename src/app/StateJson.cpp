@@ -12,19 +12,12 @@
 #include "engine/Scene.h"
 #include "engine/UI.h"
 #include "game/Cell.h"
+#include "game/Game.h"
 #include "game/GameController.h"
-#include "game/GameData/GameLocalDataManager.h"
-#include "game/GameStateManager.h"
 #include "game/Guide/GuideController.h"
 #include "game/Item/Hammer.h"
 #include "game/ItemController.h"
-#include "game/LevelManager.h"
 #include "game/ScoreController.h"
-#include "game/Stage/StageClearedLayer.h"
-#include "game/UI/GameFinishLayer.h"
-#include "game/UI/PrivacyPanel.h"
-#include "game/UI/SettingPanel.h"
-#include "game/UI/UIManager.h"
 #include "game/Widget/ItemButton.h"
 #include "game/scene/GameScene.h"
 
@@ -34,10 +27,10 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-Json Board(Json& j) {
+Json Board(const game::GameScene* gs, Json& j) {
     Json cells = Json::array(), centers = Json::array();
     int cols = 0, rows = 0, total = 0, selected = -1;
-    if (game::GameController* gc = game::GameController::Instance()) {
+    if (const game::GameController* gc = gs ? gs->gameController : nullptr) {
         cols = gc->Cols();
         rows = gc->Rows();
         total = gc->TotalCells();
@@ -56,10 +49,10 @@ Json Board(Json& j) {
     return centers;
 }
 
-Json Items() {
+Json Items(const game::GameScene* gs) {
     Json items{{"tips", 0}, {"expand", 0}, {"hammer", 0}};
     Json hammer{{"selected", false}, {"knocking", false}};
-    if (game::ItemController* ic = game::ItemController::Instance()) {
+    if (const game::ItemController* ic = gs ? gs->itemController : nullptr) {
         if (ic->tipsButton) items["tips"] = ic->tipsButton->GetItemCount();
         if (ic->expandButton) items["expand"] = ic->expandButton->GetItemCount();
         if (ic->hammerButton) items["hammer"] = ic->hammerButton->GetItemCount();
@@ -71,9 +64,9 @@ Json Items() {
     return Json{{"items", items}, {"hammer", hammer}};
 }
 
-Json Guide() {
+Json Guide(const game::GameScene* gs) {
     Json g{{"text", ""}, {"hand", false}, {"tips", false}, {"expand", false}};
-    if (game::GuideController* gc = game::GuideController::Instance()) {
+    if (const game::GuideController* gc = gs ? gs->guideController : nullptr) {
         if (gc->guideText) g["text"] = gc->guideText->text;
         if (gc->guideObject) g["hand"] = gc->guideObject->activeInHierarchy();
         g["tips"] = gc->guidingTips;
@@ -82,17 +75,18 @@ Json Guide() {
     return g;
 }
 
-Json Panels() {
-    Json p{{"privacy", false}, {"settings", false}, {"finish", false}, {"stageCleared", false}};
-    if (game::LevelManager* lm = game::LevelManager::Instance()) {
-        if (lm->privacyPanel) p["privacy"] = lm->privacyPanel->IsShown();
-        if (lm->finishLayer) p["finish"] = lm->finishLayer->IsShown();
-    }
-    if (game::UIManager* ui = game::UIManager::Instance())
-        if (ui->settingPanel) p["settings"] = ui->settingPanel->IsShown();
-    if (game::ScoreController* sc = game::ScoreController::Instance())
-        if (sc->stageCleared) p["stageCleared"] = sc->stageCleared->IsShown();
-    return p;
+bool Shown(const engine::Node* panel) {
+    return panel && panel->activeInHierarchy();
+}
+
+Json Panels(const game::GameScene* gs) {
+    if (!gs)
+        return Json{
+            {"privacy", false}, {"settings", false}, {"finish", false}, {"stageCleared", false}};
+    return Json{{"privacy", Shown(gs->panels.privacy)},
+                {"settings", Shown(gs->panels.settings)},
+                {"finish", Shown(gs->panels.finish)},
+                {"stageCleared", Shown(gs->panels.stageCleared)}};
 }
 
 }  // namespace
@@ -102,18 +96,21 @@ std::string BuildStateLine(const StateSources& s) {
     const engine::Time& t = s.scene->time();
     j["frame"] = t.frameCount;
     j["time"] = std::round(t.time * 1e6) / 1e6;
-    j["state"] = game::GameStateName(game::GameStateManager::Instance()->GameState());
-    game::ScoreController* sc = game::ScoreController::Instance();
+    const game::GameScene* gs = s.gameScene;
+    // The scene's game, also when no game scene was built on it.
+    game::Game& game = game::Game::Of(*s.scene);
+    j["state"] = game::GameStateName(game.stateManager.GameState());
+    const game::ScoreController* sc = gs ? gs->scoreController : nullptr;
     j["stage"] = sc ? sc->Stage() : 1;
     j["score"] = sc ? sc->Score() : 0;
-    game::GameData* record = game::GameLocalDataManager::Instance()->GetGameData();
+    game::GameData* record = game.localData.GetGameData();
     j["highScore"] = record ? record->HighScore() : 0;
-    Json centers = Board(j);
-    Json items = Items();
+    Json centers = Board(gs, j);
+    Json items = Items(gs);
     j["items"] = items["items"];
     j["hammer"] = items["hammer"];
-    j["guide"] = Guide();
-    j["panels"] = Panels();
+    j["guide"] = Guide(gs);
+    j["panels"] = Panels(gs);
     j["record"] = record ? Json::parse(record->ToJson(), nullptr, false) : Json::object();
 
     Json sounds = Json::array(), vibrations = Json::array(), log = Json::array();

@@ -10,13 +10,8 @@
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"
-#include "game/GameController.h"
-#include "game/GameData/GameLocalDataManager.h"
-#include "game/Guide/CellPathController.h"
-#include "game/Item/Hammer.h"
-#include "game/ItemController.h"
+#include "game/CellOwner.h"
 #include "game/Utils/Template.h"
-#include "game/Vibrate/VibrateManager.h"
 
 namespace game {
 
@@ -25,14 +20,13 @@ constexpr engine::Color kClearedDigit{0.5f, 0.5f, 0.5f, 1.0f};
 constexpr float kShakeStrength = 90;
 constexpr int kShakeVibrato = 10;
 constexpr float kShakeRandomness = 90;
-constexpr int64_t kTapVibrationMs = 20;
 }  // namespace
 
 int Cell::Index() const {
-    return col + (gameController ? gameController->cols : 0) * row;
+    return col + (gameController ? gameController->Cols() : 0) * row;
 }
 
-void Cell::Initialize(GameController* controller, int newValue, int newRow, int newCol,
+void Cell::Initialize(CellOwner* controller, int newValue, int newRow, int newCol,
                       float /*scale*/) {
     gameController = controller;
     row = newRow;
@@ -88,7 +82,12 @@ void Cell::ResetDefaultColor() {
 }
 
 void Cell::SetTipColor() {
-    if (gameController) SetCellColor(gameController->tipsSelectedColor);
+    if (gameController) SetCellColor(gameController->TipsSelectedColor());
+}
+
+void Cell::ShowSelected(engine::Color background) {
+    SetCellColor(background);
+    PlayLabelState(kSelectTextAnim);
 }
 
 void Cell::OnDeselect() {
@@ -109,13 +108,13 @@ void Cell::PlayEliminate() {
         if (buttonGroup) seq->Join(engine::DOFade(buttonGroup, 0.0f, 0.32f));
         seq->OnComplete([] {});
     }
-    if (gameController && gameController->eliminateParticleTemplate &&
-        gameController->particleLayer) {
-        engine::Node* burst = Instantiate(gameController->eliminateParticleTemplate, node());
+    if (gameController && gameController->EliminateParticleTemplate() &&
+        gameController->ParticleLayer()) {
+        engine::Node* burst = Instantiate(gameController->EliminateParticleTemplate(), node());
         if (!burst) return;
         burst->SetLocalPosition({0, 0, 0});
         burst->SetPosition(burst->position() + engine::Vec3(0, 0, -1));
-        burst->SetParent(gameController->particleLayer, true);
+        burst->SetParent(gameController->ParticleLayer(), true);
         if (auto* ps = burst->GetComponent<engine::ParticleSystem>()) ps->Play();
     }
 }
@@ -161,7 +160,7 @@ void Cell::PlayHint() {
     auto seq = engine::Seq();
     seq->SetTarget(node());
     if (button && gameController) {
-        seq->Append(engine::DOColor(button, gameController->tipsSelectedColor, 0.15f)
+        seq->Append(engine::DOColor(button, gameController->TipsSelectedColor(), 0.15f)
                         ->SetEase(engine::Ease::Linear)
                         ->SetLoops(2, engine::LoopType::Yoyo));
         seq->Join(shake);
@@ -227,18 +226,8 @@ void Cell::OnPointerDown(const engine::PointerEventData& /*e*/) {}
 
 void Cell::OnPointerUp(const engine::PointerEventData& e) {
     if (e.dragging || value == 0 || !onBoard_ || !gameController) return;
-    if (auto* items = ItemController::Instance()) {
-        if (items->hammer && items->hammer->Selected() && items->UseHammer()) {
-            items->hammer->knockCell(this);
-            return;
-        }
-    }
-    SetCellColor(gameController->cellSelectedColor);
-    PlayLabelState(kSelectTextAnim);
-    gameController->OnCellClicked(this);
-    if (auto* paths = CellPathController::Instance()) paths->OnCellClick(Index());
-    if (auto* data = GameLocalDataManager::Instance()->GetGameData(); data && data->VibrateOn())
-        VibrateManager::Instance()->Vibrate(kTapVibrationMs);
+    // The board routes it: to the hammer, or as a selection.
+    gameController->OnCellTapped(this);
 }
 
 void Cell::Update() {

@@ -18,7 +18,7 @@ class Node;
 
 namespace game {
 
-class GameController;
+class CellOwner;
 
 class Cell : public engine::Behaviour,
              public engine::IPointerDownHandler,
@@ -29,7 +29,7 @@ class Cell : public engine::Behaviour,
     int value = 0;  // 0 = empty, 1..9 = digit
     int row = 0;
     int col = 0;
-    GameController* gameController = nullptr;
+    CellOwner* gameController = nullptr;  // the board it belongs to
 
     // ------------------------------------------------------------ view (set by the scene)
     engine::Label* text = nullptr;        // the digit
@@ -48,13 +48,15 @@ class Cell : public engine::Behaviour,
     // ------------------------------------------------------------ model
     int Row() const { return row; }
     int Col() const { return col; }
-    // Uses the controller's current column count.
+    // Uses the board's current column count.
     int Index() const;
     bool IsEmpty() const { return value == 0; }
     int GetValue() const { return value; }
     CellPos GetPosition() const { return {row, col}; }
 
-    void Initialize(GameController* controller, int value, int row, int col, float scale = 1.0f);
+    // The view's side of a value: the board calls these when its grid changes
+    // (GameController::SetCellValue), so a cell always shows the grid.
+    void Initialize(CellOwner* controller, int value, int row, int col, float scale = 1.0f);
     void SetValue(int newValue);
     // Empties the cell: grey digit, no background. The grid is not touched.
     void Clear();
@@ -70,6 +72,8 @@ class Cell : public engine::Behaviour,
     void SetCellColor(engine::Color color);
     void ResetDefaultColor();
     void SetTipColor();
+    // The picked look: the background turns to this colour and the digit grows.
+    void ShowSelected(engine::Color background);
     // Back to the resting look.
     void OnDeselect();
     void PlayEliminate();

@@ -4,7 +4,6 @@
 #include "engine/Services.h"
 #include "game/Board/BoardGrid.h"
 #include "game/Board/PathRules.h"
-#include "game/GameController.h"
 
 namespace game {
 
@@ -18,9 +17,9 @@ void DifficultyAdjust::Adjust(BoardGrid& board) {
 }
 
 void DifficultyAdjust::doAdjust(BoardGrid& board) {
-    const int rows = _gameController->rows;
-    const int cols = _gameController->cols;
-    const int totalCells = _gameController->totalCells;
+    const int rows = board.rows();
+    const int cols = board.cols();
+    const int totalCells = totalCells_;
     auto pairs = [&](int r1, int c1, int r2, int c2) {
         if (r2 * cols + c2 >= totalCells) return false;
         return path::CanMatchValues(board.At(r1, c1), board.At(r2, c2));

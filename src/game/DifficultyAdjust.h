@@ -4,11 +4,11 @@
 namespace game {
 
 class BoardGrid;
-class GameController;
 
 class DifficultyAdjust {
   public:
-    explicit DifficultyAdjust(GameController* gameController) : _gameController(gameController) {}
+    // totalCells: the board's positions in use; the grid gives its rows and columns.
+    explicit DifficultyAdjust(int totalCells) : totalCells_(totalCells) {}
     // Five passes of doAdjust over the grid, in place.
     void Adjust(BoardGrid& board);
     // One pass: a digit pairing with its right, lower, lower-right or lower-left neighbour gets
@@ -16,7 +16,7 @@ class DifficultyAdjust {
     void doAdjust(BoardGrid& board);
 
   private:
-    GameController* _gameController;
+    int totalCells_;
 };
 
 }  // namespace game

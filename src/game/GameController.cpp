@@ -14,26 +14,19 @@
 #include "game/CellPool.h"
 #include "game/DifficultyAdjust.h"
 #include "game/Extensions/RectTransformExtensions.h"
+#include "game/Game.h"
+#include "game/GameData/GameLocalDataManager.h"
 #include "game/GameStateManager.h"
-#include "game/Guide/CellPathController.h"
-#include "game/Guide/GuideController.h"
 #include "game/Layout/SLayout/SGridLayoutGroup.h"
-#include "game/LevelManager.h"
-#include "game/ScoreController.h"
 #include "game/Sound/SoundManager.h"
+#include "game/Vibrate/VibrateManager.h"
 
 namespace game {
 
 namespace {
 
-GameController* g_instance = nullptr;
-
-constexpr const char* kBlockedText = "存在阻挡格子";
 constexpr const char* kIntroState = "CircleToSqaure";
-
-void Play(SoundClip clip) {
-    if (auto* sound = SoundManager::Instance()) sound->PlaySound(clip);
-}
+constexpr int64_t kTapVibrationMs = 20;
 
 int RowsFor(int totalCells, int cols) {
     return static_cast<int>(std::ceil(static_cast<float>(totalCells) / static_cast<float>(cols)));
@@ -41,22 +34,22 @@ int RowsFor(int totalCells, int cols) {
 
 }  // namespace
 
-GameController::GameController() : stateManager(GameStateManager::Instance()) {}
+GameController::GameController() = default;
 GameController::~GameController() = default;
 
 GameController* GameController::Instance() {
-    return g_instance;
+    return CurrentInstance<GameController>();
 }
 
 void GameController::Awake() {
-    g_instance = this;
-    _cellPool = std::make_unique<CellPool>(this);
+    if (scene()) Game::Of(*scene()).Register(this);
+    _cellPool = std::make_unique<CellPool>(gridParent, cellTemplate);
     if (gridParent) gridLayoutGroup = gridParent->GetComponent<SGridLayoutGroup>();
     if (scene()) scene()->tweens().SetCapacity(500, 50);
 }
 
-void GameController::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+void GameController::Play(SoundClip clip) {
+    if (soundManager) soundManager->PlaySound(clip);
 }
 
 // ---------------------------------------------------------------- sizes
@@ -103,9 +96,22 @@ void GameController::SetValueAt(int row, int col, int value) {
     board.Set(row, col, value);
 }
 
+void GameController::SetCellValue(Cell* cell, int value) {
+    SetValueAt(cell->row, cell->col, value);
+    const int shown = board.At(cell->row, cell->col);
+    if (shown == 0)
+        cell->Clear();
+    else
+        cell->SetValue(shown);
+}
+
+void GameController::RemoveCell(Cell* cell) {
+    SetCellValue(cell, 0);
+    cell->PlayEliminate();
+}
+
 bool GameController::IsCellEmpty(int index) const {
-    const Cell* c = GetCellByIndex(index);
-    return !c || c->value == 0;
+    return index < 0 || index >= static_cast<int>(cells.size()) || board.AtIndex(index) == 0;
 }
 
 bool GameController::IsAllClear() const {
@@ -121,7 +127,8 @@ bool GameController::IsCellAllVisible(int index) const {
 // ---------------------------------------------------------------- match rules
 
 bool GameController::CanMatch(const Cell* cell1, const Cell* cell2) const {
-    return cell1 && cell2 && path::CanMatchValues(cell1->value, cell2->value);
+    return cell1 && cell2 &&
+           path::CanMatchValues(board.At(cell1->row, cell1->col), board.At(cell2->row, cell2->col));
 }
 
 bool GameController::CanEliminate(const BoardGrid& useBoard, int cell1Index, int cell2Index) const {
@@ -152,10 +159,8 @@ bool GameController::IsHeadAndTailClear(CellPos pos1, CellPos pos2) const {
     if (!a || !b) return false;
     const int start = std::min(a->Index(), b->Index());
     const int end = std::max(a->Index(), b->Index());
-    for (int index = start + 1; index < end; ++index) {
-        const Cell* c = GetCellByIndex(index);
-        if (!c || c->value != 0) return false;
-    }
+    for (int index = start + 1; index < end; ++index)
+        if (!GetCellByIndex(index) || board.AtIndex(index) != 0) return false;
     return true;
 }
 
@@ -208,10 +213,10 @@ engine::Routine GameController::InitializeBoard(int newCols, std::vector<int> ne
     }
 
     AddCells(newCellValues);
-    if (difficultyAdjust) DifficultyAdjust(this).Adjust(board);
+    if (difficultyAdjust) DifficultyAdjust(totalCells).Adjust(board);
     co_await UpdateBoardHeight(0);
 
-    if (auto* guide = GuideController::Instance()) guide->ResetShowGuideTime();
+    filling.Emit();
     co_await fillCells();
 
     stateManager->SetState(GameState::GAMING);
@@ -264,6 +269,15 @@ engine::Routine GameController::fillCells() {
 
 // ---------------------------------------------------------------- taps
 
+void GameController::OnCellTapped(Cell* cell) {
+    if (tapTaker && tapTaker(cell)) return;
+    cell->ShowSelected(cellSelectedColor);
+    OnCellClicked(cell);
+    cellTapped.Emit(cell->Index());
+    if (localData && vibrateManager && localData->GetGameData()->VibrateOn())
+        vibrateManager->Vibrate(kTapVibrationMs);
+}
+
 void GameController::OnCellClicked(Cell* cell) {
     // A cell that has left the board (fading out with its row, or recycled) takes no part.
     if (!cell || !cell->IsOnBoard()) return;
@@ -274,20 +288,10 @@ void GameController::OnCellClicked(Cell* cell) {
             const int i2 = cell->Index();
             if (CanEliminate(board, i1, i2)) {
                 const PathCheck path = IsPathClear(i1, i2);
-                SetValueAt(selection->row, selection->col, 0);
-                SetValueAt(cell->row, cell->col, 0);
-                selection->Clear();
-                selection->PlayEliminate();
-                cell->Clear();
-                cell->PlayEliminate();
+                RemoveCell(selection);
+                RemoveCell(cell);
                 lastEliminateTime = static_cast<float>(engine::GetTime().fixedTime);
-                if (auto* guide = GuideController::Instance()) {
-                    guide->ResetShowGuideTime();
-                    if (guide->guidingTips) guide->HideGuide();
-                }
-                if (auto* paths = CellPathController::Instance()) paths->HidePathAndCell();
-                if (auto* score = ScoreController::Instance())
-                    score->OnEliminate(i1, i2, path.isHeadAndTail, path.mag);
+                pairRemoved.Emit(i1, i2, path);
                 TriggerCheckGameState();
                 Play(SoundClip::Eliminate);
             } else {
@@ -296,8 +300,7 @@ void GameController::OnCellClicked(Cell* cell) {
                 selection->PlayError();
                 cell->PlayError();
                 Play(SoundClip::CellError);
-                if (auto* guide = GuideController::Instance())
-                    guide->ShowGuideText(kBlockedText, 1.0f);
+                pairBlocked.Emit();
             }
             firstSelectedCell = nullptr;
             return;
@@ -310,20 +313,14 @@ void GameController::OnCellClicked(Cell* cell) {
 
 void GameController::OnlyEliminateOneCell(Cell* cell) {
     if (!cell || !cell->IsOnBoard()) return;
-    SetValueAt(cell->row, cell->col, 0);
-    cell->Clear();
-    cell->PlayEliminate();
+    RemoveCell(cell);
     TriggerCheckGameState();
     Play(SoundClip::Eliminate);
 }
 
 engine::Routine GameController::ClearCells(std::vector<int> cellIndexes) {
     for (int index : cellIndexes) {
-        Cell* c = GetCellByIndex(index);
-        if (!c) continue;
-        SetValueAt(c->row, c->col, 0);
-        c->Clear();
-        c->PlayEliminate();
+        if (Cell* c = GetCellByIndex(index)) RemoveCell(c);
     }
     co_await engine::Wait::Seconds(0.5f);
 }
@@ -332,11 +329,9 @@ engine::Routine GameController::ClearCells(std::vector<int> cellIndexes) {
 
 bool GameController::CanRowEliminate(int row) const {
     const int start = row * cols;
-    for (int index = start; index < start + cols && index < totalCells; ++index) {
-        const Cell* c = GetCellByIndex(index);
-        // A position whose cell is still to be made holds a value.
-        if (!c || c->value != 0) return false;
-    }
+    // A position whose cell is still to be made holds a value.
+    for (int index = start; index < start + cols && index < totalCells; ++index)
+        if (!GetCellByIndex(index) || board.AtIndex(index) != 0) return false;
     return true;
 }
 
@@ -381,16 +376,19 @@ engine::Routine GameController::EliminateRows(std::vector<int> rowsToRemove) {
 
     totalCells = static_cast<int>(cells.size());
     rows = RowsFor(totalCells, cols);
-    board = BoardGrid(rows, cols);
+    // The remaining values move with their cells from the old grid into the new one.
+    BoardGrid grid(rows, cols);
     for (size_t i = 0; i < cells.size(); ++i) {
         Cell* c = cells[i];
+        const int value = board.At(c->row, c->col);
         c->UpdateCell(static_cast<int>(i) / cols, static_cast<int>(i) % cols);
-        board.Set(c->row, c->col, c->value);
+        grid.Set(c->row, c->col, value);
     }
+    board = std::move(grid);
     const std::vector<Cell*> leaving = eliminateCells;
     for (Cell* c : leaving)
         c->PlayRowEliminate(0.3f);
-    if (auto* guide = GuideController::Instance()) guide->Clear();
+    rowsRemoved.Emit();
     co_await PlayRowEliminate(oldContentHeight);
 }
 
@@ -411,14 +409,14 @@ engine::Routine GameController::EliminateAllRows() {
 engine::Routine GameController::ExpandBoard() {
     if (stateManager->CheckEnter(GameState::EXPANDING)) co_await engine::Wait::Frame();
     stateManager->Enter(GameState::EXPANDING);
-    if (auto* paths = CellPathController::Instance()) paths->HidePathAndCell();
+    expansionStarted.Emit();
     const float oldContentHeight = ContentHeightFor(rows);
     std::vector<int> values;
     for (const Cell* c : cells)
-        if (c->value != 0) values.push_back(c->value);
+        if (const int v = board.At(c->row, c->col); v != 0) values.push_back(v);
     AddCells(values);
     co_await UpdateBoardHeight(oldContentHeight);
-    if (auto* guide = GuideController::Instance()) guide->ResetShowGuideTime();
+    filling.Emit();
     co_await fillCells();
     stateManager->Enter(GameState::GAMING);
 }
@@ -439,27 +437,6 @@ std::vector<CellPair> GameController::FindAllCanEliminate() const {
     return out;
 }
 
-std::vector<CellPair> GameController::FindAllCanEliminateReference() const {
-    std::vector<CellPair> out;
-    const int n = SearchPositions();
-    for (int i = 0; i < n; ++i) {
-        if (IsCellEmpty(i)) continue;
-        for (int j = i + 1; j < n; ++j)
-            if (CanEliminate(board, i, j)) out.emplace_back(i, j);
-    }
-    return out;
-}
-
-bool GameController::CheckCanEliminateReference() const {
-    const int n = SearchPositions();
-    for (int i = 0; i < n; ++i) {
-        if (IsCellEmpty(i)) continue;
-        for (int j = i + 1; j < n; ++j)
-            if (CanEliminate(board, i, j)) return true;
-    }
-    return false;
-}
-
 void GameController::FindRandomCanEliminate() {
     const std::vector<CellPair> pairs = FindAllCanEliminate();
     if (pairs.empty()) return;
@@ -467,7 +444,7 @@ void GameController::FindRandomCanEliminate() {
     const auto [i, j] = pairs[static_cast<size_t>(pick)];
     cells[static_cast<size_t>(i)]->PlayHint();
     cells[static_cast<size_t>(j)]->PlayHint();
-    if (auto* paths = CellPathController::Instance()) StartRoutine(paths->ShowPathBetween(i, j));
+    hintShown.Emit(i, j);
 }
 
 void GameController::TriggerCheckGameState() {
@@ -475,10 +452,9 @@ void GameController::TriggerCheckGameState() {
     CheckRowEliminate();
     if (IsAllClear()) {
         stateManager->Enter(GameState::GAMEOVER);
-        if (auto* score = ScoreController::Instance()) score->OnStageFinish();
+        boardCleared.Emit();
     }
-    if (stateManager->InState(GameState::GAMING) && !CheckCanEliminate())
-        if (auto* score = ScoreController::Instance()) score->OnNoEliminate();
+    if (stateManager->InState(GameState::GAMING) && !CheckCanEliminate()) noPairLeft.Emit();
 }
 
 void GameController::RestartGame() {
@@ -488,9 +464,9 @@ void GameController::RestartGame() {
 }
 
 engine::Routine GameController::_RestartGame() {
-    if (auto* score = ScoreController::Instance()) score->ResetStage();
+    restartStarted.Emit();
     co_await EliminateAllRows();
-    if (auto* level = LevelManager::Instance()) level->StartRoutine(level->_StartNormalLevel(true));
+    restartCleared.Emit();
 }
 
 void GameController::RecycleAllCells() {
@@ -559,7 +535,7 @@ engine::Routine GameController::ScrollToRow(int row) {
 }
 
 void GameController::OnBoardScrollChange(engine::Vec2 /*scrollValue*/) {
-    if (auto* paths = CellPathController::Instance()) paths->HidePath();
+    scrolled.Emit();
 }
 
 engine::Routine GameController::PlayCircleToRectAnim() {

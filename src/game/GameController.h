@@ -10,9 +10,12 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "engine/Signal.h"
 #include "game/Board/BoardGrid.h"
 #include "game/Board/PairSearch.h"
 #include "game/Board/PathRules.h"
+#include "game/CellOwner.h"
+#include "game/Sound/SoundClip.h"
 #include "game/Utils/Template.h"
 
 namespace engine {
@@ -24,10 +27,13 @@ namespace game {
 
 class Cell;
 class CellPool;
+class GameLocalDataManager;
 class GameStateManager;
 class SGridLayoutGroup;
+class SoundManager;
+class VibrateManager;
 
-class GameController : public engine::Behaviour {
+class GameController final : public engine::Behaviour, public CellOwner {
   public:
     // The board's largest window height; taller content scrolls inside it.
     static constexpr float kMaxBoardHeight = 1100;
@@ -35,7 +41,7 @@ class GameController : public engine::Behaviour {
     GameController();
     ~GameController() override;
 
-    // The controller of the scene, registered when it is created (the last one wins).
+    // The controller of the current scene, registered when it is created (the last one wins).
     static GameController* Instance();
 
     // ------------------------------------------------------------ fields
@@ -63,15 +69,48 @@ class GameController : public engine::Behaviour {
     engine::Node* contentRectTransform = nullptr;  // the scrolling content holding the grid
     engine::Node* scoreContainer = nullptr;
     float gapWithScoreContainer = 130;
-    GameStateManager* stateManager = nullptr;
+    GameStateManager* stateManager = nullptr;  // the game's, set by the scene builder
     std::unique_ptr<CellPool> _cellPool;
     float lastEliminateTime = 0;  // fixed-step clock at the last pair removal
     std::vector<int> eliminateRowsIndex;
     std::vector<Cell*> eliminateCells;
+    // Devices the board uses, set by the scene builder (either may be unset).
+    SoundManager* soundManager = nullptr;
+    VibrateManager* vibrateManager = nullptr;
+    GameLocalDataManager* localData = nullptr;  // the vibration switch
+
+    // ------------------------------------------------------------ events
+    // What the board tells whoever listens; the scene builder connects the listeners in the
+    // order the game's rules give.
+    // A pair left the board (first-selected index, second index, the path), before the check.
+    engine::Signal<int, int, PathCheck> pairRemoved;
+    // A matching pair was refused: cells stand between them.
+    engine::Signal<> pairBlocked;
+    // The check after a removal found no row left (the stage is cleared) ...
+    engine::Signal<> boardCleared;
+    // ... or, still in play, no removable pair.
+    engine::Signal<> noPairLeft;
+    // Empty rows have left the board (their views are still fading).
+    engine::Signal<> rowsRemoved;
+    // New cells are about to turn in, on a new board or after an expansion.
+    engine::Signal<> filling;
+    // An expansion has begun.
+    engine::Signal<> expansionStarted;
+    // The hint item chose this pair (smaller index first).
+    engine::Signal<int, int> hintShown;
+    // The player scrolled the board.
+    engine::Signal<> scrolled;
+    // A restart from the settings has begun, and later the old board has gone.
+    engine::Signal<> restartStarted;
+    engine::Signal<> restartCleared;
+    // A tap handled as a selection, with the cell's index once the tap is done.
+    engine::Signal<int> cellTapped;
+    // Offered every tap on a cell first; true when it took the tap (the picked-up hammer).
+    std::function<bool(Cell*)> tapTaker;
 
     // ------------------------------------------------------------ accessors
     int Rows() const { return rows; }
-    int Cols() const { return cols; }
+    int Cols() const final { return cols; }
     int TotalCells() const { return totalCells; }
     const std::vector<Cell*>& Cells() const { return cells; }
     Cell* SelectedCell() const { return firstSelectedCell; }
@@ -86,7 +125,10 @@ class GameController : public engine::Behaviour {
     Cell* GetCellByIndex(int index) const;
     // The first cell whose stored row and col are these (searched, not computed).
     Cell* GetCell(int row, int col) const;
+    // The grid alone; the cell keeps showing its old value (use SetCellValue to change both).
     void SetValueAt(int row, int col, int value);
+    // The one way a cell's value changes: the grid first, then the cell's view from the grid.
+    void SetCellValue(Cell* cell, int value);
     bool IsCellEmpty(int index) const;
     bool IsAllClear() const;
     bool IsCellAllVisible(int index) const;
@@ -107,6 +149,9 @@ class GameController : public engine::Behaviour {
     engine::Routine ExpandBoard();
 
     // ------------------------------------------------------------ taps and removal
+    // A cell's tap: offered to tapTaker, otherwise the cell is tinted and clicked, listeners hear
+    // it and the device buzzes when the switch is on.
+    void OnCellTapped(Cell* cell) final;
     void OnCellClicked(Cell* cell);
     void OnlyEliminateOneCell(Cell* cell);
     engine::Routine ClearCells(std::vector<int> cellIndexes);
@@ -122,15 +167,17 @@ class GameController : public engine::Behaviour {
     void FindRandomCanEliminate();
     // Every removable pair in the order (first index, second index); the linear search.
     std::vector<CellPair> FindAllCanEliminate() const;
-    // The same by testing every pair as the rules are written (slow; the yardstick).
-    std::vector<CellPair> FindAllCanEliminateReference() const;
-    bool CheckCanEliminateReference() const;
+    // Positions that take part in the search: those that have a cell.
+    int SearchPositions() const;
     void TriggerCheckGameState();
     void RestartGame();
     void RecycleAllCells();
 
     // ------------------------------------------------------------ look
-    engine::Color GetCellColorByValue(int value) const;
+    engine::Color GetCellColorByValue(int value) const final;
+    engine::Color TipsSelectedColor() const final { return tipsSelectedColor; }
+    const Template& EliminateParticleTemplate() const final { return eliminateParticleTemplate; }
+    engine::Node* ParticleLayer() const final { return particleLayer; }
 
     // ------------------------------------------------------------ viewport
     engine::Routine ScrollToRow(int row);
@@ -138,7 +185,6 @@ class GameController : public engine::Behaviour {
     engine::Routine PlayCircleToRectAnim();
 
     void Awake() override;
-    void OnDestroy() override;
     bool WantsUpdate() const override { return false; }
 
   private:
@@ -152,8 +198,9 @@ class GameController : public engine::Behaviour {
     engine::Routine PlayRowEliminate(float oldContentHeight);
     engine::Routine _RestartGame();
     float ContentHeightFor(int rowCount) const;
-    // Positions that take part in the search: those that have a cell.
-    int SearchPositions() const;
+    // Empties a cell's position and plays its removal.
+    void RemoveCell(Cell* cell);
+    void Play(SoundClip clip);
     void DropSelectionIfLeft(const std::vector<Cell*>& leaving);
 };
 

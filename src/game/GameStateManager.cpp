@@ -1,14 +1,7 @@
-// GameStateManager.cpp: the state holder, made on first use.
+// GameStateManager.cpp: the state holder's one rule and the states' names.
 #include "game/GameStateManager.h"
 
-#include <memory>
-
 namespace game {
-
-GameStateManager* GameStateManager::Instance() {
-    static std::unique_ptr<GameStateManager> instance = std::make_unique<GameStateManager>();
-    return instance.get();
-}
 
 bool GameStateManager::CheckEnter(game::GameState gameState) const {
     return !(gameState == game::GameState::EXPANDING && _gameState != game::GameState::GAMING);

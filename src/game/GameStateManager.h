@@ -12,9 +12,10 @@ enum class GameState : int32_t {
     GAMEOVER = 3,    // play on this board has ended (stage cleared or game lost)
 };
 
-// Made on first use and kept for the whole run; never reset.
+// One per game (a member of Game), kept for the whole run; never reset.
 class GameStateManager {
   public:
+    // The holder of the current scene's game (defined with Game).
     static GameStateManager* Instance();
 
     game::GameState GameState() const { return _gameState; }

@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
+#include "game/Game.h"
 #include "game/GameController.h"
 #include "game/GameData/GameLocalDataManager.h"
 #include "game/GameStateManager.h"
@@ -20,44 +21,35 @@
 namespace game {
 
 namespace {
-ItemController* g_instance = nullptr;
-
 // The bar closes this share of the remaining distance every frame.
 constexpr float kFollowRate = 0.05f;
-
-bool GuideFinished() {
-    return GameLocalDataManager::Instance()->GetGameData()->guideFinish;
-}
-
-void Play(SoundClip clip) {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(clip);
-}
 }  // namespace
 
 ItemController* ItemController::Instance() {
-    return g_instance;
+    return CurrentInstance<ItemController>();
 }
 
-GameController* ItemController::Board() const {
-    return gameController ? gameController : GameController::Instance();
+bool ItemController::GuideFinished() const {
+    return localData && localData->GetGameData()->guideFinish;
+}
+
+void ItemController::Play(SoundClip clip) const {
+    if (soundManager) soundManager->PlaySound(clip);
 }
 
 void ItemController::Awake() {
-    if (tipsButton) tipsButton->Decorator = std::make_unique<TipsItemButtonDecorator>();
+    if (tipsButton) tipsButton->Decorator = std::make_unique<TipsItemButtonDecorator>(localData);
     if (expandButton) expandButton->Decorator = std::make_unique<ExpandItemButtonDecorator>();
-    if (hammerButton) hammerButton->Decorator = std::make_unique<HammerItemButtonDecorator>();
-    g_instance = this;
+    if (hammerButton)
+        hammerButton->Decorator = std::make_unique<HammerItemButtonDecorator>(localData);
+    if (scene()) Game::Of(*scene()).Register(this);
     const engine::Vec3 place = GuideFinished() ? targetPosition : guidePosition;
     node()->SetAnchoredPosition({place.x, place.y});
 }
 
-void ItemController::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
 void ItemController::Update() {
     if (!GuideFinished()) return;
-    GameController* board = Board();
+    GameController* board = gameController;
     if (!board || !board->boardRectTransform || !canvas) return;
     engine::Node* window = board->boardRectTransform;
     const float pivotY = canvas->InverseTransformPoint(window->position()).y;
@@ -81,9 +73,9 @@ void ItemController::OnGuideLevel() {
 void ItemController::OnTipsClick() {
     if (disableItem) return;
     if (hammer) hammer->CheckHammer();
-    GuideController* guide = GuideController::Instance();
+    GuideController* guide = guideController;
     if (guide && guide->isGuidingTips()) guide->HideGuide();
-    GameController* board = Board();
+    GameController* board = gameController;
     if (!board) return;
     if (!GuideFinished()) {
         // The tutorial's hints are free.
@@ -108,11 +100,11 @@ void ItemController::OnTipsClick() {
 }
 
 void ItemController::OnExpandClick() {
-    if (disableItem || GameStateManager::Instance()->InState(GameState::EXPANDING)) return;
+    if (disableItem || (stateManager && stateManager->InState(GameState::EXPANDING))) return;
     if (hammer) hammer->CheckHammer();
-    GuideController* guide = GuideController::Instance();
+    GuideController* guide = guideController;
     if (guide && guide->isGuidingExpand()) guide->HideGuide();
-    GameController* board = Board();
+    GameController* board = gameController;
     if (!board) return;
     if (!GuideFinished()) {
         StartRoutine(board->ExpandBoard());
@@ -132,6 +124,12 @@ void ItemController::OnHammerClick() {
 bool ItemController::UseHammer() {
     if (!hammerButton || hammerButton->IsExhausted()) return false;
     return hammerButton->UseItem();
+}
+
+bool ItemController::TakeCellTap(Cell* cell) {
+    if (!hammer || !hammer->Selected() || !UseHammer()) return false;
+    hammer->knockCell(cell);
+    return true;
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "game/Sound/SoundClip.h"
 
 namespace engine {
 class Node;
@@ -11,12 +12,18 @@ class Node;
 
 namespace game {
 
+class Cell;
 class GameController;
+class GameLocalDataManager;
+class GameStateManager;
+class GuideController;
 class Hammer;
 class ItemButton;
+class SoundManager;
 
 class ItemController : public engine::Behaviour {
   public:
+    // The controller of the current scene, registered when it is created (the last one wins).
     static ItemController* Instance();
 
     GameController* gameController = nullptr;
@@ -29,6 +36,11 @@ class ItemController : public engine::Behaviour {
     engine::Vec3 targetPosition{0, 119, 0};
     engine::Vec3 guidePosition{0, 420, 0};
     bool disableItem = false;
+    // Set by the scene builder.
+    GuideController* guideController = nullptr;
+    SoundManager* soundManager = nullptr;
+    GameStateManager* stateManager = nullptr;
+    GameLocalDataManager* localData = nullptr;  // the counts and whether the tutorial is done
 
     bool DisableItem() const { return disableItem; }
     void SetDisableItem(bool v) { disableItem = v; }
@@ -40,13 +52,16 @@ class ItemController : public engine::Behaviour {
     void OnHammerClick();
     // Spends one hammer for a knock; false when none is left.
     bool UseHammer();
+    // A tap on a cell while the hammer is picked up spends one and knocks the cell out; true
+    // when it did (the board then does nothing else with the tap).
+    bool TakeCellTap(Cell* cell);
 
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
   private:
-    GameController* Board() const;
+    bool GuideFinished() const;
+    void Play(SoundClip clip) const;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/Services.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"
+#include "game/Game.h"
 #include "game/GameController.h"
 #include "game/GameData/GameLocalDataManager.h"
 #include "game/ItemController.h"
@@ -20,8 +21,6 @@
 namespace game {
 
 namespace {
-LevelManager* g_instance = nullptr;
-
 // Board sizes: a small board on the first two stages, a wide one with the adjustment after.
 constexpr int kSmallBoardDigits = 35;
 constexpr int kSmallBoardCols = 6;
@@ -44,32 +43,24 @@ void FadeGroup(engine::CanvasGroup* g, float alpha, float duration) {
 void SetShown(engine::Node* n, bool on) {
     if (n) n->SetActive(on);
 }
-
-GameData* Record() {
-    return GameLocalDataManager::Instance()->GetGameData();
-}
 }  // namespace
 
 LevelManager* LevelManager::Instance() {
-    return g_instance;
+    return CurrentInstance<LevelManager>();
 }
 
-GameController* LevelManager::Board() const {
-    return gameController ? gameController : GameController::Instance();
+GameData* LevelManager::Record() const {
+    return localData->GetGameData();
 }
 
 void LevelManager::Awake() {
-    g_instance = this;
+    if (scene()) Game::Of(*scene()).Register(this);
     if (auto* g = GroupOf(scoreContainer)) g->alpha = 0;
     if (auto* g = GroupOf(stageTitle)) g->alpha = 0;
     SetShown(topStage, false);
     SetShown(tipsButton, false);
     SetShown(expandButton, false);
     SetShown(hammerButton, false);
-}
-
-void LevelManager::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
 }
 
 void LevelManager::Start() {
@@ -99,15 +90,13 @@ engine::Routine LevelManager::_StartGame() {
 // StartGuideLevel and its script live in LevelManagerTutorial.cpp.
 
 engine::Routine LevelManager::_StartNormalLevel(bool playShowAnim) {
-    GameController* board = Board();
-    ScoreController* scoring = ScoreController::Instance();
+    GameController* board = gameController;
+    ScoreController* scoring = scoreController;
     ShowGameUI();
     StartRoutine(ShowBoard());
     if (playShowAnim && board) co_await board->PlayCircleToRectAnim();
 
-    const int stage = StageLayout::Instance() ? StageLayout::Instance()->CurrentStage()
-                      : scoring               ? scoring->stage
-                                              : 1;
+    const int stage = stageLayout ? stageLayout->CurrentStage() : scoring ? scoring->stage : 1;
     if (stage == 1 && scoring) scoring->HideMultiplier();
     const bool large = stage > kLastSmallStage;
     const int count = large ? kLargeBoardDigits : kSmallBoardDigits;
@@ -120,7 +109,7 @@ engine::Routine LevelManager::_StartNormalLevel(bool playShowAnim) {
     // The tutorial counts as finished from the first normal board on.
     Record()->SetGuideFinish(true);
     if (scoring) scoring->UpdateNumberText(scoring->score);
-    if (ItemController* items = ItemController::Instance()) {
+    if (ItemController* items = itemController) {
         items->OnNormalLevel();
         // Counts are dealt afresh at every level; leftovers do not carry over.
         if (items->expandButton) items->expandButton->SetItem(kExpandPerLevel);
@@ -131,7 +120,7 @@ engine::Routine LevelManager::_StartNormalLevel(bool playShowAnim) {
 }
 
 engine::Routine LevelManager::ShowBoard() {
-    GameController* board = Board();
+    GameController* board = gameController;
     if (!board) co_return;
     engine::Node* view = board->node();
     auto seq = engine::Seq();
@@ -146,9 +135,9 @@ void LevelManager::OnGameOver(bool newBest) {
 }
 
 engine::Routine LevelManager::PlayGameOver(bool newBest) {
-    GameController* board = Board();
+    GameController* board = gameController;
     HideGameUI();
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(SoundClip::GameOver);
+    if (soundManager) soundManager->PlaySound(SoundClip::GameOver);
     if (board) {
         engine::Node* view = board->node();
         co_await engine::DOScale(view, 0.8f, 1.0f);
@@ -157,7 +146,7 @@ engine::Routine LevelManager::PlayGameOver(bool newBest) {
     }
     co_await engine::Wait::Seconds(0.1f);
     if (board) board->RecycleAllCells();
-    ScoreController* scoring = ScoreController::Instance();
+    ScoreController* scoring = scoreController;
     if (finishLayer && scoring) finishLayer->Show(scoring->score, scoring->stage, newBest);
     // Reset only after the screen has taken the final numbers.
     if (scoring) scoring->ResetStage();

@@ -13,12 +13,20 @@ class Node;
 namespace game {
 
 class GameController;
+class GameData;
 class GameFinishLayer;
+class GameLocalDataManager;
+class GameStateManager;
 class GuideController;
+class ItemController;
 class PrivacyPanel;
+class ScoreController;
+class SoundManager;
+class StageLayout;
 
 class LevelManager : public engine::Behaviour {
   public:
+    // The manager of the current scene, registered when it is created (the last one wins).
     static LevelManager* Instance();
 
     // Scene references.
@@ -35,6 +43,13 @@ class LevelManager : public engine::Behaviour {
     engine::CanvasGroup* topStageGroup = nullptr;
     engine::CanvasGroup* topScoreGroup = nullptr;
     engine::CanvasGroup* itemGroup = nullptr;
+    // The rest of what the flow drives, set by the scene builder.
+    ScoreController* scoreController = nullptr;
+    ItemController* itemController = nullptr;
+    StageLayout* stageLayout = nullptr;
+    SoundManager* soundManager = nullptr;
+    GameStateManager* stateManager = nullptr;
+    GameLocalDataManager* localData = nullptr;
 
     void StartGame();
     void StartNormalLevel(bool playShowAnim = true);
@@ -49,12 +64,12 @@ class LevelManager : public engine::Behaviour {
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
   private:
     engine::Routine _StartGame();
     engine::Routine ShowBoard();
-    GameController* Board() const;
+    // The user record (consent, tutorial done).
+    GameData* Record() const;
 
     // The tutorial's script and its waits (LevelManagerTutorial.cpp).
     engine::Routine StartGuide();

@@ -11,6 +11,7 @@
 #include "game/ItemController.h"
 #include "game/LevelManager.h"
 #include "game/Stage/StageLayout.h"
+#include "game/Texts.h"
 
 namespace game {
 
@@ -27,14 +28,7 @@ constexpr int kBoardCCols = 6;
 const std::vector<int> kBoardC = {7, 8, 5, 4, 1, 6, 5, 4, 5, 2, 5, 8, 5, 1, 3};
 const std::vector<int> kBoardCEmpty = {1, 2, 3, 6, 12, 13};
 
-constexpr const char* kTextNeighbours = "相邻相同数字可以消除";
-constexpr const char* kTextSumTen = "相加为10也可消除";
-constexpr const char* kTextGap = "中间没有数字也可消除";
-constexpr const char* kTextDiagonal = "斜45度相连也可以";
-constexpr const char* kTextRowEnds = "首尾相接也可以";
-constexpr const char* kTextTips = "找不到时可点击提示";
-constexpr const char* kTextExpand = "不可消除时可点击扩展";
-constexpr const char* kTextClearAll = "尝试消除所有数字";
+using namespace texts;
 constexpr const char* kTextNone = "";
 
 // Frames between an expand press and the expansion taking the board out of play, with room.
@@ -47,32 +41,32 @@ void SetShown(engine::Node* n, bool on) {
 }  // namespace
 
 engine::Routine LevelManager::StartGuideLevel() {
-    if (ItemController* items = ItemController::Instance()) items->OnGuideLevel();
-    if (GameController* board = Board()) co_await board->PlayCircleToRectAnim();
+    if (itemController) itemController->OnGuideLevel();
+    if (gameController) co_await gameController->PlayCircleToRectAnim();
     co_await StartGuide();
 }
 
 engine::Routine LevelManager::StartGuide() {
-    GameController* board = Board();
-    GuideController* guide = guideController ? guideController : GuideController::Instance();
+    GameController* board = gameController;
+    GuideController* guide = guideController;
     if (!board || !guide) co_return;
     // Showing a text waits for its typing; starting one lets the script go on at once.
     auto show = [guide](const char* text) { return guide->_ShowGuideText(text, 0); };
     auto start = [this, guide](const char* text) { StartRoutine(guide->_ShowGuideText(text, 0)); };
 
     // Board A: neighbours, a sum of ten, a gap of empty cells.
-    if (StageLayout* stages = StageLayout::Instance()) stages->SetCurrentStage(1);
+    if (stageLayout) stageLayout->SetCurrentStage(1);
     co_await board->InitializeBoard(kBoardACols, kBoardA, false);
     co_await board->ClearCells(kBoardAEmpty);
-    start(kTextNeighbours);
+    start(kNeighbours);
     guide->SetCurrentCellIndex(3, 4);
     co_await WaitForCellPairEliminated(3, 4);
     co_await show(kTextNone);
-    start(kTextSumTen);
+    start(kSumTen);
     guide->SetCurrentCellIndex(7, 8);
     co_await WaitForCellPairEliminated(7, 8);
     co_await show(kTextNone);
-    co_await show(kTextGap);
+    co_await show(kGap);
     guide->SetCurrentCellIndex(0, 6);
     co_await WaitForCellPairEliminated(0, 6);
     guide->HideGuide();
@@ -82,7 +76,7 @@ engine::Routine LevelManager::StartGuide() {
     co_await board->InitializeBoard(kBoardBCols, kBoardB, false);
     co_await board->ClearCells(kBoardBEmpty);
     co_await show(kTextNone);
-    co_await show(kTextDiagonal);
+    co_await show(kDiagonal);
     guide->SetCurrentCellIndex(2, 6);
     co_await WaitForCellPairEliminated(2, 6);
     guide->HideGuide();
@@ -92,22 +86,22 @@ engine::Routine LevelManager::StartGuide() {
     // Board C: a row end joined to the next row's start, then the hint and the expansion.
     co_await board->InitializeBoard(kBoardCCols, kBoardC, false);
     co_await board->ClearCells(kBoardCEmpty);
-    co_await show(kTextRowEnds);
+    co_await show(kRowEnds);
     guide->SetCurrentCellIndex(5, 7);
     co_await WaitForCellPairEliminated(5, 7);
     co_await show(kTextNone);
     SetShown(tipsButton, true);
-    co_await show(kTextTips);
+    co_await show(kTryTips);
     guide->GuideToTips();
     co_await WaitForCellPairEliminated(0, 14);
     co_await WaitForNoEliminate();
     co_await show(kTextNone);
     SetShown(expandButton, true);
-    co_await show(kTextExpand);
+    co_await show(kTryExpand);
     guide->GuideToExpand();
     co_await waitForExpandButtonClick();
     co_await show(kTextNone);
-    co_await show(kTextClearAll);
+    co_await show(kClearAll);
     co_await WaitForAllClear();
     co_await show(kTextNone);
 
@@ -116,7 +110,7 @@ engine::Routine LevelManager::StartGuide() {
 }
 
 engine::Routine LevelManager::WaitForCellPairEliminated(int cell1Index, int cell2Index) {
-    GameController* board = Board();
+    GameController* board = gameController;
     if (!board) co_return;
     // A missing cell counts as empty, so a pair whose row has been removed still ends the wait.
     co_await engine::Wait::Until([board, cell1Index, cell2Index] {
@@ -125,21 +119,22 @@ engine::Routine LevelManager::WaitForCellPairEliminated(int cell1Index, int cell
 }
 
 engine::Routine LevelManager::WaitForNoEliminate() {
-    GameController* board = Board();
+    GameController* board = gameController;
     if (!board) co_return;
     co_await engine::Wait::Until([board] { return !board->CheckCanEliminate(); });
 }
 
 engine::Routine LevelManager::waitForExpandButtonClick() {
-    GuideController* guide = guideController ? guideController : GuideController::Instance();
+    GuideController* guide = guideController;
     if (!guide) co_return;
     co_await engine::Wait::Until([guide] { return !guide->isGuidingExpand(); });
 }
 
 engine::Routine LevelManager::WaitForAllClear() {
-    GameController* board = Board();
-    GuideController* guide = guideController ? guideController : GuideController::Instance();
-    if (!board || !guide) co_return;
+    GameController* board = gameController;
+    GuideController* guide = guideController;
+    GameStateManager* state = stateManager;
+    if (!board || !guide || !state) co_return;
     bool pointedAtExpand = guide->isGuidingExpand();
     int holdFrames = 0;
     while (!board->IsAllClear()) {
@@ -148,7 +143,7 @@ engine::Routine LevelManager::WaitForAllClear() {
         if (pointedAtExpand && !guide->isGuidingExpand()) holdFrames = kExpandStartFrames;
         if (holdFrames > 0) {
             --holdFrames;
-        } else if (GameStateManager::Instance()->InState(GameState::GAMING)) {
+        } else if (state->InState(GameState::GAMING)) {
             // Between boards and during an expansion the board is not in play: no pointing.
             if (!board->CheckCanEliminate())
                 guide->GuideToExpand();

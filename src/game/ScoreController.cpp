@@ -7,11 +7,10 @@
 #include "engine/Node.h"
 #include "engine/UI.h"
 #include "game/Cell.h"
+#include "game/Game.h"
 #include "game/GameController.h"
 #include "game/GameData/GameLocalDataManager.h"
 #include "game/GameStateManager.h"
-#include "game/ItemController.h"
-#include "game/LevelManager.h"
 #include "game/Stage/StageClearedLayer.h"
 #include "game/Stage/StageLayout.h"
 #include "game/Utils/FloatUtils.h"
@@ -23,32 +22,22 @@
 namespace game {
 
 namespace {
-ScoreController* g_instance = nullptr;
-
 constexpr int kRowBonus = 10;
 constexpr int kNeighbourPoints = 1;
 constexpr int kDistantPoints = 4;
 constexpr float kCountUpDuration = 0.4f;
-
-bool TutorialRunning() {
-    return !GameLocalDataManager::Instance()->GetGameData()->guideFinish;
-}
 }  // namespace
 
 ScoreController* ScoreController::Instance() {
-    return g_instance;
+    return CurrentInstance<ScoreController>();
 }
 
 void ScoreController::Awake() {
-    g_instance = this;
+    if (scene()) Game::Of(*scene()).Register(this);
 }
 
-void ScoreController::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-GameController* ScoreController::Board() const {
-    return gameController ? gameController : GameController::Instance();
+bool ScoreController::TutorialRunning() const {
+    return localData && !localData->GetGameData()->guideFinish;
 }
 
 int ScoreController::BasePoints(float mag) {
@@ -64,7 +53,7 @@ void ScoreController::OnEliminate(int cell1Index, int cell2Index, bool /*isHeadA
     if (TutorialRunning()) return;
     const int oldScore = score;
     int points = BasePoints(mag);
-    if (GameController* board = Board(); board && board->Cols() > 0) {
+    if (GameController* board = gameController; board && board->Cols() > 0) {
         // Counted per cell: a pair that empties its own row earns the bonus twice.
         if (board->CanRowEliminate(cell1Index / board->Cols())) points += kRowBonus;
         if (board->CanRowEliminate(cell2Index / board->Cols())) points += kRowBonus;
@@ -82,19 +71,20 @@ void ScoreController::OnStageFinish() {
 
 engine::Routine ScoreController::PlayStageEndAnim(int multiplier) {
     if (stageCleared) co_await stageCleared->Play(multiplier);
-    if (LevelManager* flow = LevelManager::Instance()) co_await flow->_StartNormalLevel(false);
+    if (nextLevel) co_await nextLevel();
 }
 
 void ScoreController::OnNoEliminate() {
     if (TutorialRunning()) return;
-    ItemController* items = ItemController::Instance();
-    if (items && items->expandButton && !items->expandButton->IsExhausted()) return;
-    GameStateManager::Instance()->Enter(GameState::GAMEOVER);
-    GameData* record = GameLocalDataManager::Instance()->GetGameData();
-    const bool newBest = score > record->highScore;
-    if (newBest) record->SetHighScore(score);
-    if (LevelManager* flow = LevelManager::Instance())
-        flow->StartRoutine(flow->PlayGameOver(newBest));
+    if (expandButton && !expandButton->IsExhausted()) return;
+    if (stateManager) stateManager->Enter(GameState::GAMEOVER);
+    bool newBest = false;
+    if (localData) {
+        GameData* record = localData->GetGameData();
+        newBest = score > record->highScore;
+        if (newBest) record->SetHighScore(score);
+    }
+    gameOver.Emit(newBest);
 }
 
 void ScoreController::ResetStage() {
@@ -118,13 +108,12 @@ void ScoreController::Initialize() {
 
 void ScoreController::SetStage(int newStage) {
     stage = newStage;
-    if (StageLayout* layout = StageLayout::Instance()) layout->SetCurrentStage(newStage);
+    if (stageLayout) stageLayout->SetCurrentStage(newStage);
 }
 
 game::LevelData ScoreController::ConvertToLevelData() const {
     game::LevelData data;
-    GameController* board = Board();
-    if (board) {
+    if (const GameController* board = gameController) {
         const auto& cells = board->Cells();
         data.cells.assign(cells.size() * 2, 0);
         for (size_t i = 0; i < cells.size(); ++i) {
@@ -136,8 +125,7 @@ game::LevelData ScoreController::ConvertToLevelData() const {
     }
     data.stage = stage;
     data.score = score;
-    ItemController* items = ItemController::Instance();
-    data.expandLeft = items && items->expandButton ? items->expandButton->GetItemCount() : 0;
+    data.expandLeft = expandButton ? expandButton->GetItemCount() : 0;
     return data;
 }
 
@@ -150,6 +138,7 @@ engine::Routine ScoreController::PlayAnimation(int cellIndex, int oldScore, int 
     if (floatNode) {
         if (ScoreFloat* label = floatNode->GetComponent<ScoreFloat>()) {
             if (scoreText) label->target = scoreText->node();
+            label->gameController = gameController;
             co_await label->Show(cellIndex, addScore);
             label->Hide();
         } else {

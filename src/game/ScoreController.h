@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "engine/Signal.h"
 #include "game/GameData/LevelData.h"
 #include "game/Utils/Template.h"
 
@@ -16,11 +18,16 @@ class Node;
 namespace game {
 
 class GameController;
+class GameLocalDataManager;
+class GameStateManager;
+class ItemButton;
 class ScoreMultiplier;
 class StageClearedLayer;
+class StageLayout;
 
 class ScoreController : public engine::Behaviour {
   public:
+    // The controller of the current scene, registered when it is created (the last one wins).
     static ScoreController* Instance();
 
     // Scene references.
@@ -33,6 +40,16 @@ class ScoreController : public engine::Behaviour {
     int32_t score = 0;
     int32_t stage = 1;
     StageClearedLayer* stageCleared = nullptr;
+    // Set by the scene builder.
+    StageLayout* stageLayout = nullptr;  // shows the stage
+    ItemButton* expandButton = nullptr;  // whether an expansion is left
+    GameStateManager* stateManager = nullptr;
+    GameLocalDataManager* localData = nullptr;
+    // Deals the next stage's board (the flow's normal level without its opening animation);
+    // the stage-end routine waits for it.
+    std::function<engine::Routine()> nextLevel;
+    // No pair and no expansion left: the game is over (true with a new best score).
+    engine::Signal<bool> gameOver;
 
     int32_t Stage() const { return stage; }
     int32_t Score() const { return score; }
@@ -54,12 +71,11 @@ class ScoreController : public engine::Behaviour {
     engine::Routine PlayStageEndAnim(int multiplier);
 
     void Awake() override;
-    void OnDestroy() override;
     bool WantsUpdate() const override { return false; }
 
   private:
     void SetStage(int newStage);
-    GameController* Board() const;
+    bool TutorialRunning() const;
     // Bumped by ResetStage: count-ups of the previous game must not write over the new "0".
     int resetCount_ = 0;
 };

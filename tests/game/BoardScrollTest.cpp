@@ -55,7 +55,7 @@ TEST_F(BoardScrollTest, DragBringsTheTopRowIntoViewWithoutSelectingAndTapsStillS
 
     // A match path on show goes away once the board scrolls.
     engine::Node* segment = gs->pathContainer->AddChild("segment");
-    CellPathController::Instance()->pathInstances.push_back(engine::Weak<engine::Node>(segment));
+    gs->cellPathController->pathInstances.push_back(engine::Weak<engine::Node>(segment));
     engine::Weak<engine::Node> shown(segment);
 
     const engine::Vec2 from = CentreOf(At(start)->node());
@@ -104,7 +104,7 @@ TEST_F(BoardScrollTest, HintScrollingItsPairIntoViewKeepsItsBand) {
     Deal(kCols, TallBoard());
     scene.AdvanceSeconds(1.0);
     ASSERT_FALSE(gc->IsCellAllVisible(0));
-    CellPathController* paths = CellPathController::Instance();
+    CellPathController* paths = gs->cellPathController;
     Run(paths->ShowPathBetween(0, 1));
     scene.AdvanceSeconds(0.5);
     EXPECT_TRUE(gc->IsCellAllVisible(0));

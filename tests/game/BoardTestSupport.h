@@ -16,8 +16,8 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "game/Cell.h"
+#include "game/Game.h"
 #include "game/GameController.h"
-#include "game/GameData/GameLocalDataManager.h"
 #include "game/GameStateManager.h"
 #include "game/scene/GameScene.h"
 
@@ -71,13 +71,11 @@ class BoardTest : public ::testing::Test {
   protected:
     static constexpr float kDt = 1.0f / 60.0f;
 
+    // Every test has a scene of its own, and with it a game of its own.
     void SetUp() override {
-        GameLocalDataManager::ResetInstance();
-        GameStateManager::Instance()->SetState(GameState::GAMING);
         gs = BuildGameScene(scene, GameSceneOptions{false});
         gc = gs->gameController;
     }
-    void TearDown() override { GameLocalDataManager::ResetInstance(); }
 
     // Runs frames until pred holds; false when it never did within maxFrames.
     bool RunUntil(const std::function<bool()>& pred, int maxFrames = 3000) {
@@ -109,11 +107,8 @@ class BoardTest : public ::testing::Test {
                 values.push_back(ch == '.' ? 1 : ch - '0');
             }
         Deal(cols, values);
-        for (int i : empties) {
-            Cell* c = gc->cells[static_cast<size_t>(i)];
-            gc->SetValueAt(c->row, c->col, 0);
-            c->Clear();
-        }
+        for (int i : empties)
+            gc->SetCellValue(gc->cells[static_cast<size_t>(i)], 0);
     }
     Cell* At(int index) { return gc->GetCellByIndex(index); }
     std::vector<int> Values() const {
@@ -152,7 +147,8 @@ class BoardTest : public ::testing::Test {
     engine::RecordingVibrator& vibrator() {
         return static_cast<engine::RecordingVibrator&>(*scene.services().vibrator);
     }
-    GameState State() const { return GameStateManager::Instance()->GameState(); }
+    GameStateManager& StateManager() { return gs->game->stateManager; }
+    GameState State() const { return gs->game->stateManager.GameState(); }
 
     engine::Scene scene;
     std::unique_ptr<GameScene> gs;

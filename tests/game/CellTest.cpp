@@ -157,7 +157,7 @@ TEST_F(CellTest, ThePoolReusesTheFirstHiddenViewInChildOrder) {
     // Show all views but these two.
     for (const auto& child : gc->gridParent->children())
         if (child.get() != second && child.get() != fourth) child->SetActive(true);
-    CellPool pool(gc);
+    CellPool pool(gc->gridParent, gc->cellTemplate);
     EXPECT_EQ(pool.Create(), second);
     EXPECT_TRUE(second->activeSelf());
     EXPECT_FALSE(fourth->activeSelf());
@@ -170,7 +170,7 @@ TEST_F(CellTest, AReusedViewComesBackWithTheRestingLook) {
     c->PlayBlockError();
     Run(gc->EliminateAllRows());  // fades, shrinks and hides every view
     ASSERT_FALSE(c->node()->activeSelf());
-    CellPool pool(gc);
+    CellPool pool(gc->gridParent, gc->cellTemplate);
     ASSERT_EQ(pool.Create(), c->node());
     EXPECT_FLOAT_EQ(c->group->alpha, 1.0f);
     EXPECT_EQ(c->node()->localScale(), engine::Vec3(1, 1, 1));
@@ -189,7 +189,7 @@ TEST_F(CellTest, AReusedViewComesBackWithTheRestingLook) {
 
 TEST_F(CellTest, ANewViewComesFromTheTemplateAsTheLastChild) {
     Deal(3, {4});
-    CellPool pool(gc);
+    CellPool pool(gc->gridParent, gc->cellTemplate);
     engine::Node* made = pool.Create();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetSiblingIndex(), gc->gridParent->childCount() - 1);

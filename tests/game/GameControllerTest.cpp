@@ -11,8 +11,10 @@
 #include "engine/Input.h"
 #include "engine/Tween.h"
 #include "engine/UI.h"
+#include "game/BoardReference.h"
 #include "game/BoardTestSupport.h"
 #include "game/DifficultyAdjust.h"
+#include "game/Game.h"
 #include "game/GameController.h"
 #include "game/Guide/CellPathController.h"
 #include "game/Guide/GuideController.h"
@@ -79,8 +81,22 @@ TEST_F(GameControllerTest, SetValueAtChangesOnlyTheGrid) {
     Deal(3, {4, 5, 6});
     gc->SetValueAt(0, 1, 0);
     EXPECT_EQ(gc->board.At(0, 1), 0);
+    // The grid is the board's state; the view shows its old digit until it is told.
+    EXPECT_TRUE(gc->IsCellEmpty(1));
     EXPECT_EQ(At(1)->value, 5);
-    EXPECT_FALSE(gc->IsCellEmpty(1));
+}
+
+TEST_F(GameControllerTest, SetCellValueWritesTheGridAndShowsItOnTheCell) {
+    Deal(3, {4, 5, 6});
+    gc->SetCellValue(At(1), 0);
+    EXPECT_EQ(gc->board.At(0, 1), 0);
+    EXPECT_EQ(At(1)->value, 0);
+    EXPECT_EQ(At(1)->text->color, engine::Color(0.5f, 0.5f, 0.5f, 1));  // the cleared look
+    gc->SetCellValue(At(2), 3);
+    EXPECT_EQ(gc->board.At(0, 2), 3);
+    EXPECT_EQ(At(2)->value, 3);
+    EXPECT_EQ(At(2)->text->text, "3");
+    EXPECT_EQ(BoardInvariantBreach(*gc), "");
 }
 
 TEST_F(GameControllerTest, AllClearOnlyOnceTheRowsAreGone) {
@@ -90,9 +106,26 @@ TEST_F(GameControllerTest, AllClearOnlyOnceTheRowsAreGone) {
     EXPECT_TRUE(gc->IsAllClear());
 }
 
-TEST(GameStateManagerTest, OnlyAnExpansionOutsidePlayIsRefused) {
+TEST(GameStateManagerTest, EachSceneHasTheHolderOfItsOwnGame) {
+    EXPECT_EQ(GameStateManager::Instance(), nullptr);  // no scene, no game
+    auto first = std::make_unique<engine::Scene>();
     GameStateManager* m = GameStateManager::Instance();
-    EXPECT_EQ(m, GameStateManager::Instance());
+    ASSERT_EQ(m, &Game::Of(*first).stateManager);
+    EXPECT_EQ(GameStateManager::Instance(), m);
+    m->SetState(GameState::GAMEOVER);
+    {
+        engine::Scene second;
+        EXPECT_NE(GameStateManager::Instance(), m);
+        EXPECT_EQ(GameStateManager::Instance()->GameState(), GameState::GAMING);
+    }
+    EXPECT_EQ(GameStateManager::Instance(), m);
+    EXPECT_EQ(m->GameState(), GameState::GAMEOVER);
+}
+
+TEST(GameStateManagerTest, OnlyAnExpansionOutsidePlayIsRefused) {
+    GameStateManager holder;
+    GameStateManager* m = &holder;
+    EXPECT_EQ(m->GameState(), GameState::GAMING);
     const GameState all[] = {GameState::GAMING, GameState::EXPANDING, GameState::RESTARTING,
                              GameState::GAMEOVER};
     for (GameState current : all) {
@@ -199,7 +232,7 @@ TEST_F(GameControllerTest, ADragDoesNotReachTheBoard) {
 
 TEST_F(GameControllerTest, NoVibrationWhenTheSwitchIsOff) {
     Deal(3, {3, 4, 9});
-    GameLocalDataManager::Instance()->GetGameData()->SetVibrateOn(false);
+    gs->game->localData.GetGameData()->SetVibrateOn(false);
     Tap(0);
     EXPECT_EQ(gc->SelectedCell(), At(0));
     EXPECT_TRUE(vibrator().calls.empty());
@@ -375,7 +408,7 @@ TEST_F(GameControllerTest, NoPairLeftKeepsPlayingUntilTheFlowDecides) {
 TEST_F(GameControllerTest, OneTwoOneHasNoPair) {
     Deal(3, {1, 2, 1});
     EXPECT_FALSE(gc->CheckCanEliminate());
-    EXPECT_FALSE(gc->CheckCanEliminateReference());
+    EXPECT_FALSE(test::CheckCanEliminateReference(*gc));
     EXPECT_TRUE(gc->FindAllCanEliminate().empty());
 }
 
@@ -389,7 +422,7 @@ TEST_F(GameControllerTest, AHintOnABoardWithoutPairsChangesNothing) {
 
 TEST_F(GameControllerTest, AHintMarksARandomPairFromTheOrderedList) {
     Deal(6, Digits(35, 11));
-    const auto pairs = gc->FindAllCanEliminateReference();
+    const auto pairs = test::FindAllCanEliminateReference(*gc);
     ASSERT_GT(pairs.size(), 2u);
     scene.services().random->Seed(99);
     engine::Random copy(99);
@@ -406,13 +439,13 @@ TEST_F(GameControllerTest, AHintMarksARandomPairFromTheOrderedList) {
 TEST_F(GameControllerTest, RestartIsIgnoredOutsidePlay) {
     Deal(6, Digits(35, 5));
     for (GameState s : {GameState::EXPANDING, GameState::RESTARTING, GameState::GAMEOVER}) {
-        GameStateManager::Instance()->SetState(s);
+        StateManager().SetState(s);
         gc->RestartGame();
         scene.AdvanceSeconds(0.5);
         EXPECT_EQ(State(), s);
         EXPECT_EQ(gc->TotalCells(), 35);
     }
-    GameStateManager::Instance()->SetState(GameState::GAMING);
+    StateManager().SetState(GameState::GAMING);
     gc->RestartGame();
     EXPECT_EQ(State(), GameState::GAMEOVER);  // the restart removes every row at once
     EXPECT_EQ(gc->TotalCells(), 0);
@@ -444,7 +477,7 @@ TEST_F(GameControllerTest, RandomPlayKeepsTheInvariantsAndTheSearchesAgree) {
         Deal(cols, Digits(cols * 5 - 1, static_cast<uint32_t>(cols)));
         int expansions = 0;
         for (int step = 0; step < 80 && !gc->IsAllClear(); ++step) {
-            const auto pairs = gc->FindAllCanEliminateReference();
+            const auto pairs = test::FindAllCanEliminateReference(*gc);
             ASSERT_EQ(gc->FindAllCanEliminate(), pairs);
             ASSERT_EQ(gc->CheckCanEliminate(), !pairs.empty());
             if (pairs.empty()) {
@@ -460,14 +493,14 @@ TEST_F(GameControllerTest, RandomPlayKeepsTheInvariantsAndTheSearchesAgree) {
             ASSERT_EQ(BoardInvariantBreach(*gc), "") << "step " << step;
         }
         Run(gc->EliminateAllRows());
-        GameStateManager::Instance()->SetState(GameState::GAMING);
+        StateManager().SetState(GameState::GAMING);
     }
 }
 
 // ---------------------------------------------------------------- dealing
 
 TEST_F(GameControllerTest, DealingBuildsTheBoardAndEndsInPlay) {
-    GameStateManager::Instance()->SetState(GameState::GAMEOVER);
+    StateManager().SetState(GameState::GAMEOVER);
     engine::RoutineHandle h = gc->StartRoutine(gc->InitializeBoard(6, Digits(35, 8), false));
     EXPECT_EQ(gc->TotalCells(), 35);
     EXPECT_EQ(gc->Rows(), 6);
@@ -555,7 +588,7 @@ TEST_F(GameControllerTest, OneAdjustPassRerollsARightNeighbourButNotARowEndPair)
     gc->cols = 3;
     Peer::AddCells(*gc, {5, 5, 3, 7, 1, 2});
     scene.services().random->Seed(seed);
-    DifficultyAdjust(gc).doAdjust(gc->board);
+    DifficultyAdjust(gc->totalCells).doAdjust(gc->board);
     EXPECT_EQ(gc->board.values(), (std::vector<int32_t>{5, drawn, 3, 7, 1, 2}));
 }
 
@@ -612,7 +645,7 @@ TEST_F(GameControllerTest, CopiesGoRightAfterTheLastPosition) {
     v[30] = 1;
     DealRows(9, {});
     Run(gc->EliminateAllRows());
-    GameStateManager::Instance()->SetState(GameState::GAMING);
+    StateManager().SetState(GameState::GAMING);
     std::vector<int> digits(31, 1);
     Deal(9, digits);
     for (int i = 0; i < 31; ++i) {
@@ -648,7 +681,7 @@ TEST_F(GameControllerTest, ARemovalDuringAnExpansionLeavesRowsAndStage) {
 
 TEST_F(GameControllerTest, AnExpansionOutsidePlaySkipsTheWaitAndEndsInPlay) {
     Deal(4, {1, 2});
-    GameStateManager::Instance()->SetState(GameState::GAMEOVER);
+    StateManager().SetState(GameState::GAMEOVER);
     engine::RoutineHandle h = gc->StartRoutine(gc->ExpandBoard());
     EXPECT_EQ(State(), GameState::EXPANDING);
     EXPECT_EQ(gc->TotalCells(), 4);
@@ -684,7 +717,7 @@ TEST_F(GameControllerTest, ViewportSizesFollowTheRows) {
         EXPECT_EQ(gc->boardRectTransform->sizeDelta(), engine::Vec2(670, c.board));
         EXPECT_NEAR(gc->contentRectTransform->localPosition().y, c.bottom, 0.01);
         Run(gc->EliminateAllRows());
-        GameStateManager::Instance()->SetState(GameState::GAMING);
+        StateManager().SetState(GameState::GAMING);
     }
     EXPECT_EQ(gc->Rows(), 0);
     EXPECT_FLOAT_EQ(gc->BoardHeight(), 0);
@@ -731,7 +764,7 @@ TEST_F(GameControllerTest, TheWindowSitsBelowTheScoreAreaButNeverAboveItsAnchor)
     Deal(6, Digits(72, 1));
     EXPECT_NEAR(gc->boardRectTransform->localPosition().y, 600 - 130 - 550, 0.01);
     Run(gc->EliminateAllRows());
-    GameStateManager::Instance()->SetState(GameState::GAMING);
+    StateManager().SetState(GameState::GAMING);
     Deal(6, Digits(36, 1));
     EXPECT_NEAR(gc->boardRectTransform->localPosition().y, 0, 0.01);  // 600 - 130 - 335 > 0
 }

@@ -21,7 +21,7 @@ class ItemTest : public GameFixture {
         auto& shots = Audio().oneShots;
         return std::find(shots.begin(), shots.end(), clip) != shots.end();
     }
-    std::pair<int, int> Hinted() { return CellPathController::Instance()->cellPair; }
+    std::pair<int, int> Hinted() { return gs->cellPathController->cellPair; }
     engine::Node* ExpandNode() { return Items()->expandButton->node(); }
 };
 

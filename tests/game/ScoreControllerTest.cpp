@@ -168,7 +168,7 @@ TEST_F(ScoreTest, ClearingABoardRaisesTheStageAndDealsTheNext) {
         Tap(0);
         Tap(1);
         EXPECT_EQ(Score()->Stage(), stage);
-        EXPECT_EQ(StageLayout::Instance()->CurrentStage(), stage);
+        EXPECT_EQ(gs->stageLayout->CurrentStage(), stage);
         EXPECT_EQ(State(), GameState::GAMEOVER);
         EXPECT_TRUE(Score()->stageCleared->IsShown());
         Settle();

@@ -31,8 +31,8 @@ class SettingPanelTest : public GameFixture {
         }
         if (!gs->controls.count("settings")) BuildSettings(*scene, *gs, scene->canvas());
         Frames(1);
-        ASSERT_NE(UIManager::Instance(), nullptr);
-        panel = UIManager::Instance()->settingPanel;
+        ASSERT_NE(gs->uiManager, nullptr);
+        panel = gs->uiManager->settingPanel;
         ASSERT_NE(panel, nullptr);
     }
     // Opens the panel through the gear and lets the opening animation finish.

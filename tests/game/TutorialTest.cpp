@@ -17,7 +17,7 @@ namespace {
 
 class TutorialTest : public GameFixture {
   protected:
-    GuideController* Guide() { return GuideController::Instance(); }
+    GuideController* Guide() { return gs->guideController; }
     const std::string& Text() { return gs->guideText->text; }
     bool Shown(const char* control) { return gs->controls.at(control)->activeInHierarchy(); }
 
@@ -72,9 +72,9 @@ class TutorialTest : public GameFixture {
         ASSERT_TRUE(RunUntil([&] { return Guide()->isGuidingTips(); }, 1, "the hint pointer"));
         Press("tips");
         EXPECT_FALSE(gs->guideHand->activeInHierarchy());
-        EXPECT_EQ(CellPathController::Instance()->cellPair, (std::pair<int, int>{0, 14}));
+        EXPECT_EQ(gs->cellPathController->cellPair, (std::pair<int, int>{0, 14}));
         Seconds(0.6);
-        EXPECT_EQ(CellPathController::Instance()->pathInstances.size(), 1u);
+        EXPECT_EQ(gs->cellPathController->pathInstances.size(), 1u);
         Tap(0);
         Tap(14);
 
@@ -100,7 +100,7 @@ TEST_F(TutorialTest, AFirstLaunchAgreesThenDealsBoardAWithItsGapAndPointsAtTheTw
     EXPECT_EQ(Board()->Cols(), 3);
     EXPECT_EQ(Values(), (std::vector<int>{8, 0, 3, 5, 5, 7, 8, 6, 4}));
     EXPECT_EQ(Guide()->cell2Index, 4);
-    EXPECT_EQ(StageLayout::Instance()->CurrentStage(), 1);
+    EXPECT_EQ(gs->stageLayout->CurrentStage(), 1);
     // The waits begin while the text is still being typed.
     EXPECT_NE(Text(), "相邻相同数字可以消除");
     for (const char* c : {"tips", "expand", "hammer"})
@@ -168,10 +168,10 @@ TEST_F(TutorialTest, FreePlayPointsAtExpandAtOnceAndAtTheHintOnlyWhenIdleWhilePl
     ASSERT_TRUE(Guide()->NeedShowGuide());
     EXPECT_TRUE(Guide()->isGuidingTips());
     Guide()->HideGuide();
-    GameStateManager::Instance()->SetState(GameState::EXPANDING);
+    StateManager().SetState(GameState::EXPANDING);
     Frames(3);
     EXPECT_FALSE(Guide()->isGuidingTips());
-    GameStateManager::Instance()->SetState(GameState::GAMING);
+    StateManager().SetState(GameState::GAMING);
     Frames(1);
     EXPECT_TRUE(Guide()->isGuidingTips());
 

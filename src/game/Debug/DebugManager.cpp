@@ -13,20 +13,20 @@
 namespace game {
 
 void DebugManager::OnTipsButtonClick() {
-    if (GuideController* g = GuideController::Instance(); g && g->isGuidingTips()) g->HideGuide();
+    if (GuideController* g = guideController; g && g->isGuidingTips()) g->HideGuide();
     if (!gameController) return;
     gameController->FindRandomCanEliminate();
     engine::LogMessage(gameController->CheckCanEliminate() ? "True" : "False");
 }
 
 void DebugManager::OnExpandButtonClick() {
-    if (GuideController* g = GuideController::Instance(); g && g->isGuidingExpand()) g->HideGuide();
+    if (GuideController* g = guideController; g && g->isGuidingExpand()) g->HideGuide();
     if (gameController) StartRoutine(gameController->ExpandBoard());
 }
 
 void DebugManager::ShowFinishLayer() {
-    GameStateManager::Instance()->SetState(GameState::GAMEOVER);
-    if (LevelManager* lm = LevelManager::Instance()) lm->OnGameOver(true);
+    if (stateManager) stateManager->SetState(GameState::GAMEOVER);
+    if (levelManager) levelManager->OnGameOver(true);
 }
 
 void DebugManager::PlayBoardAnim() {
@@ -34,8 +34,7 @@ void DebugManager::PlayBoardAnim() {
 }
 
 void DebugManager::TestLeaderBoardScore() {
-    if (LeaderboardClient* c = LeaderboardClient::Instance())
-        StartRoutine(c->PostScore("test", 100));
+    if (leaderboardClient) StartRoutine(leaderboardClient->PostScore("test", 100));
 }
 
 void DebugManager::ShowStageCleared() {
@@ -44,12 +43,12 @@ void DebugManager::ShowStageCleared() {
 
 engine::Routine DebugManager::StageClearedRoutine() {
     if (gameController) co_await gameController->EliminateAllRows();
-    if (ScoreController* s = ScoreController::Instance()) s->OnStageFinish();
+    if (scoreController) scoreController->OnStageFinish();
 }
 
 void DebugManager::ClearLocalData() {
-    GameLocalDataManager* m = GameLocalDataManager::Instance();
-    if (engine::Svc().files->Exists(m->FilePath())) m->DeleteGameData();
+    GameLocalDataManager* m = localData;
+    if (m && engine::Svc().files->Exists(m->FilePath())) m->DeleteGameData();
 }
 
 }  // namespace game

@@ -8,10 +8,23 @@
 namespace game {
 
 class GameController;
+class GameLocalDataManager;
+class GameStateManager;
+class GuideController;
+class LeaderboardClient;
+class LevelManager;
+class ScoreController;
 
 class DebugManager : public engine::Behaviour {
   public:
+    // What the actions reach, set by the scene (any may be unset; its actions then do nothing).
     GameController* gameController = nullptr;
+    GuideController* guideController = nullptr;
+    LevelManager* levelManager = nullptr;
+    ScoreController* scoreController = nullptr;
+    LeaderboardClient* leaderboardClient = nullptr;
+    GameStateManager* stateManager = nullptr;
+    GameLocalDataManager* localData = nullptr;
 
     // A hint without spending one; logs "True" or "False" for whether any pair exists.
     void OnTipsButtonClick();

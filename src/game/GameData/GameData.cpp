@@ -4,8 +4,6 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "game/GameData/GameLocalDataManager.h"
-
 namespace game {
 
 void GameData::SetPrivacyPass(bool v) {
@@ -60,7 +58,7 @@ void GameData::SetVibrateOn(bool v) {
 }
 
 void GameData::Save() {
-    GameLocalDataManager::Instance()->SaveGameData(*this);
+    if (store_) store_->SaveGameData(*this);
 }
 
 std::string GameData::ToJson() const {

@@ -9,8 +9,19 @@
 
 namespace game {
 
+class GameData;
+
+// Where a record writes itself: the store that read it (GameLocalDataManager).
+class GameDataStore {
+  public:
+    virtual void SaveGameData(const GameData& record) = 0;
+
+  protected:
+    ~GameDataStore() = default;
+};
+
 // Fields are public and in file order. The setters apply each property's write rule; `Save`
-// rewrites the whole file through GameLocalDataManager.
+// rewrites the whole file through the record's store.
 class GameData {
   public:
     bool privacyPass = false;
@@ -42,14 +53,19 @@ class GameData {
     bool VibrateOn() const { return vibrateOn; }
     void SetVibrateOn(bool v);  // saves on change
 
-    // Writes the whole record to "userdata.json".
+    // Writes the whole record to "userdata.json" through its store; a record with none (parsed
+    // on its own) keeps its changes in memory.
     void Save();
+    void SetStore(GameDataStore* store) { store_ = store; }
 
     // The file text: one object, members in field order, no whitespace.
     std::string ToJson() const;
     // Reads members by name; a missing member, or one of the wrong type, keeps its default.
     // Returns none when the text is not a JSON object at all.
     static std::optional<GameData> FromJson(const std::string& text);
+
+  private:
+    GameDataStore* store_ = nullptr;
 };
 
 }  // namespace game

@@ -5,26 +5,22 @@
 
 namespace game {
 
-namespace {
-std::unique_ptr<GameLocalDataManager>& Slot() {
-    static std::unique_ptr<GameLocalDataManager> instance;
-    return instance;
-}
-}  // namespace
-
-GameLocalDataManager* GameLocalDataManager::Instance() {
-    auto& slot = Slot();
-    if (!slot) {
-        // Registered before reading, so the saves made while creating the first record reach
-        // this same manager.
-        slot.reset(new GameLocalDataManager());
-        slot->Create();
-    }
-    return slot.get();
+void GameLocalDataManager::Open() {
+    if (opened_) return;
+    // Marked first, so the saves made while creating the first record reach this same store.
+    opened_ = true;
+    Create();
 }
 
-void GameLocalDataManager::ResetInstance() {
-    Slot().reset();
+const std::string& GameLocalDataManager::FilePath() {
+    Open();
+    return filePath;
+}
+
+GameData* GameLocalDataManager::Cache(GameData record) {
+    cached_ = std::make_unique<GameData>(std::move(record));
+    cached_->SetStore(this);
+    return cached_.get();
 }
 
 void GameLocalDataManager::Create() {
@@ -35,6 +31,7 @@ void GameLocalDataManager::Create() {
 
 void GameLocalDataManager::InitNewRecord() {
     GameData record;
+    record.SetStore(this);
     if (record.tipsItemCount != 3) record.SetTipsItemCount(3);
     record.SetHammerItemCount(3);
     SaveGameData(record);
@@ -46,10 +43,8 @@ GameData* GameLocalDataManager::ReadRecord() {
     std::optional<std::string> text = files.ReadAllText(filePath);
     if (text) {
         engine::LogMessage(*text);
-        if (std::optional<GameData> parsed = GameData::FromJson(*text)) {
-            cached_ = std::make_unique<GameData>(std::move(*parsed));
-            return cached_.get();
-        }
+        if (std::optional<GameData> parsed = GameData::FromJson(*text))
+            return Cache(std::move(*parsed));
     }
     // A file that cannot be read or parsed is kept aside for inspection and the game goes on
     // with a new record, rather than failing or overwriting the only copy.
@@ -61,32 +56,32 @@ GameData* GameLocalDataManager::ReadRecord() {
     InitNewRecord();
     if (files.Exists(filePath)) {
         if (std::optional<std::string> again = files.ReadAllText(filePath)) {
-            if (std::optional<GameData> parsed = GameData::FromJson(*again)) {
-                cached_ = std::make_unique<GameData>(std::move(*parsed));
-                return cached_.get();
-            }
+            if (std::optional<GameData> parsed = GameData::FromJson(*again))
+                return Cache(std::move(*parsed));
         }
     }
     return nullptr;
 }
 
 GameData* GameLocalDataManager::GetGameData() {
+    Open();
     if (GameData* record = ReadRecord()) return record;
     // No file (deleted, or it could not be written): go on with a fresh record in memory so no
     // caller ever sees none; the file comes back with the next save.
     GameData fresh;
     fresh.tipsItemCount = 3;
     fresh.hammerItemCount = 3;
-    cached_ = std::make_unique<GameData>(fresh);
-    return cached_.get();
+    return Cache(fresh);
 }
 
 void GameLocalDataManager::SaveGameData(const GameData& record) {
+    Open();
     if (!engine::Svc().files->WriteAllTextAtomic(filePath, record.ToJson()))
         engine::LogWarning(std::string("Could not save ") + kFileName);
 }
 
 void GameLocalDataManager::DeleteGameData() {
+    Open();
     engine::IFiles& files = *engine::Svc().files;
     if (!files.Exists(filePath)) return;
     // Callers may still hold the old record; keep it alive until the manager goes.

@@ -9,37 +9,45 @@
 
 namespace game {
 
-class GameLocalDataManager {
+// One per game (a member of Game): a new game reads the file again, as a new launch does. The
+// first use of the store reads the record or creates its file.
+class GameLocalDataManager final : public GameDataStore {
   public:
     static constexpr const char* kFileName = "userdata.json";
     static constexpr const char* kCorruptSuffix = ".corrupt";
 
-    // Made on first use; the first use reads the record or creates its file.
+    // The store of the current scene's game (defined with Game).
     static GameLocalDataManager* Instance();
-    // Forgets the manager, as a new launch would (tests and the automation driver).
-    static void ResetInstance();
+
+    GameLocalDataManager() = default;
+    GameLocalDataManager(const GameLocalDataManager&) = delete;
+    GameLocalDataManager& operator=(const GameLocalDataManager&) = delete;
 
     // The cached record, read from the file first if needed. Never null once the manager has
     // been made: a missing or unreadable file gives a fresh record.
     GameData* GetGameData();
     // Replaces the file's content with the record (temporary file, fsync, rename).
-    void SaveGameData(const GameData& record);
+    void SaveGameData(const GameData& record) override;
     // Removes the file and forgets the cached record.
     void DeleteGameData();
 
-    const std::string& FilePath() const { return filePath; }
+    const std::string& FilePath();
 
     std::string filePath;
 
   private:
-    GameLocalDataManager() = default;
+    // The first use: the file's path, then the record read or created.
+    void Open();
     void Create();
     // The first-run record: 3 hints, 3 hammers, written to the file.
     void InitNewRecord();
     // The cached record, reading the file if needed; none when there is no usable file.
     GameData* ReadRecord();
+    // Keeps a parsed record, attached to this store.
+    GameData* Cache(GameData record);
     std::unique_ptr<GameData> cached_;
     std::vector<std::unique_ptr<GameData>> retired_;
+    bool opened_ = false;
 };
 
 }  // namespace game

@@ -7,30 +7,26 @@
 #include "engine/Node.h"
 #include "engine/Services.h"
 #include "game/Cell.h"
+#include "game/Game.h"
 #include "game/GameController.h"
 #include "game/Guide/CellPathImage.h"
 
 namespace game {
 
 namespace {
-CellPathController* g_instance = nullptr;
 constexpr float kGrowTime = 0.5f;
 }  // namespace
 
 CellPathController* CellPathController::Instance() {
-    return g_instance;
+    return CurrentInstance<CellPathController>();
 }
 
 void CellPathController::Awake() {
-    g_instance = this;
+    if (scene()) Game::Of(*scene()).Register(this);
 }
 
-void CellPathController::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-GameController* CellPathController::Board() const {
-    return gameController ? gameController : GameController::Instance();
+void CellPathController::OnHint(int cell1Index, int cell2Index) {
+    if (gameController) gameController->StartRoutine(ShowPathBetween(cell1Index, cell2Index));
 }
 
 engine::Routine CellPathController::ShowPathBetween(int cell1Index, int cell2Index) {
@@ -38,7 +34,7 @@ engine::Routine CellPathController::ShowPathBetween(int cell1Index, int cell2Ind
     HideCell();
     if (cell2Index < cell1Index) std::swap(cell1Index, cell2Index);
     cellPair = {cell1Index, cell2Index};
-    GameController* board = Board();
+    GameController* board = gameController;
     if (!board) co_return;
     // Held weakly across the waits: the scene may be torn down under a running band.
     engine::Weak<Cell> first(board->GetCellByIndex(cell1Index));
@@ -103,7 +99,7 @@ void CellPathController::HidePath() {
 }
 
 void CellPathController::HideCell() {
-    GameController* board = Board();
+    GameController* board = gameController;
     if (!board) return;
     for (int index : {cellPair.first, cellPair.second})
         if (Cell* c = board->GetCellByIndex(index)) c->ResetDefaultColor();

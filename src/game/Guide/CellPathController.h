@@ -20,6 +20,7 @@ class GameController;
 
 class CellPathController : public engine::Behaviour {
   public:
+    // The controller of the current scene, registered when it is created (the last one wins).
     static CellPathController* Instance();
 
     engine::Node* canvas = nullptr;
@@ -32,6 +33,8 @@ class CellPathController : public engine::Behaviour {
     // Colours the pair (scrolling its first cell into view first) and draws the band between
     // them: one segment, or two when the pair joins across a row end. Started by the hint.
     engine::Routine ShowPathBetween(int cell1Index, int cell2Index);
+    // The hint chose a pair: ShowPathBetween as a routine of the board.
+    void OnHint(int cell1Index, int cell2Index);
     // Fades out and forgets every segment.
     void HidePath();
     // Returns the cells of cellPair to their value colours.
@@ -41,11 +44,9 @@ class CellPathController : public engine::Behaviour {
     void OnCellClick(int cellIndex);
 
     void Awake() override;
-    void OnDestroy() override;
     bool WantsUpdate() const override { return false; }
 
   private:
-    GameController* Board() const;
     // A new segment under pathContainer, appended to pathInstances.
     CellPathImage* MakeSegment();
 };

@@ -11,18 +11,19 @@
 #include "engine/Services.h"
 #include "engine/UI.h"
 #include "game/Cell.h"
+#include "game/Game.h"
 #include "game/GameController.h"
 #include "game/GameStateManager.h"
+#include "game/Texts.h"
 
 namespace game {
 
 namespace {
-GuideController* g_instance = nullptr;
-
 constexpr float kMoveDuration = 0.3f;
 // The glide arcs through a midpoint lifted toward the viewer (the view looks along +z).
 constexpr float kArcLift = -10.0f;
 constexpr int kPathSamples = 10;
+constexpr float kBlockedTextSeconds = 1.0f;
 
 bool HoldsDigit(const Cell* c) {
     return c && !c->IsEmpty();
@@ -30,19 +31,15 @@ bool HoldsDigit(const Cell* c) {
 }  // namespace
 
 GuideController* GuideController::Instance() {
-    return g_instance;
+    return CurrentInstance<GuideController>();
 }
 
 void GuideController::Awake() {
-    g_instance = this;
+    if (scene()) Game::Of(*scene()).Register(this);
 }
 
 void GuideController::Update() {
     UpdateHand();
-}
-
-void GuideController::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
 }
 
 void GuideController::ResetShowGuideTime() {
@@ -50,9 +47,18 @@ void GuideController::ResetShowGuideTime() {
                         static_cast<float>(engine::Svc().random->RangeInclusive(5, 7));
 }
 
+void GuideController::OnPairRemoved() {
+    ResetShowGuideTime();
+    if (guidingTips) HideGuide();
+}
+
+void GuideController::ShowBlockedPair() {
+    ShowGuideText(texts::kBlockedPair, kBlockedTextSeconds);
+}
+
 bool GuideController::NeedShowGuide() const {
     if (nextShowGuideTime <= 0) return false;
-    if (!GameStateManager::Instance()->InState(GameState::GAMING)) return false;
+    if (stateManager && !stateManager->InState(GameState::GAMING)) return false;
     return static_cast<float>(engine::GetTime().fixedTime) > nextShowGuideTime;
 }
 
@@ -63,7 +69,7 @@ void GuideController::SetCurrentCellIndex(int first, int second) {
 
 void GuideController::UpdateHand() {
     if (cell1Index == -1 || cell2Index == -1) return;
-    GameController* board = gameController ? gameController : GameController::Instance();
+    GameController* board = gameController;
     if (!board) return;
     const Cell* first = board->GetCellByIndex(cell1Index);
     const Cell* second = board->GetCellByIndex(cell2Index);
@@ -85,8 +91,7 @@ void GuideController::ShowAtCell(int index) {
         movingTween.reset();
     }
     movingIndex = index;
-    GameController* board = gameController ? gameController : GameController::Instance();
-    Cell* cell = board ? board->GetCellByIndex(index) : nullptr;
+    Cell* cell = gameController ? gameController->GetCellByIndex(index) : nullptr;
     if (!cell) return;
     engine::Weak<GuideController> self(this);
     ShowAtRectTransform(cell->node(), [self, index] {

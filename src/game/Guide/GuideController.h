@@ -17,15 +17,18 @@ class Node;
 namespace game {
 
 class GameController;
+class GameStateManager;
 
 class GuideController : public engine::Behaviour {
   public:
+    // The controller of the current scene, registered when it is created (the last one wins).
     static GuideController* Instance();
 
     // Tag of every tween of the guide text.
     static constexpr const char* TWEEN_ID = "GUIDE_TEXT";
 
     GameController* gameController = nullptr;
+    GameStateManager* stateManager = nullptr;  // the idle hint is due only in play
     engine::Node* guideObject = nullptr;  // the hand; hidden at start
     engine::Node* tipsButton = nullptr;
     engine::Node* expandButton = nullptr;
@@ -42,6 +45,10 @@ class GuideController : public engine::Behaviour {
 
     // Arms the idle timer: due 5 to 7 whole seconds from now on the fixed-step clock.
     void ResetShowGuideTime();
+    // A pair was removed: the timer is armed again and a hand on the hint button goes.
+    void OnPairRemoved();
+    // A matching pair was refused: says why for a second.
+    void ShowBlockedPair();
     bool NeedShowGuide() const;
     // The pair the hand points at; the hand follows it by itself every frame.
     void SetCurrentCellIndex(int cell1Index, int cell2Index);
@@ -64,7 +71,6 @@ class GuideController : public engine::Behaviour {
 
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
   private:
     // Points the hand at whichever cell of the pair is still to be tapped.

@@ -10,8 +10,6 @@
 #include "engine/UI.h"
 #include "game/Cell.h"
 #include "game/GameController.h"
-#include "game/Guide/CellPathController.h"
-#include "game/ItemController.h"
 #include "game/Widget/ItemButton.h"
 
 namespace game {
@@ -35,8 +33,7 @@ void Hammer::Start() {
 }
 
 engine::Node* Hammer::HomeButton() const {
-    ItemController* items = ItemController::Instance();
-    return items && items->hammerButton ? items->hammerButton->node() : nullptr;
+    return hammerButton ? hammerButton->node() : nullptr;
 }
 
 void Hammer::SetButtonEnabled(bool on) {
@@ -75,9 +72,7 @@ void Hammer::UnSelect() {
 
 void Hammer::SitBeneathBadge() {
     engine::Node* self = node();
-    ItemController* items = ItemController::Instance();
-    engine::Node* badge =
-        items && items->hammerButton ? items->hammerButton->itemCountTransform : nullptr;
+    engine::Node* badge = hammerButton ? hammerButton->itemCountTransform : nullptr;
     if (!badge || !self->parent() || badge->parent() != self->parent()) {
         self->SetAsFirstSibling();
         return;
@@ -97,10 +92,7 @@ void Hammer::OnClick() {
 
 void Hammer::knockCell(Cell* cell) {
     if (!cell) return;
-    if (CellPathController* path = CellPathController::Instance()) {
-        path->HidePath();
-        path->HideCell();
-    }
+    knockStarted.Emit();
     StartRoutine(Knock(cell));
 }
 
@@ -128,7 +120,7 @@ engine::Routine Hammer::Knock(Cell* cell) {
 
 void Hammer::OnKnock() {
     Cell* cell = selectedCell.Get();
-    GameController* board = GameController::Instance();
+    GameController* board = gameController;
     // A cell whose row left the board during the flight no longer names a board position.
     if (!cell || !board || !cell->IsOnBoard()) return;
     board->OnlyEliminateOneCell(cell);

@@ -6,6 +6,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/Signal.h"
 
 namespace engine {
 class Animator;
@@ -16,6 +17,8 @@ class Node;
 namespace game {
 
 class Cell;
+class GameController;
+class ItemButton;
 
 class Hammer : public engine::Behaviour {
   public:
@@ -28,6 +31,11 @@ class Hammer : public engine::Behaviour {
     engine::Vec3 originPosition{};
     engine::Weak<Cell> selectedCell;
     engine::Button* button = nullptr;  // the hammer's own tap target, on while picked up
+    // Set by the scene builder.
+    GameController* gameController = nullptr;  // where a knocked cell leaves the board
+    ItemButton* hammerButton = nullptr;        // its home, under the count badge
+    // A knock begins: the hint's mark goes.
+    engine::Signal<> knockStarted;
 
     bool Selected() const { return selected; }
     void SetSelected(bool v) { selected = v; }

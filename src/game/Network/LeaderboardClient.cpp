@@ -4,13 +4,10 @@
 #include <memory>
 
 #include "engine/Services.h"
+#include "game/Game.h"
 #include "game/Network/ScoreData.h"
 
 namespace game {
-
-namespace {
-LeaderboardClient* g_instance = nullptr;
-}
 
 std::string& LeaderboardClient::DefaultBaseUrlSetting() {
     static std::string url = kDefaultBaseUrl;
@@ -18,16 +15,12 @@ std::string& LeaderboardClient::DefaultBaseUrlSetting() {
 }
 
 LeaderboardClient* LeaderboardClient::Instance() {
-    return g_instance;
+    return CurrentInstance<LeaderboardClient>();
 }
 
 void LeaderboardClient::Awake() {
-    g_instance = this;
+    if (scene()) Game::Of(*scene()).Register(this);
     StartRoutine(GetLeaderboard());
-}
-
-void LeaderboardClient::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
 }
 
 engine::Routine LeaderboardClient::GetLeaderboard() {

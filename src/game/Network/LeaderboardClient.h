@@ -24,7 +24,6 @@ class LeaderboardClient : public engine::Behaviour {
     engine::Routine PostScore(std::string player, int score);
 
     void Awake() override;
-    void OnDestroy() override;
     bool WantsUpdate() const override { return false; }
 
   private:

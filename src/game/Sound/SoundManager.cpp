@@ -3,16 +3,13 @@
 
 #include "engine/Node.h"
 #include "engine/Services.h"
+#include "game/Game.h"
 #include "game/GameData/GameLocalDataManager.h"
 
 namespace game {
 
-namespace {
-SoundManager* g_instance = nullptr;
-}
-
 SoundManager* SoundManager::Instance() {
-    return g_instance;
+    return CurrentInstance<SoundManager>();
 }
 
 std::vector<AudioClipInfo> SoundManager::DefaultClips() {
@@ -25,22 +22,19 @@ std::vector<AudioClipInfo> SoundManager::DefaultClips() {
 }
 
 void SoundManager::Awake() {
-    if (g_instance && g_instance != this) {
+    Game& game = Game::Of(*scene());
+    if (SoundManager* live = game.Registered<SoundManager>(); live && live != this) {
         node()->Destroy();
         return;
     }
-    g_instance = this;
+    game.Register(this);
     soundClipDictionary.clear();
     for (const AudioClipInfo& info : soundClips)
         soundClipDictionary[info.soundClip] = info.clip;
 }
 
-void SoundManager::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
 void SoundManager::PlaySound(SoundClip clip) {
-    const GameData* data = GameLocalDataManager::Instance()->GetGameData();
+    const GameData* data = localData ? localData->GetGameData() : nullptr;
     if (data && !data->AudioOn()) return;
     auto it = soundClipDictionary.find(clip);
     if (it == soundClipDictionary.end()) {

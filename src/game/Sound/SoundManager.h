@@ -10,6 +10,8 @@
 
 namespace game {
 
+class GameLocalDataManager;
+
 // One entry of the scene's sound list: which clip plays for a sound.
 struct AudioClipInfo {
     SoundClip soundClip = SoundClip::CellTap;
@@ -18,10 +20,12 @@ struct AudioClipInfo {
 
 class SoundManager : public engine::Behaviour {
   public:
-    // The live manager; the first one wins and later ones destroy themselves.
+    // The live manager of the current scene; the first one wins and later ones destroy
+    // themselves.
     static SoundManager* Instance();
 
     std::vector<AudioClipInfo> soundClips;  // set by the scene
+    GameLocalDataManager* localData = nullptr;  // the sound switch; set by the scene
     std::map<SoundClip, std::string> soundClipDictionary;
 
     // Plays an effect once (effects overlap); silent when the sound switch is off.
@@ -33,7 +37,6 @@ class SoundManager : public engine::Behaviour {
     static std::vector<AudioClipInfo> DefaultClips();
 
     void Awake() override;
-    void OnDestroy() override;
     bool WantsUpdate() const override { return false; }
 };
 

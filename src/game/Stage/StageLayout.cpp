@@ -9,12 +9,11 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "game/Game.h"
 
 namespace game {
 
 namespace {
-StageLayout* g_instance = nullptr;
-
 constexpr double kReferenceFrame = 1.0 / 60.0;
 constexpr float kSmoothPerReferenceFrame = 0.03f;
 // The node's progress image fills over the last 30% of its stage's progress; the path to it
@@ -37,17 +36,13 @@ void Remove(std::vector<T*>& held, ObjectPool<T>& pool, bool (*outside)(int, int
 }  // namespace
 
 StageLayout* StageLayout::Instance() {
-    return g_instance;
+    return CurrentInstance<StageLayout>();
 }
 
 void StageLayout::Awake() {
-    g_instance = this;
+    if (scene()) Game::Of(*scene()).Register(this);
     stageItemPool = std::make_unique<ObjectPool<StageItem>>(stageItemTemplate);
     stagePathPool = std::make_unique<ObjectPool<StagePath>>(stagePathTemplate);
-}
-
-void StageLayout::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
 }
 
 void StageLayout::SetCurrentStage(int stage) {

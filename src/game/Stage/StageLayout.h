@@ -68,7 +68,6 @@ class StageLayout : public engine::Behaviour {
 
     void Awake() override;
     void Update() override { UpdateLayout(); }
-    void OnDestroy() override;
 
   private:
     void UpdatePathItems(int minStage, int maxStage);

@@ -8,7 +8,7 @@
 #include "engine/Tween.h"
 #include "engine/UI.h"
 #include "game/GameData/GameLocalDataManager.h"
-#include "game/LevelManager.h"
+#include "game/Texts.h"
 #include "game/Utils/TweenUtils.h"
 
 namespace game {
@@ -46,9 +46,9 @@ void GameFinishLayer::Show(int score, int stage, bool isNewBest) {
     StartRoutine(TweenUtils::ChangeNumber(0, score, kScoreCountDuration, [this](int n) {
         if (scoreText) scoreText->text = std::to_string(n);
     }));
-    const int best = GameLocalDataManager::Instance()->GetGameData()->highScore;
-    if (bestScoreText) bestScoreText->text = "最佳:" + std::to_string(best);
-    if (stageText) stageText->text = "阶段" + std::to_string(stage);
+    const int best = localData ? localData->GetGameData()->highScore : 0;
+    if (bestScoreText) bestScoreText->text = texts::kBestPrefix + std::to_string(best);
+    if (stageText) stageText->text = texts::kStagePrefix + std::to_string(stage);
 }
 
 void GameFinishLayer::OnAnimEnd() {
@@ -77,7 +77,7 @@ void GameFinishLayer::Hide() {
 void GameFinishLayer::OnReverseAnimEnd() {
     node()->SetActive(false);
     hiding_ = false;
-    if (LevelManager* flow = LevelManager::Instance()) flow->StartNormalLevel(true);
+    closed.Emit();
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Signal.h"
 
 namespace engine {
 class Animator;
@@ -11,6 +12,8 @@ class Node;
 }  // namespace engine
 
 namespace game {
+
+class GameLocalDataManager;
 
 class GameFinishLayer : public engine::Behaviour {
   public:
@@ -21,6 +24,9 @@ class GameFinishLayer : public engine::Behaviour {
     engine::Node* newBestTitle = nullptr;
     engine::Node* newBestStamp = nullptr;
     bool newBest = false;
+    GameLocalDataManager* localData = nullptr;  // the best score; set by the scene
+    // The screen has gone after its restart control: a new game is wanted.
+    engine::Signal<> closed;
 
     void Show(int score, int stage, bool newBest = false);
     // Bound to the restart control.

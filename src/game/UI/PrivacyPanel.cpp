@@ -6,7 +6,6 @@
 #include "engine/Tween.h"
 #include "engine/UI.h"
 #include "game/GameData/GameLocalDataManager.h"
-#include "game/LevelManager.h"
 
 namespace game {
 
@@ -43,9 +42,8 @@ void PrivacyPanel::Agree() {
     } else {
         self->SetActive(false);
     }
-    GameLocalDataManager::Instance()->GetGameData()->SetPrivacyPass(true);
-    LevelManager* flow = levelManager ? levelManager : LevelManager::Instance();
-    if (flow) flow->StartGame();
+    if (localData) localData->GetGameData()->SetPrivacyPass(true);
+    agreed.Emit();
 }
 
 void PrivacyPanel::Disagree() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Signal.h"
 
 namespace engine {
 class CanvasGroup;
@@ -9,15 +10,17 @@ class CanvasGroup;
 
 namespace game {
 
-class LevelManager;
+class GameLocalDataManager;
 
 class PrivacyPanel : public engine::Behaviour {
   public:
-    LevelManager* levelManager = nullptr;
     engine::CanvasGroup* canvasGroup = nullptr;  // taken from the panel's node when null
+    GameLocalDataManager* localData = nullptr;   // where consent is stored; set by the scene
+    // Consent was given and stored: the game may start (the flow listens).
+    engine::Signal<> agreed;
 
     void Show();
-    // Stores consent and starts the game.
+    // Stores consent and tells the flow.
     void Agree();
     // Quits at once; nothing is written, so the panel comes back at the next launch.
     void Disagree();

@@ -9,21 +9,22 @@
 
 namespace game {
 
-namespace {
-GameData* Record() {
-    return GameLocalDataManager::Instance()->GetGameData();
+GameData* SettingPanel::Record() const {
+    return localData->GetGameData();
 }
-}  // namespace
 
 void SettingPanel::OnEnable() {
     // The first activation comes inside the first Show, before the switches can be clicked;
     // later activations must not add the handlers again, or one click would save twice.
     if (handlersAttached_) return;
     handlersAttached_ = true;
+    GameLocalDataManager* store = localData;
     if (audioButton)
-        audioButton->onStateChange.push_back([](bool on) { Record()->SetAudioOn(on); });
+        audioButton->onStateChange.push_back(
+            [store](bool on) { store->GetGameData()->SetAudioOn(on); });
     if (vibrateButton)
-        vibrateButton->onStateChange.push_back([](bool on) { Record()->SetVibrateOn(on); });
+        vibrateButton->onStateChange.push_back(
+            [store](bool on) { store->GetGameData()->SetVibrateOn(on); });
 }
 
 bool SettingPanel::IsShown() const {
@@ -53,7 +54,7 @@ void SettingPanel::OnCloseAnimEnd() {
 
 void SettingPanel::RestartGame() {
     Close();
-    if (GameController* board = GameController::Instance()) board->RestartGame();
+    if (gameController) gameController->RestartGame();
 }
 
 }  // namespace game

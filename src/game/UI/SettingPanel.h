@@ -10,6 +10,9 @@ class Node;
 
 namespace game {
 
+class GameController;
+class GameData;
+class GameLocalDataManager;
 class SwitchButton;
 
 class SettingPanel : public BasePanel {
@@ -23,6 +26,9 @@ class SettingPanel : public BasePanel {
     SwitchButton* vibrateButton = nullptr;
     engine::Animator* animator = nullptr;
     engine::Node* restartButton = nullptr;
+    // Set by the scene.
+    GameController* gameController = nullptr;   // restarts
+    GameLocalDataManager* localData = nullptr;  // the switches
 
     // Opens the panel with the saved switch states; the restart is offered only once the
     // tutorial is done.
@@ -38,6 +44,7 @@ class SettingPanel : public BasePanel {
     void OnEnable() override;
 
   private:
+    GameData* Record() const;
     bool handlersAttached_ = false;
 };
 

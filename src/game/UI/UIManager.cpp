@@ -1,32 +1,25 @@
 // UIManager.cpp: the panel opener and its registration.
 #include "game/UI/UIManager.h"
 
+#include "game/Game.h"
 #include "game/Sound/SoundManager.h"
 #include "game/UI/SettingPanel.h"
 
 namespace game {
 
-namespace {
-UIManager* g_instance = nullptr;
-}
-
 UIManager* UIManager::Instance() {
-    return g_instance;
+    return CurrentInstance<UIManager>();
 }
 
 void UIManager::Awake() {
-    g_instance = this;
-}
-
-void UIManager::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (scene()) Game::Of(*scene()).Register(this);
 }
 
 void UIManager::ShowSettingPanel() {
     // The sound switch is honoured inside PlaySound.
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->PlaySound(SoundClip::ButtonClick);
-        sound->PlaySound(SoundClip::OpenPanel);
+    if (soundManager) {
+        soundManager->PlaySound(SoundClip::ButtonClick);
+        soundManager->PlaySound(SoundClip::OpenPanel);
     }
     if (settingPanel) settingPanel->Show();
 }

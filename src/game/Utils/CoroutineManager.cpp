@@ -8,32 +8,23 @@
 #include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "game/Game.h"
 
 namespace game {
 
-namespace {
-engine::Weak<CoroutineManager>& Held() {
-    static engine::Weak<CoroutineManager> held;
-    return held;
-}
-}  // namespace
-
 CoroutineManager* CoroutineManager::Instance() {
     engine::Scene* scene = engine::Scene::Current();
-    CoroutineManager* m = Held().Get();
-    if (m && !m->node()->IsDestroyed() && m->scene() == scene) return m;
     if (!scene) {
         engine::LogError("CoroutineManager: no current scene");
         return nullptr;
     }
+    Game& game = Game::Of(*scene);
+    CoroutineManager* m = game.Registered<CoroutineManager>();
+    if (m && !m->node()->IsDestroyed()) return m;
     // The game has one scene for its whole run, so a root of it lives as long as the game.
     m = scene->CreateRoot("CoroutineManager")->AddComponent<CoroutineManager>();
-    Held() = m;
+    game.Register(m);
     return m;
-}
-
-void CoroutineManager::OnDestroy() {
-    if (Held().Get() == this) Held().Reset();
 }
 
 engine::Routine CoroutineManager::TrackCoroutine(engine::Routine routine,

@@ -12,7 +12,7 @@ namespace game {
 
 class CoroutineManager : public engine::Behaviour {
   public:
-    // The single manager; made on first use (a root node "CoroutineManager" of the current
+    // The current scene's manager; made on first use (a root node "CoroutineManager" of the
     // scene), and again when the one held has been destroyed.
     static CoroutineManager* Instance();
 
@@ -22,7 +22,6 @@ class CoroutineManager : public engine::Behaviour {
     engine::Routine WaitForAll(std::vector<std::function<engine::Routine()>> routines);
     engine::Routine WaitForAll(std::vector<engine::Routine> routines);
 
-    void OnDestroy() override;
     bool WantsUpdate() const override { return false; }
 
   private:

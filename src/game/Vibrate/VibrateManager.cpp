@@ -4,33 +4,26 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "game/Game.h"
 
 namespace game {
 
-namespace {
-VibrateManager* g_instance = nullptr;
-}
-
 VibrateManager* VibrateManager::Instance() {
-    if (!g_instance) {
-        engine::Node* n = engine::CurrentScene().CreateRoot("VibrateManager");
-        // Awake registers it (the node is active in the scene).
-        auto* made = n->AddComponent<VibrateManager>();
-        if (!g_instance) g_instance = made;
-    }
-    return g_instance;
+    Game* game = Game::Current();
+    if (!game) return nullptr;
+    if (VibrateManager* live = game->Registered<VibrateManager>()) return live;
+    // Awake registers it (the node is active in the scene).
+    engine::CurrentScene().CreateRoot("VibrateManager")->AddComponent<VibrateManager>();
+    return game->Registered<VibrateManager>();
 }
 
 void VibrateManager::Awake() {
-    if (g_instance && g_instance != this) {
+    Game& game = Game::Of(*scene());
+    if (VibrateManager* live = game.Registered<VibrateManager>(); live && live != this) {
         node()->Destroy();
         return;
     }
-    g_instance = this;
-}
-
-void VibrateManager::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    game.Register(this);
 }
 
 void VibrateManager::Vibrate(int64_t milliseconds) {

@@ -9,7 +9,8 @@ namespace game {
 
 class VibrateManager : public engine::Behaviour {
   public:
-    // The live manager; made on first use (an object "VibrateManager") when there is none.
+    // The live manager of the current scene; made on first use (an object "VibrateManager")
+    // when there is none.
     static VibrateManager* Instance();
 
     void Vibrate(int64_t milliseconds = 20);
@@ -17,7 +18,6 @@ class VibrateManager : public engine::Behaviour {
     void VibrateWithHaptic(int feedbackType);
 
     void Awake() override;
-    void OnDestroy() override;
     bool WantsUpdate() const override { return false; }
 };
 

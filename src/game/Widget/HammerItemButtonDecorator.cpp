@@ -6,11 +6,11 @@
 namespace game {
 
 int32_t HammerItemButtonDecorator::GetItemCount() const {
-    return GameLocalDataManager::Instance()->GetGameData()->hammerItemCount;
+    return localData_->GetGameData()->hammerItemCount;
 }
 
 void HammerItemButtonDecorator::SaveItemCount(int32_t newCount) {
-    GameLocalDataManager::Instance()->GetGameData()->SetHammerItemCount(newCount);
+    localData_->GetGameData()->SetHammerItemCount(newCount);
 }
 
 }  // namespace game

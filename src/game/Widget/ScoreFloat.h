@@ -11,11 +11,15 @@ class Node;
 
 namespace game {
 
+class GameController;
+
 class ScoreFloat : public engine::Behaviour {
   public:
     engine::Label* scoreText = nullptr;
     // Where the label flies to (the score label); set by ScoreController.
     engine::Node* target = nullptr;
+    // The board whose cell it rises from; set by ScoreController.
+    GameController* gameController = nullptr;
 
     engine::Routine Show(int cellIndex, int score);
     // Starts the exit and returns; the label destroys itself when it ends.

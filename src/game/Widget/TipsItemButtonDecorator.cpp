@@ -6,11 +6,11 @@
 namespace game {
 
 int32_t TipsItemButtonDecorator::GetItemCount() const {
-    return GameLocalDataManager::Instance()->GetGameData()->tipsItemCount;
+    return localData_->GetGameData()->tipsItemCount;
 }
 
 void TipsItemButtonDecorator::SaveItemCount(int32_t newCount) {
-    GameLocalDataManager::Instance()->GetGameData()->tipsItemCount = newCount;
+    localData_->GetGameData()->tipsItemCount = newCount;
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
-// GameScene.h: builds the game's scene tree (board, cell and particle templates, layers, guide)
-// and keeps pointers to its main nodes and components, plus the named controls for automation.
+// GameScene.h: the game's scene as built: pointers to its main nodes and components, and the
+// named controls for automation; BuildGameScene (BuildGameScene.cpp) builds and wires it.
 #pragma once
 
 #include <map>
@@ -18,13 +18,26 @@ class Scene;
 namespace game {
 
 class CellPathController;
+class DebugManager;
+class Game;
 class GuideController;
+class ItemController;
+class LeaderboardClient;
+class LevelManager;
 class SGridLayoutGroup;
+class ScoreController;
+class SettingPanel;
 class SoundManager;
+class StageLayout;
+class UIManager;
 class VibrateManager;
 
+// The scene's parts as the builders made and wired them: who owns what is read here, and the
+// program and tests reach the components through these pointers.
 struct GameScene {
     engine::Scene* scene = nullptr;
+    // The scene's game: its state and its record store, handed to the components that use them.
+    Game* game = nullptr;
     // The canvas (local origin at its centre): the coordinate root of the game's placement
     // arithmetic (GameController::canvas). Every part of the scene is a child of it.
     engine::Node* root = nullptr;
@@ -62,6 +75,24 @@ struct GameScene {
     engine::Node* scoreContainer = nullptr;  // the board window sits below it
     engine::Node* tipsButton = nullptr;      // where the guide hand points for the hint
     engine::Node* expandButton = nullptr;    // ... and for the expansion
+    ScoreController* scoreController = nullptr;
+    LevelManager* levelManager = nullptr;
+    ItemController* itemController = nullptr;
+    StageLayout* stageLayout = nullptr;
+    LeaderboardClient* leaderboardClient = nullptr;
+    DebugManager* debugManager = nullptr;
+
+    // ------------------------------------------------------------ filled by BuildSettings
+    UIManager* uiManager = nullptr;
+    SettingPanel* settingPanel = nullptr;
+
+    // The panels' roots: a panel is up while its root is shown (BuildHud, BuildSettings).
+    struct Panels {
+        engine::Node* privacy = nullptr;
+        engine::Node* settings = nullptr;
+        engine::Node* finish = nullptr;
+        engine::Node* stageCleared = nullptr;
+    } panels;
 
     // Named controls for automation ("agree", "tips", "hammer", ...), registered by builders.
     std::map<std::string, engine::Node*> controls;
@@ -75,5 +106,8 @@ struct GameSceneOptions {
 // Builds the scene under scene.canvas(). The tree is built detached and attached at the end, so
 // every component wakes only after all references are wired.
 std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions options = {});
+
+// Gives a developer component what its actions reach in this scene.
+void WireDebugManager(const GameScene& gs, DebugManager* debug);
 
 }  // namespace game

@@ -14,6 +14,10 @@
 #include "engine/Textures.h"
 #include "engine/UI.h"
 #include "game/Animations/SphereMappingText.h"
+#include "game/Game.h"
+#include "game/GameController.h"
+#include "game/Guide/CellPathController.h"
+#include "game/Guide/GuideController.h"
 #include "game/Item/Hammer.h"
 #include "game/ItemController.h"
 #include "game/LevelManager.h"
@@ -22,6 +26,7 @@
 #include "game/Stage/StageItem.h"
 #include "game/Stage/StageLayout.h"
 #include "game/Stage/StagePath.h"
+#include "game/Texts.h"
 #include "game/UI/GameFinishLayer.h"
 #include "game/UI/PrivacyPanel.h"
 #include "game/Widget/ItemButton.h"
@@ -49,6 +54,12 @@ using kit::Text;
 using kit::TextChild;
 using kit::Track;
 using namespace hud;
+
+// A text spelled a glyph at a time.
+template <size_t N>
+std::vector<std::string> Glyphs(const char* const (&glyphs)[N]) {
+    return {glyphs, glyphs + N};
+}
 
 // ------------------------------------------------------------ look
 constexpr const char* kDot = "hud_dot";
@@ -251,22 +262,18 @@ Hammer* BuildHammer(engine::TextureRegistry& textures, Node* hammerButton) {
     return hammer;
 }
 
-PrivacyPanel* BuildPrivacyPanel(engine::TextureRegistry& textures, Node* parent, LevelManager* flow,
-                                GameScene& gs) {
+PrivacyPanel* BuildPrivacyPanel(engine::TextureRegistry& textures, Node* parent, GameScene& gs) {
     Node* card = nullptr;
     Node* panel = AddPanel(textures, parent, "PrivacyPanel", {880, 860}, &card);
-    TextChild(card, "Title", {800, 90}, {0, 320}, "用户协议与隐私政策", 52, kText);
-    TextChild(card, "Body", {780, 420}, {0, 95},
-              "欢迎来到数字消除！\n本游戏只在本机保存你的\n最高分、道具数量和声音设置，\n"
-              "不收集任何个人信息。\n请阅读并同意后开始游戏。",
-              36, kMutedText, false);
+    TextChild(card, "Title", {800, 90}, {0, 320}, texts::kPrivacyTitle, 52, kText);
+    TextChild(card, "Body", {780, 420}, {0, 95}, texts::kPrivacyBody, 36, kMutedText, false);
     auto* privacy = panel->AddComponent<PrivacyPanel>();
-    privacy->levelManager = flow;
     privacy->canvasGroup = panel->GetComponent<engine::CanvasGroup>();
-    gs.controls["agree"] = AddButton(textures, card, "Agree", {560, 120}, {0, -175}, "同意并继续",
+    gs.controls["agree"] = AddButton(textures, card, "Agree", {560, 120}, {0, -175}, texts::kAgree,
                                      kAccent, [privacy] { privacy->Agree(); });
-    gs.controls["disagree"] = AddButton(textures, card, "Disagree", {560, 100}, {0, -310}, "不同意",
-                                        kDecline, [privacy] { privacy->Disagree(); });
+    gs.controls["disagree"] =
+        AddButton(textures, card, "Disagree", {560, 100}, {0, -310}, texts::kDisagree, kDecline,
+                  [privacy] { privacy->Disagree(); });
     panel->SetActive(false);
     return privacy;
 }
@@ -275,19 +282,21 @@ GameFinishLayer* BuildFinishLayer(engine::TextureRegistry& textures, Node* paren
     constexpr Vec2 kTitleSize{400, 70};
     Node* card = nullptr;
     Node* layer = AddPanel(textures, parent, "GameFinishLayer", {800, 900}, &card);
-    TextChild(card, "Title", {700, 90}, {0, 360}, "游戏结束", 60, kText);
+    TextChild(card, "Title", {700, 90}, {0, 360}, texts::kGameOver, 60, kText);
     auto* score = TextChild(card, "Score", {700, 160}, {0, 110}, "0", 120, kScoreGold);
-    auto* best = TextChild(card, "Best", {700, 60}, {0, -20}, "最佳:0", 40, kMutedText, false);
-    auto* stage = TextChild(card, "Stage", {700, 60}, {0, -90}, "阶段1", 40, kMutedText, false);
+    auto* best = TextChild(card, "Best", {700, 60}, {0, -20}, std::string(texts::kBestPrefix) + "0",
+                           40, kMutedText, false);
+    auto* stage = TextChild(card, "Stage", {700, 60}, {0, -90},
+                            std::string(texts::kStagePrefix) + "1", 40, kMutedText, false);
     // The title rises 99 units from here when a game sets a new best.
     Node* title = Centred(card, "NewBestTitleAnchor", kTitleSize, {0, 165});
     Node* newBestTitle = Centred(title, "NewBestTitle", kTitleSize);
     PaintRounded(textures, newBestTitle, shapes::kPillRadius, kBadge);
-    TextChild(newBestTitle, "Text", kTitleSize, {}, "新纪录！", 40, kText);
+    TextChild(newBestTitle, "Text", kTitleSize, {}, texts::kNewRecord, 40, kText);
     Node* stamp = Centred(card, "NewBestStamp", {170, 170}, {250, 110});
     stamp->SetLocalEulerAngles({0, 0, 18});
     Paint(stamp, kRing, kBadge);
-    TextChild(stamp, "Text", {170, 170}, {}, "最佳", 44, kBadge);
+    TextChild(stamp, "Text", {170, 170}, {}, texts::kBest, 44, kBadge);
     auto* animator = layer->AddComponent<engine::Animator>();
     // The card rises in with a slight overshoot, then the score pops, the two lines fade in and
     // the restart button appears last.
@@ -324,8 +333,8 @@ GameFinishLayer* BuildFinishLayer(engine::TextureRegistry& textures, Node* paren
     finish->newBestStamp = stamp;
     animator->SetEventHandler("OnAnimEnd", [finish] { finish->OnAnimEnd(); });
     animator->SetEventHandler("OnReverseAnimEnd", [finish] { finish->OnReverseAnimEnd(); });
-    gs.controls["finish"] = AddButton(textures, card, "Restart", {480, 120}, {0, -300}, "再来一局",
-                                      kAccent, [finish] { finish->Hide(); });
+    gs.controls["finish"] = AddButton(textures, card, "Restart", {480, 120}, {0, -300},
+                                      texts::kPlayAgain, kAccent, [finish] { finish->Hide(); });
     layer->SetActive(false);
     return finish;
 }
@@ -373,9 +382,9 @@ StageClearedLayer* BuildStageCleared(engine::TextureRegistry& textures, Node* pa
     PaintRounded(textures, card, kCardRadius, kCardColor);
     // Three groups swing in from alternating sides, one after the other.
     LetterGroup title = AddLetterGroup(card, "Title", {0, 185}, {700, 120}, 75, 0.0f);
-    AddSpelled(title, {"阶", "段", "完", "成"}, 96, 78, kText);
+    AddSpelled(title, Glyphs(texts::kStageCleared), 96, 78, kText);
     LetterGroup caption = AddLetterGroup(card, "Caption", {0, 75}, {700, 70}, -75, 0.15f);
-    AddSpelled(caption, {"分", "数", "倍", "数"}, 50, 40, kMutedText);
+    AddSpelled(caption, Glyphs(texts::kMultiplierCaption), 50, 40, kMutedText);
     LetterGroup number = AddLetterGroup(card, "Number", {0, -110}, {700, 260}, 90, 0.3f);
     AddLetter(number, "x", -90, {120, 140}, 96, kScoreGold, engine::TextAlign::MiddleRight);
     engine::Label* multiplier =
@@ -405,7 +414,7 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     auto* topStageGroup = topStageArea->AddComponent<engine::CanvasGroup>();
     Node* stageTitle = Centred(topStageArea, "StageTitle", {600, 60}, {0, kStageTitleOffset});
     stageTitle->AddComponent<engine::CanvasGroup>();
-    Text(stageTitle, "数字消除", 44, kMutedText);
+    Text(stageTitle, texts::kGameTitle, 44, kMutedText);
     Node* topStage =
         Centred(topStageArea, "TopStage", {kTopStageAreaSize.x, 140}, {0, kStageStripOffset});
     StageLayout* stageLayout = BuildStageMap(topStage);
@@ -419,7 +428,7 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     Node* scoreContainer = Centred(topScore, "ScoreContainer", kScoreBlockSize);
     scoreContainer->AddComponent<engine::CanvasGroup>();
     PaintRounded(scene.textures(), scoreContainer, kScoreBlockRadius, kCardColor);
-    TextChild(scoreContainer, "Caption", {300, 44}, {0, 48}, "分数", 32, kMutedText, false);
+    TextChild(scoreContainer, "Caption", {300, 44}, {0, 48}, texts::kScore, 32, kMutedText, false);
     auto* scoreLabel = TextChild(scoreContainer, "Score", {460, 100}, {0, -12}, "0", 84, kText);
     ScoreMultiplier* multiplier = BuildMultiplier(scene.textures(), scoreContainer);
 
@@ -429,13 +438,13 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     bar->SetSizeDelta(kItemBarSize);
     auto* itemGroup = bar->AddComponent<engine::CanvasGroup>();
     auto* items = bar->AddComponent<ItemController>();
-    ItemButton* tips = BuildItemButton(scene.textures(), bar, "TipsButton", -kItemSpacing, "提示",
-                                       "?", [items] { items->OnTipsClick(); });
-    ItemButton* expand = BuildItemButton(scene.textures(), bar, "ExpandButton", 0, "扩展", "+",
-                                         [items] { items->OnExpandClick(); });
+    ItemButton* tips = BuildItemButton(scene.textures(), bar, "TipsButton", -kItemSpacing,
+                                       texts::kTips, "?", [items] { items->OnTipsClick(); });
+    ItemButton* expand = BuildItemButton(scene.textures(), bar, "ExpandButton", 0, texts::kExpand,
+                                         "+", [items] { items->OnExpandClick(); });
     ItemButton* hammerButton =
-        BuildItemButton(scene.textures(), bar, "HammerButton", kItemSpacing, "锤子", nullptr,
-                        [items] { items->OnHammerClick(); });
+        BuildItemButton(scene.textures(), bar, "HammerButton", kItemSpacing, texts::kHammer,
+                        nullptr, [items] { items->OnHammerClick(); });
     Hammer* hammer = BuildHammer(scene.textures(), hammerButton->node());
     // The resting hammer draws over its disc and beneath the badge (it was added last).
     hammer->node()->SetSiblingIndex(hammerButton->itemCountTransform->GetSiblingIndex());
@@ -450,24 +459,47 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     // ------------------------------------------------------------ overlays and panels
     StageClearedLayer* cleared = BuildStageCleared(scene.textures(), panels, multiplier);
     GameFinishLayer* finish = BuildFinishLayer(scene.textures(), panels, gs);
-    PrivacyPanel* privacy = BuildPrivacyPanel(scene.textures(), panels, flow, gs);
+    PrivacyPanel* privacy = BuildPrivacyPanel(scene.textures(), panels, gs);
 
     // Directly under the canvas and last, so the flying hammer draws above everything.
     Node* hammerLayer = Stretched(canvasRoot, "HammerLayer");
     hammer->hammerLayer = hammerLayer;
 
     // ------------------------------------------------------------ wiring
+    Game& game = *gs.game;
+    GameController* board = gs.gameController;
+    GuideController* guide = gs.guideController;
+    CellPathController* paths = gs.cellPathController;
     scoring->scoreText = scoreLabel;
-    scoring->gameController = gs.gameController;
+    scoring->gameController = board;
     scoring->scoreFloatTemplate = MakeScoreFloat;
     scoring->scoreFloatParent = floats;
     scoring->scoreMultiplier = multiplier;
     scoring->stageCleared = cleared;
+    scoring->stageLayout = stageLayout;
+    scoring->expandButton = expand;
+    scoring->stateManager = &game.stateManager;
+    scoring->localData = &game.localData;
     cleared->stageLayout = stageLayout;
 
+    items->guideController = guide;
+    items->soundManager = gs.soundManager;
+    items->stateManager = &game.stateManager;
+    items->localData = &game.localData;
+    hammer->gameController = board;
+    hammer->hammerButton = hammerButton;
+    finish->localData = &game.localData;
+    privacy->localData = &game.localData;
+
     flow->privacyPanel = privacy;
-    flow->gameController = gs.gameController;
-    flow->guideController = gs.guideController;
+    flow->gameController = board;
+    flow->guideController = guide;
+    flow->scoreController = scoring;
+    flow->itemController = items;
+    flow->stageLayout = stageLayout;
+    flow->soundManager = gs.soundManager;
+    flow->stateManager = &game.stateManager;
+    flow->localData = &game.localData;
     flow->scoreContainer = scoreContainer;
     flow->stageTitle = stageTitle;
     flow->topStage = topStage;
@@ -479,6 +511,36 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     flow->topScoreGroup = topScoreGroup;
     flow->itemGroup = itemGroup;
 
+    // Events upward, after the guidance's listeners (BuildGameScene): a removed pair is scored
+    // once the hand and the band have heard of it.
+    board->pairRemoved.Connect(scoring, [scoring](int i1, int i2, PathCheck path) {
+        scoring->OnEliminate(i1, i2, path.isHeadAndTail, path.mag);
+    });
+    board->boardCleared.Connect(scoring, [scoring] { scoring->OnStageFinish(); });
+    board->noPairLeft.Connect(scoring, [scoring] { scoring->OnNoEliminate(); });
+    board->restartStarted.Connect(scoring, [scoring] { scoring->ResetStage(); });
+    board->restartCleared.Connect(flow, [flow] { flow->StartNormalLevel(true); });
+    engine::Weak<ItemController> itemsHandle(items);
+    board->tapTaker = [itemsHandle](Cell* cell) {
+        ItemController* live = itemsHandle.Get();
+        return live && live->TakeCellTap(cell);
+    };
+    hammer->knockStarted.Connect(paths, [paths] {
+        paths->HidePath();
+        paths->HideCell();
+    });
+    scoring->gameOver.Connect(flow, [flow](bool newBest) { flow->OnGameOver(newBest); });
+    scoring->nextLevel = [flow] { return flow->_StartNormalLevel(false); };
+    privacy->agreed.Connect(flow, [flow] { flow->StartGame(); });
+    finish->closed.Connect(flow, [flow] { flow->StartNormalLevel(true); });
+
+    gs.scoreController = scoring;
+    gs.levelManager = flow;
+    gs.panels.privacy = privacy->node();
+    gs.panels.finish = finish->node();
+    gs.panels.stageCleared = cleared->node();
+    gs.itemController = items;
+    gs.stageLayout = stageLayout;
     gs.scoreContainer = scoreContainer;
     gs.tipsButton = tips->node();
     gs.expandButton = expand->node();

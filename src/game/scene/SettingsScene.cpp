@@ -16,6 +16,8 @@
 #include "engine/Scene.h"
 #include "engine/Textures.h"
 #include "engine/UI.h"
+#include "game/Game.h"
+#include "game/Texts.h"
 #include "game/UI/SettingPanel.h"
 #include "game/UI/UIManager.h"
 #include "game/Widget/SwitchButton.h"
@@ -218,10 +220,11 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
     panel->StretchToParent();
     Node* card =
         kit::AddDimmedCard(textures, panel.get(), kDim, kCardSize, kCardRadius, kCardColor);
-    TextChild(card, "Title", {700, 100}, {0, kTitleY}, "设置", 60, kText);
+    TextChild(card, "Title", {700, 100}, {0, kTitleY}, texts::kSettings, 60, kText);
 
-    SwitchButton* audio = AddSwitchRow(textures, card, "AudioRow", kAudioRowY, "音效");
-    SwitchButton* vibrate = AddSwitchRow(textures, card, "VibrateRow", kVibrateRowY, "振动");
+    SwitchButton* audio = AddSwitchRow(textures, card, "AudioRow", kAudioRowY, texts::kSound);
+    SwitchButton* vibrate =
+        AddSwitchRow(textures, card, "VibrateRow", kVibrateRowY, texts::kVibrate);
 
     auto* animator = panel->AddComponent<engine::Animator>();
     AddPanelStates(animator);
@@ -231,9 +234,10 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
     settings->animator = animator;
     animator->SetEventHandler(SettingPanel::kCloseEndEvent,
                               [settings] { settings->OnCloseAnimEnd(); });
-    settings->restartButton = AddButton(textures, card, "RestartButton", {0, kRestartY}, "重新开始",
-                                        kRestartColor, [settings] { settings->RestartGame(); });
-    Node* close = AddButton(textures, card, "CloseButton", {0, kCloseY}, "关闭", kAccent,
+    settings->restartButton =
+        AddButton(textures, card, "RestartButton", {0, kRestartY}, texts::kRestart, kRestartColor,
+                  [settings] { settings->RestartGame(); });
+    Node* close = AddButton(textures, card, "CloseButton", {0, kCloseY}, texts::kClose, kAccent,
                             [settings] { settings->Close(); });
 
     gs.controls["audio"] = audio->node();
@@ -270,6 +274,12 @@ void BuildSettings(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     auto uiNode = std::make_unique<Node>("UIManager");
     auto* ui = uiNode->AddComponent<UIManager>();
     ui->settingPanel = settings;
+    ui->soundManager = gs.soundManager;
+    settings->gameController = gs.gameController;
+    settings->localData = &gs.game->localData;
+    gs.uiManager = ui;
+    gs.settingPanel = settings;
+    gs.panels.settings = settings->node();
 
     std::unique_ptr<Node> button = MakeSettingsButton(ui, kRowColor);
     gs.controls["settings"] = button.get();

@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "game/Cell.h"
+#include "game/Game.h"
 #include "game/GameController.h"
 #include "game/GameData/GameLocalDataManager.h"
 #include "game/GameStateManager.h"
@@ -34,18 +35,15 @@ inline constexpr const char* kRecordPath = "/data/userdata.json";
 
 class GameFixture : public ::testing::Test {
   protected:
-    void SetUp() override { GameLocalDataManager::ResetInstance(); }
     void TearDown() override {
         gs.reset();
         scene.reset();
-        GameLocalDataManager::ResetInstance();
     }
 
-    // A launch: a fresh scene over the given files (kept between launches of one test).
+    // A launch: a fresh scene, and so a fresh game, over the given files.
     void Launch(std::map<std::string, std::string> files = {}) {
         gs.reset();
         scene.reset();
-        GameLocalDataManager::ResetInstance();
         scene = std::make_unique<engine::Scene>();
         Files().files = std::move(files);
         Svc().random->Seed(seed);
@@ -65,12 +63,13 @@ class GameFixture : public ::testing::Test {
     engine::RecordingAudio& Audio() { return static_cast<engine::RecordingAudio&>(*Svc().audio); }
     bool Quit() const { return scene->services().app->QuitRequested(); }
 
-    GameController* Board() { return GameController::Instance(); }
-    ScoreController* Score() { return ScoreController::Instance(); }
-    LevelManager* Flow() { return LevelManager::Instance(); }
-    ItemController* Items() { return ItemController::Instance(); }
-    GameData* Record() { return GameLocalDataManager::Instance()->GetGameData(); }
-    GameState State() { return GameStateManager::Instance()->GameState(); }
+    GameController* Board() { return gs->gameController; }
+    ScoreController* Score() { return gs->scoreController; }
+    LevelManager* Flow() { return gs->levelManager; }
+    ItemController* Items() { return gs->itemController; }
+    GameData* Record() { return gs->game->localData.GetGameData(); }
+    GameStateManager& StateManager() { return gs->game->stateManager; }
+    GameState State() { return gs->game->stateManager.GameState(); }
 
     void Frames(int n) { scene->Frames(n); }
     void Seconds(double s) { scene->AdvanceSeconds(s); }

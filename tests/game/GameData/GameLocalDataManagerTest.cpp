@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Services.h"
@@ -23,27 +24,26 @@ constexpr const char* kFirstRunFile =
 
 class RecordTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        engine::SetServices(&services);
-        GameLocalDataManager::ResetInstance();
-    }
+    void SetUp() override { engine::SetServices(&services); }
     void TearDown() override {
-        GameLocalDataManager::ResetInstance();
+        store.reset();
         engine::SetServices(nullptr);
     }
     engine::MemoryFiles& files() { return static_cast<engine::MemoryFiles&>(*services.files); }
     engine::RecordingLog& log() { return static_cast<engine::RecordingLog&>(*services.log); }
     std::string File() { return files().files.at(kPath); }
-    // A new launch: the manager is made again and reads the file.
+    // A new launch: a new game's store, which reads the file again.
     GameData* Relaunch() {
-        GameLocalDataManager::ResetInstance();
-        return GameLocalDataManager::Instance()->GetGameData();
+        store = std::make_unique<GameLocalDataManager>();
+        return store->GetGameData();
     }
+    GameLocalDataManager& Store() { return *store; }
     engine::Services services;
+    std::unique_ptr<GameLocalDataManager> store = std::make_unique<GameLocalDataManager>();
 };
 
 TEST_F(RecordTest, FirstRunWritesTheDefaultRecordExactly) {
-    GameLocalDataManager* m = GameLocalDataManager::Instance();
+    GameLocalDataManager* m = &Store();
     EXPECT_EQ(m->FilePath(), kPath);
     EXPECT_EQ(File(), kFirstRunFile);
     // Tips set to 3 and saved, hammers set and saved, then the record written once more.
@@ -117,7 +117,7 @@ TEST_F(RecordTest, EachPropertyFollowsItsWriteRule) {
 }
 
 TEST_F(RecordTest, HighScoreOnlyRises) {
-    GameData* d = GameLocalDataManager::Instance()->GetGameData();
+    GameData* d = Store().GetGameData();
     d->SetHighScore(50);
     const int writes = files().writeCount;
     d->SetHighScore(50);
@@ -128,7 +128,7 @@ TEST_F(RecordTest, HighScoreOnlyRises) {
 }
 
 TEST_F(RecordTest, HintCountReachesTheFileWithTheNextSave) {
-    GameData* d = GameLocalDataManager::Instance()->GetGameData();
+    GameData* d = Store().GetGameData();
     d->tipsItemCount = 2;  // what the hint button's store does
     EXPECT_NE(File().find(R"("tipsItemCount":3)"), std::string::npos);
     d->SetHammerItemCount(2);
@@ -140,7 +140,7 @@ TEST_F(RecordTest, ReadsMembersByNameWithDefaultsForMissingOrMistypedOnes) {
         R"({"vibrateOn":false,"unknown":[1,2],"highScore":77,"privacyPass":true,)"
         R"("guideFinish":"yes","tipsItemCount":1.5,"hammerItemCount":5000000000,)"
         R"("levelData":{"cols":9,"cells":[4,1,"x"]}})";
-    GameData* d = GameLocalDataManager::Instance()->GetGameData();
+    GameData* d = Store().GetGameData();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->privacyPass);
     EXPECT_EQ(d->highScore, 77);
@@ -186,7 +186,7 @@ TEST_F(RecordTest, AFileThatCannotBeParsedIsKeptAsideAndANewRecordStarts) {
 
 TEST_F(RecordTest, AFailedWriteKeepsTheRecordInMemoryAndSaysSo) {
     files().failWrites = true;
-    GameData* d = GameLocalDataManager::Instance()->GetGameData();
+    GameData* d = Store().GetGameData();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->tipsItemCount, 3);
     EXPECT_EQ(d->hammerItemCount, 3);
@@ -198,7 +198,7 @@ TEST_F(RecordTest, AFailedWriteKeepsTheRecordInMemoryAndSaysSo) {
 }
 
 TEST_F(RecordTest, DeletingForgetsTheRecordAndTheFile) {
-    GameLocalDataManager* m = GameLocalDataManager::Instance();
+    GameLocalDataManager* m = &Store();
     m->GetGameData()->SetHighScore(40);
     GameData* old = m->GetGameData();
     m->DeleteGameData();
@@ -223,21 +223,22 @@ class DiskRecordTest : public ::testing::Test {
         dir = tmpl;
         services.files = std::make_unique<engine::DiskFiles>(dir);
         engine::SetServices(&services);
-        GameLocalDataManager::ResetInstance();
     }
     void TearDown() override {
-        GameLocalDataManager::ResetInstance();
+        store.reset();
         engine::SetServices(nullptr);
         std::filesystem::remove_all(dir);
     }
     engine::DiskFiles& disk() { return static_cast<engine::DiskFiles&>(*services.files); }
     std::string path() const { return dir + "/userdata.json"; }
+    GameLocalDataManager& Store() { return *store; }
     std::string dir;
     engine::Services services;
+    std::unique_ptr<GameLocalDataManager> store = std::make_unique<GameLocalDataManager>();
 };
 
 TEST_F(DiskRecordTest, AWriteInterruptedAfterTheTemporaryFileLeavesTheOldRecord) {
-    GameData* d = GameLocalDataManager::Instance()->GetGameData();
+    GameData* d = Store().GetGameData();
     d->SetHighScore(120);
     const std::string before = *disk().ReadAllText(path());
     disk().crashAfterTemp = true;
@@ -245,8 +246,8 @@ TEST_F(DiskRecordTest, AWriteInterruptedAfterTheTemporaryFileLeavesTheOldRecord)
     EXPECT_EQ(*disk().ReadAllText(path()), before);
     // The next launch reads the last complete record.
     disk().crashAfterTemp = false;
-    GameLocalDataManager::ResetInstance();
-    GameData* again = GameLocalDataManager::Instance()->GetGameData();
+    store = std::make_unique<GameLocalDataManager>();
+    GameData* again = Store().GetGameData();
     EXPECT_EQ(again->highScore, 120);
     EXPECT_TRUE(std::filesystem::exists(dir + "/userdata.json"));
     EXPECT_EQ(again->ToJson(), before);
@@ -255,7 +256,7 @@ TEST_F(DiskRecordTest, AWriteInterruptedAfterTheTemporaryFileLeavesTheOldRecord)
 TEST_F(DiskRecordTest, ACorruptFileOnDiskIsKeptBesideTheNewOne) {
     const std::string junk = "{\"privacyPass\":true,\"highScore\":9";  // cut off mid-write
     ASSERT_TRUE(disk().WriteAllText(path(), junk));
-    GameData* d = GameLocalDataManager::Instance()->GetGameData();
+    GameData* d = Store().GetGameData();
     EXPECT_FALSE(d->privacyPass);
     EXPECT_EQ(*disk().ReadAllText(path() + ".corrupt"), junk);
     EXPECT_EQ(*disk().ReadAllText(path()), kFirstRunFile);

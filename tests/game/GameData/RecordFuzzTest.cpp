@@ -70,12 +70,11 @@ TEST(RecordFuzz, AnyBytesGiveAValidRecord) {
         // Through the store: always a record, and the file on disk is always a record.
         files.files.clear();
         files.files[kPath] = text;
-        GameLocalDataManager::ResetInstance();
-        GameData* record = GameLocalDataManager::Instance()->GetGameData();
+        GameLocalDataManager store;  // a new launch
+        GameData* record = store.GetGameData();
         ASSERT_NE(record, nullptr) << "input " << i;
         ASSERT_TRUE(GameData::FromJson(files.files.at(kPath)).has_value()) << "input " << i;
     }
-    GameLocalDataManager::ResetInstance();
     engine::SetServices(nullptr);
 }
 

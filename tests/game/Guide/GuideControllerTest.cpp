@@ -31,9 +31,9 @@ TEST_F(GuideTest, TheIdleHintIsDueFiveToSevenSecondsAfterArming) {
         EXPECT_FALSE(guide()->NeedShowGuide());
         scene.AdvanceSeconds(2.3);
         EXPECT_TRUE(guide()->NeedShowGuide());
-        GameStateManager::Instance()->SetState(GameState::EXPANDING);
+        StateManager().SetState(GameState::EXPANDING);
         EXPECT_FALSE(guide()->NeedShowGuide());
-        GameStateManager::Instance()->SetState(GameState::GAMING);
+        StateManager().SetState(GameState::GAMING);
     }
     EXPECT_EQ(delays, (std::set<long>{5, 6, 7}));
 }

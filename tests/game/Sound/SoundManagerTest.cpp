@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Scene.h"
-#include "game/GameData/GameLocalDataManager.h"
+#include "game/Game.h"
 #include "game/Sound/SoundManager.h"
 
 namespace game {
@@ -14,13 +14,12 @@ namespace {
 
 class SoundManagerTest : public ::testing::Test {
   protected:
-    void SetUp() override { GameLocalDataManager::ResetInstance(); }
-    void TearDown() override { GameLocalDataManager::ResetInstance(); }
     SoundManager* Make(std::vector<AudioClipInfo> clips) {
         // Clips are read when the manager wakes, so they are set on a detached node first.
         auto n = std::make_unique<engine::Node>("SoundManager");
         auto* m = n->AddComponent<SoundManager>();
         m->soundClips = std::move(clips);
+        m->localData = &Game::Of(scene).localData;
         scene.canvas()->AddChild(std::move(n));
         return m;
     }
@@ -62,7 +61,7 @@ TEST_F(SoundManagerTest, AMissingClipIsAWarning) {
 
 TEST_F(SoundManagerTest, TheSoundSwitchSilencesEffectsButNotMusic) {
     SoundManager* m = Make(SoundManager::DefaultClips());
-    GameLocalDataManager::Instance()->GetGameData()->SetAudioOn(false);
+    Game::Of(scene).localData.GetGameData()->SetAudioOn(false);
     m->PlaySound(SoundClip::Eliminate);
     m->PlaySound(SoundClip::Shoot);
     EXPECT_TRUE(audio().oneShots.empty());

@@ -201,7 +201,7 @@ TEST_F(StageClearedGameTest, ClearingStageOneShowsTwoAndThenTheBadgeShowsX2) {
     EXPECT_FALSE(badge->node()->activeSelf());  // no badge at stage 1
     while (cleared->IsShown())
         Frames(1);
-    EXPECT_EQ(StageLayout::Instance()->GetCurrentStageItem()->stageID, 2);
+    EXPECT_EQ(gs->stageLayout->GetCurrentStageItem()->stageID, 2);
     Seconds(0.35);
     EXPECT_TRUE(badge->node()->activeSelf());
     EXPECT_EQ(badge->multiplierText->text, "x2");

@@ -314,12 +314,12 @@ class StageStripTest : public game::testing::GameFixture {};
 
 TEST_F(StageStripTest, TheHudStripAppearsAroundStageOne) {
     Launch();  // the consent panel is up
-    StageLayout* strip = StageLayout::Instance();
+    StageLayout* strip = gs->stageLayout;
     ASSERT_NE(strip, nullptr);
     EXPECT_FALSE(strip->node()->activeInHierarchy());
     EXPECT_EQ(strip->GetCurrentStageItem(), nullptr);
     LaunchPlaying();
-    strip = StageLayout::Instance();
+    strip = gs->stageLayout;
     EXPECT_TRUE(strip->node()->activeInHierarchy());
     ASSERT_NE(strip->GetCurrentStageItem(), nullptr);
     EXPECT_EQ(strip->GetCurrentStageItem()->stageID, 1);

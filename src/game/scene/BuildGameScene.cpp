@@ -1,7 +1,5 @@
-// GameScene.cpp: the scene builder: textures, the cell and particle templates, the board view
+// BuildGameScene.cpp: the scene builder: textures, the cell and particle templates, the board view
 // with its window, content and grid, the layers, the guide and the device managers.
-#include "game/scene/GameScene.h"
-
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "engine/UI.h"
 #include "game/Cell.h"
 #include "game/Debug/DebugManager.h"
+#include "game/Game.h"
 #include "game/Guide/CellPathController.h"
 #include "game/Guide/GuideController.h"
 #include "game/Layout/SLayout/SGridLayoutGroup.h"
@@ -22,6 +21,7 @@
 #include "game/Sound/SoundManager.h"
 #include "game/Vibrate/VibrateManager.h"
 #include "game/Widget/DigitContrast.h"
+#include "game/scene/GameScene.h"
 #include "game/scene/GuideScene.h"
 #include "game/scene/HudScene.h"
 #include "game/scene/SceneKit.h"
@@ -184,9 +184,21 @@ AnimState MakeIntroState() {
 
 }  // namespace
 
+void WireDebugManager(const GameScene& gs, DebugManager* debug) {
+    debug->gameController = gs.gameController;
+    debug->guideController = gs.guideController;
+    debug->levelManager = gs.levelManager;
+    debug->scoreController = gs.scoreController;
+    debug->leaderboardClient = gs.leaderboardClient;
+    debug->stateManager = &gs.game->stateManager;
+    debug->localData = &gs.game->localData;
+}
+
 std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions options) {
     auto gs = std::make_unique<GameScene>();
     gs->scene = &scene;
+    Game& game = Game::Of(scene);
+    gs->game = &game;
     RegisterTextures(scene.textures());
 
     // Built detached under a stand-in of the canvas (same rectangle), then moved under the real
@@ -241,6 +253,8 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gc->gridParent = grid;
     gc->boardRectTransform = window;
     gc->contentRectTransform = content;
+    gc->stateManager = &game.stateManager;
+    gc->localData = &game.localData;
     // The player scrolls the content by dragging or with the wheel; an invisible target on the
     // window lets a drag start between cells too.
     Paint(window, "white", engine::Color(1, 1, 1, 0), true);
@@ -266,31 +280,51 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gs->guideHand = BuildGuideHand(scene.textures(), gs->guideLayer);
     gs->pathTemplate = MakePathSegment;
 
-    gs->guideController = gs->guideLayer->AddComponent<GuideController>();
-    gs->guideController->gameController = gc;
-    gs->guideController->guideObject = gs->guideHand;
-    gs->guideController->guideText = gs->guideText;
+    GuideController* guide = gs->guideLayer->AddComponent<GuideController>();
+    gs->guideController = guide;
+    guide->gameController = gc;
+    guide->stateManager = &game.stateManager;
+    guide->guideObject = gs->guideHand;
+    guide->guideText = gs->guideText;
 
-    gs->cellPathController = gs->guideLayer->AddComponent<CellPathController>();
-    gs->cellPathController->canvas = scene.canvas();
-    gs->cellPathController->pathContainer = gs->pathContainer;
-    gs->cellPathController->gameController = gc;
-    gs->cellPathController->pathTemplate = gs->pathTemplate;
+    CellPathController* paths = gs->guideLayer->AddComponent<CellPathController>();
+    gs->cellPathController = paths;
+    paths->canvas = scene.canvas();
+    paths->pathContainer = gs->pathContainer;
+    paths->gameController = gc;
+    paths->pathTemplate = gs->pathTemplate;
+
+    // What the board tells the guidance. Where one event has several listeners, the HUD's
+    // (scoring, the flow) are connected after these, in that order.
+    gc->pairRemoved.Connect(guide, [guide](int, int, PathCheck) { guide->OnPairRemoved(); });
+    gc->pairRemoved.Connect(paths, [paths](int, int, PathCheck) { paths->HidePathAndCell(); });
+    gc->pairBlocked.Connect(guide, [guide] { guide->ShowBlockedPair(); });
+    gc->rowsRemoved.Connect(guide, [guide] { guide->Clear(); });
+    gc->filling.Connect(guide, [guide] { guide->ResetShowGuideTime(); });
+    gc->expansionStarted.Connect(paths, [paths] { paths->HidePathAndCell(); });
+    gc->hintShown.Connect(paths, [paths](int i, int j) { paths->OnHint(i, j); });
+    gc->scrolled.Connect(paths, [paths] { paths->HidePath(); });
+    gc->cellTapped.Connect(paths, [paths](int index) { paths->OnCellClick(index); });
 
     // ------------------------------------------------------------ devices
     Node* sound = canvasRoot->AddChild("SoundManager");
     gs->soundManager = sound->AddComponent<SoundManager>();
     gs->soundManager->soundClips = SoundManager::DefaultClips();
+    gs->soundManager->localData = &game.localData;
     Node* vibrate = canvasRoot->AddChild("VibrateManager");
     gs->vibrateManager = vibrate->AddComponent<VibrateManager>();
+    gc->soundManager = gs->soundManager;
+    gc->vibrateManager = gs->vibrateManager;
 
     // ------------------------------------------------------------ HUD and flow
     if (options.hud) {
         BuildHud(scene, *gs, canvasRoot);
         BuildSettings(scene, *gs, canvasRoot);
         // The score service client reads the leaderboard once at start-up.
-        canvasRoot->AddChild("LeaderboardClient")->AddComponent<LeaderboardClient>();
-        canvasRoot->AddChild("DebugManager")->AddComponent<DebugManager>()->gameController = gc;
+        gs->leaderboardClient =
+            canvasRoot->AddChild("LeaderboardClient")->AddComponent<LeaderboardClient>();
+        gs->debugManager = canvasRoot->AddChild("DebugManager")->AddComponent<DebugManager>();
+        WireDebugManager(*gs, gs->debugManager);
     }
     gc->scoreContainer = gs->scoreContainer;
     gs->guideController->tipsButton = gs->tipsButton;
