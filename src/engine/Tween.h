@@ -8,6 +8,9 @@
 // Timing: a tween does not advance in the frame in which it is made; from the next frame on it
 // advances by each frame's dt. Its start values are read when it leaves its delay. A tween whose
 // target has been deleted is dropped without touching the target and without callbacks.
+//
+// Made in five files along its parts: Tween.cpp (easing, the clock, value tweens), Sequence.cpp,
+// TweenManager.cpp, TweenEffects.cpp (rotation, text, shakes, paths) and TweenMakers.cpp.
 #pragma once
 
 #include <cstdint>

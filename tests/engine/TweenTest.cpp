@@ -1,5 +1,5 @@
-// TweenTest.cpp: tween timing, easing, loops, callbacks, kills, target liveness, sequences,
-// awaiting from routines, shakes, typed text, paths and that finished tweens are freed.
+// TweenTest.cpp: the tween clock and value tweens: easing, timing, delays, loops, int rounding,
+// target liveness, awaiting from routines, and that finished tweens are freed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,38 +10,13 @@
 
 #include "engine/Scene.h"
 #include "engine/Tween.h"
+#include "engine/TweenTestSupport.h"
 #include "engine/UI.h"
 
 using namespace engine;
+using namespace engine::testing;
 
 namespace {
-
-struct Host : Behaviour {
-    std::function<void()> onUpdate;
-    void Update() override {
-        if (onUpdate) onUpdate();
-    }
-};
-
-// Counts live instances; captured by callbacks to show when a tween's state is freed.
-struct Counted {
-    static inline int live = 0;
-    Counted() { ++live; }
-    Counted(const Counted&) { ++live; }
-    ~Counted() { --live; }
-};
-
-class TweenTest : public ::testing::Test {
-  protected:
-    Scene scene;
-    Node* node = scene.canvas()->AddChild("n");
-    Host* host = node->AddComponent<Host>();
-    std::vector<std::string> events;
-    RecordingLog& rlog() { return static_cast<RecordingLog&>(*scene.services().log); }
-    float x() const { return node->anchoredPosition().x; }
-};
-
-constexpr float kDt = 1.0f / 60.0f;
 
 TEST(EaseTest, ValuesAndExactEnds) {
     struct Case {
@@ -161,56 +136,6 @@ TEST_F(TweenTest, IntTweenRoundsHalvesToEven) {
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 2, 2, 3, 4, 4}));
 }
 
-TEST_F(TweenTest, KillCompleteAndKillByTag) {
-    int completes = 0, kills = 0;
-    auto count = [&](TweenRef t) {
-        return t->OnComplete([&] { ++completes; })->OnKill([&] { ++kills; });
-    };
-    Node* other = scene.canvas()->AddChild("other");
-    TweenRef a = count(DOAnchorPosX(node, 100, 1)->SetId("GUIDE_TEXT"));
-    TweenRef b = count(DOScale(node, 3.0f, 1)->SetId("GUIDE_TEXT"));
-    TweenRef c = count(DOAnchorPosX(other, 100, 1));
-    scene.Frames(30);
-    const float ax = x();
-    const Vec3 bs = node->localScale();
-    EXPECT_EQ(scene.tweens().Kill("GUIDE_TEXT"), 2);
-    EXPECT_EQ(scene.tweens().Kill("GUIDE_TEXT"), 0);
-    EXPECT_EQ(completes, 0);
-    EXPECT_EQ(kills, 2);
-    scene.Frames(30);
-    EXPECT_EQ(x(), ax);  // left where it was
-    EXPECT_EQ(node->localScale(), bs);
-    EXPECT_FALSE(c->IsActive());  // ran to its end untouched
-    EXPECT_EQ(other->anchoredPosition().x, 100);
-    EXPECT_EQ(completes, 1);
-
-    // Kill(true) jumps to the end and completes; Kill(false) stays put.
-    TweenRef d = count(DOAnchorPosX(node, -50, 1));
-    scene.Frames(10);
-    d->Kill(true);
-    EXPECT_EQ(x(), -50);
-    EXPECT_TRUE(d->IsComplete());
-    EXPECT_EQ(completes, 2);
-    TweenRef e = count(DOAnchorPosX(node, 200, 1)->SetDelay(0.5f));
-    e->Kill(true);  // never started: still lands on its end
-    EXPECT_EQ(x(), 200);
-    EXPECT_EQ(completes, 3);
-    EXPECT_EQ(kills, 5);
-    EXPECT_EQ(scene.tweens().ActiveCount(), 0u);
-}
-
-TEST_F(TweenTest, KillTargetStopsOnlyThatTargetsTweens) {
-    Node* other = scene.canvas()->AddChild("other");
-    TweenRef a = DOAnchorPosX(node, 100, 1);
-    TweenRef b = DOScale(node, 2.0f, 1);
-    TweenRef c = DOScale(other, 2.0f, 1);
-    EXPECT_EQ(scene.tweens().KillTarget(node), 2);
-    EXPECT_FALSE(a->IsActive());
-    EXPECT_FALSE(b->IsActive());
-    EXPECT_TRUE(c->IsActive());
-    EXPECT_EQ(scene.tweens().ActiveCount(), 1u);
-}
-
 TEST_F(TweenTest, DestroyedTargetIsDroppedWithoutTouchingItOrCallingBack) {
     Node* victim = scene.canvas()->AddChild("victim");
     Image* img = victim->AddComponent<Image>();
@@ -239,133 +164,6 @@ TEST_F(TweenTest, DestroyedTargetIsDroppedWithoutTouchingItOrCallingBack) {
     EXPECT_EQ(scene.tweens().ActiveCount(), 0u);
 }
 
-TEST_F(TweenTest, NullOrDestroyedNodeGivesAnInertTweenAndAWarning) {
-    TweenRef a = DOScale(static_cast<Node*>(nullptr), 2.0f, 1);
-    ASSERT_TRUE(a);
-    EXPECT_FALSE(a->IsActive());
-    Node* gone = scene.canvas()->AddChild("gone");
-    Node* child = gone->AddChild("child");
-    gone->Destroy();
-    TweenRef b = DOAnchorPosX(child, 10, 1)->SetEase(Ease::Linear)->OnComplete([] { FAIL(); });
-    EXPECT_FALSE(b->IsActive());
-    EXPECT_EQ(rlog().Texts(LogLevel::Warning).size(), 2u);
-    EXPECT_EQ(scene.tweens().ActiveCount(), 0u);
-    // In a sequence it keeps its place in the timeline.
-    SequenceRef s = Seq();
-    s->Append(b)->AppendCallback([&] { events.push_back("after"); });
-    EXPECT_FLOAT_EQ(s->duration(), 1.0f);
-    scene.Frames(61);
-    EXPECT_EQ(events, std::vector<std::string>{"after"});
-}
-
-TEST_F(TweenTest, SequenceTimingWithAppendJoinIntervalAndCallbacks) {
-    Node* other = scene.canvas()->AddChild("other");
-    double t0 = scene.time().time;
-    auto at = [&](const std::string& what) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%s@%.2f", what.c_str(), scene.time().time - t0);
-        events.push_back(buf);
-    };
-    SequenceRef s = Seq();
-    s->Append(DOAnchorPosX(node, 100, 0.2f)->OnComplete([&] { at("a"); }))
-        ->Join(DOAnchorPosX(other, 100, 0.2f)->OnComplete([&] { at("b"); }))
-        ->AppendInterval(0.1f)
-        ->AppendCallback([&] { at("cb"); })
-        ->Append(DOScale(node, 2.0f, 0.2f)->OnStart([&] { at("c-start"); })->OnComplete([&] {
-            at("c");
-        }))
-        ->InsertCallback(0.05f, [&] { at("early"); })
-        ->OnComplete([&] { at("seq"); });
-    EXPECT_FLOAT_EQ(s->duration(), 0.5f);
-    EXPECT_EQ(scene.tweens().ActiveCount(), 1u);  // the nested tweens belong to the sequence
-    for (int i = 0; i < 12; ++i)
-        scene.Frame(0.05f);
-    EXPECT_EQ(events, (std::vector<std::string>{"early@0.05", "a@0.20", "b@0.20", "cb@0.30",
-                                                "c-start@0.30", "c@0.50", "seq@0.50"}));
-    EXPECT_EQ(node->localScale(), (Vec3{2, 2, 2}));
-    EXPECT_EQ(other->anchoredPosition().x, 100);
-}
-
-TEST_F(TweenTest, SequenceInsertPrependAndNestedDelay) {
-    SequenceRef s = Seq();
-    s->Append(DOAnchorPosX(node, 100, 0.2f)->SetEase(Ease::Linear)->SetDelay(0.1f))
-        ->Insert(0, DOScale(node, 2.0f, 0.1f))
-        ->PrependInterval(0.1f);
-    EXPECT_FLOAT_EQ(s->duration(), 0.4f);
-    for (int i = 0; i < 4; ++i)
-        scene.Frame(0.05f);  // 0.2 s: interval, then the scale only
-    EXPECT_NEAR(x(), 0, 1e-3f);
-    EXPECT_EQ(node->localScale().x, 2);
-    scene.Frame(0.05f);
-    scene.Frame(0.05f);  // 0.3 s: the move is half way
-    EXPECT_NEAR(x(), 50, 1e-3f);
-    scene.Frames(20);
-    EXPECT_EQ(x(), 100);
-    EXPECT_FALSE(s->IsActive());
-}
-
-TEST_F(TweenTest, SequenceLoopsReplayTweensAndCallbacks) {
-    int calls = 0;
-    SequenceRef s = Seq();
-    s->Append(DOAnchorPosX(node, 100, 0.1f)->SetEase(Ease::Linear))
-        ->AppendCallback([&] { ++calls; })
-        ->Append(DOAnchorPosX(node, 200, 0.1f)->SetEase(Ease::Linear))
-        ->SetLoops(2);
-    scene.Frame(0.05f);
-    EXPECT_NEAR(x(), 50, 1e-3f);
-    scene.Frame(0.1f);
-    scene.Frame(0.1f);  // 0.25: second loop, first tween half way from its start again
-    EXPECT_NEAR(x(), 50, 1e-3f);
-    EXPECT_EQ(calls, 1);
-    scene.Frames(20);
-    EXPECT_EQ(x(), 200);
-    EXPECT_EQ(calls, 2);
-
-    // A yoyo pair goes there and back.
-    node->SetAnchoredPosition({0, 0});
-    SequenceRef y = Seq();
-    y->Append(DOAnchorPosX(node, 100, 0.2f)->SetEase(Ease::Linear))->SetLoops(2, LoopType::Yoyo);
-    scene.Frame(0.2f);
-    EXPECT_EQ(x(), 100);
-    scene.Frame(0.1f);
-    EXPECT_NEAR(x(), 50, 1e-3f);
-    scene.Frame(0.1f);
-    EXPECT_EQ(x(), 0);
-    EXPECT_TRUE(y->IsComplete());
-}
-
-TEST_F(TweenTest, SequenceKillCompleteRunsRemainingCallbacksOnce) {
-    int calls = 0;
-    SequenceRef s = Seq();
-    s->Append(DOAnchorPosX(node, 100, 0.5f))
-        ->AppendCallback([&] { ++calls; })
-        ->Append(DOScale(node, 2.0f, 0.5f));
-    scene.Frames(3);
-    s->Kill(true);
-    EXPECT_EQ(x(), 100);
-    EXPECT_EQ(node->localScale().x, 2);
-    EXPECT_EQ(calls, 1);
-    scene.Frames(60);
-    EXPECT_EQ(calls, 1);
-}
-
-TEST_F(TweenTest, TweensMadeOrKilledWhileSteppingAreHandled) {
-    TweenRef second;
-    TweenRef victim = DOScale(node, 5.0f, 1);
-    DOAnchorPosX(node, 10, 0.1f)->OnComplete([&] {
-        second = DOAnchorPosX(node, 20, 0.1f)->SetEase(Ease::Linear);
-        victim->Kill();
-    });
-    scene.Frames(6);  // 0.1 s: the first completes, makes the second and kills the victim
-    ASSERT_TRUE(second);
-    EXPECT_EQ(x(), 10);
-    EXPECT_FALSE(victim->IsActive());
-    scene.Frame(0.05f);  // the second was made during the step: it advances from the next one
-    EXPECT_NEAR(x(), 15, 1e-3f);
-    scene.Frame(0.05f);
-    EXPECT_EQ(x(), 20);
-}
-
 TEST_F(TweenTest, RoutineAwaitingATweenResumesWhenItCompletesOrIsKilled) {
     uint64_t resumedAt = 0;
     TweenRef t;
@@ -389,114 +187,6 @@ TEST_F(TweenTest, RoutineAwaitingATweenResumesWhenItCompletesOrIsKilled) {
     EXPECT_EQ(resumedAt, 19u);
     scene.Frames(8);
     EXPECT_EQ(events, (std::vector<std::string>{"after kill", "after inert"}));
-}
-
-TEST_F(TweenTest, VirtualAndDelayedCall) {
-    std::vector<float> values;
-    Virtual(10, 20, 0.5f, [&](float v) { values.push_back(v); })->SetEase(Ease::Linear);
-    int called = 0;
-    TweenRef d = DelayedCall(0.25f, [&] { ++called; });
-    TweenRef cancelled = DelayedCall(0.25f, [&] { called += 100; });
-    cancelled->Kill();
-    scene.Frame(0.25f);
-    EXPECT_EQ(called, 1);
-    scene.Frame(0.25f);
-    EXPECT_EQ(values, (std::vector<float>{15, 20}));
-    EXPECT_EQ(called, 1);
-}
-
-TEST_F(TweenTest, ShakesEndExactlyWhereTheyStarted) {
-    node->SetAnchoredPosition({10, 20});
-    node->SetLocalEulerAngles({0, 0, 30});
-    node->SetLocalScale({3, 3, 3});
-    const Vec3 pos = node->localPosition();
-    const Quat rot = node->localRotation();
-    const Vec3 scale = node->localScale();
-    DOShakePosition(node, 0.5f, {20, 20, 0}, 10, 90, false, true);
-    DOShakeRotation(node, 0.3f, {0, 0, 90}, 10, 90, true);
-    DOShakeScale(node, 0.2f, {2, 2, 2}, 30, 120, true);
-    float maxOffset = 0, maxTurn = 0, minDot = 0;
-    Vec3 first{};
-    for (int i = 0; i < 30; ++i) {
-        scene.Frame(kDt);
-        Vec3 off = node->localPosition() - pos;
-        maxOffset = std::max(maxOffset, off.Length());
-        maxTurn = std::max(maxTurn, std::fabs(node->localRotation().z - rot.z));
-        if (first == Vec3{}) first = off;
-        minDot = std::min(minDot, Vec3::Dot(first, off));
-    }
-    EXPECT_GT(maxOffset, 5.0f);
-    EXPECT_LE(maxOffset, 20.0f * std::sqrt(2.0f) + 1e-3f);
-    EXPECT_GT(maxTurn, 0.01f);
-    EXPECT_LT(minDot, 0.0f);  // it swings over to the other side
-    EXPECT_EQ(node->localPosition(), pos);
-    EXPECT_EQ(node->localRotation(), rot);
-    EXPECT_EQ(node->localScale(), scale);
-    EXPECT_EQ(scene.tweens().ActiveCount(), 0u);
-}
-
-TEST_F(TweenTest, ShakeDrawsFromTheSharedRandomGenerator) {
-    auto run = [&](uint64_t seed) {
-        scene.services().random->Seed(seed);
-        node->SetAnchoredPosition({0, 0});
-        DOShakePosition(node, 0.5f, {20, 20, 0});
-        scene.Frames(3);
-        Vec3 p = node->localPosition();
-        scene.Frames(30);
-        return p;
-    };
-    Vec3 a = run(7), b = run(7), c = run(8);
-    EXPECT_EQ(a, b);
-    EXPECT_NE(a, c);
-}
-
-TEST_F(TweenTest, TypedTextReplacesFromTheLeftAndEndsOnTheNewText) {
-    Label* label = node->AddComponent<Label>();
-    label->text = "abcdef";
-    TweenRef t = DOText(label, "你好吗", 0.5f)->SetEase(Ease::Linear);
-    std::vector<std::string> seen;
-    for (int i = 0; i < 5; ++i) {
-        scene.Frame(0.1f);
-        seen.push_back(label->text);
-    }
-    // round(p x 3) new code points, then the old text beyond that count.
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"你bcdef", "你bcdef", "你好cdef", "你好cdef", "你好吗"}));
-    EXPECT_FALSE(t->IsActive());
-    // A longer new text over a shorter old one, with the default ease.
-    label->text = "xy";
-    DOText(label, "hello world", 0.3f);
-    scene.Frames(19);
-    EXPECT_EQ(label->text, "hello world");
-}
-
-TEST_F(TweenTest, PathPassesThroughItsThreePointsAtConstantSpeed) {
-    const std::vector<Vec3> pts{{0, 0, 0}, {50, 100, -10}, {100, 0, 0}};
-    DOLocalPath(node, pts, 1.0f, 10)->SetEase(Ease::Linear);
-    float nearestMid = 1e9f;
-    std::vector<float> steps;
-    Vec3 prev = node->localPosition();
-    for (int i = 0; i < 500; ++i) {
-        scene.Frame(1.0f / 500);
-        Vec3 p = node->localPosition();
-        nearestMid = std::min(nearestMid, (p - pts[1]).Length());
-        steps.push_back((p - prev).Length());
-        prev = p;
-    }
-    EXPECT_LT(nearestMid, 0.5f);
-    EXPECT_EQ(node->localPosition(), pts[2]);
-    const auto [mn, mx] = std::minmax_element(steps.begin() + 1, steps.end());
-    EXPECT_NEAR(*mn, *mx, *mx * 0.05f);  // constant speed along the samples
-}
-
-TEST_F(TweenTest, LocalRotateTakesTheShortWayRound) {
-    node->SetLocalEulerAngles({0, 0, 350});
-    DOLocalRotate(node, {0, 0, 10}, 0.2f)->SetEase(Ease::Linear);
-    scene.Frame(0.1f);
-    float z = node->localEulerAngles().z;
-    EXPECT_TRUE(z < 0.01f || z > 359.99f) << z;
-    scene.Frame(0.1f);
-    EXPECT_NEAR(node->localEulerAngles().z, 10, 1e-3f);
 }
 
 TEST_F(TweenTest, FinishedTweensAreFreed) {
