@@ -259,6 +259,61 @@ int ClampCount(int v, int most) {
 }
 }  // namespace
 
+GridPlacement::GridPlacement(const GridSettings& s, int count, Vec2 size) {
+    const int n = count;
+    const int perConstraint = std::max(1, s.constraintCount);
+    int cellCountX = 1, cellCountY = 1;
+    switch (s.constraint) {
+        case 1:  // FixedColumnCount
+            cellCountX = perConstraint;
+            cellCountY = n > cellCountX ? LinesFor(n, cellCountX) : 1;
+            break;
+        case 2:  // FixedRowCount
+            cellCountY = perConstraint;
+            cellCountX = n > cellCountY ? LinesFor(n, cellCountY) : 1;
+            break;
+        default:
+            cellCountX =
+                FitCount(size.x, s.paddingLeft + s.paddingRight, s.cellSize.x, s.spacing.x);
+            cellCountY =
+                FitCount(size.y, s.paddingTop + s.paddingBottom, s.cellSize.y, s.spacing.y);
+            break;
+    }
+    flipX_ = s.startCorner % 2 == 1;
+    flipY_ = s.startCorner / 2 == 1;
+    horizontal_ = s.startAxis == 0;
+    if (horizontal_) {
+        perMainAxis_ = cellCountX;
+        actualX_ = ClampCount(cellCountX, n);
+        actualY_ = ClampCount(cellCountY, LinesFor(n, perMainAxis_));
+    } else {
+        perMainAxis_ = cellCountY;
+        actualY_ = ClampCount(cellCountY, n);
+        actualX_ = ClampCount(cellCountX, LinesFor(n, perMainAxis_));
+    }
+    const float requiredX = static_cast<float>(actualX_) * s.cellSize.x +
+                            static_cast<float>(actualX_ - 1) * s.spacing.x;
+    const float requiredY = static_cast<float>(actualY_) * s.cellSize.y +
+                            static_cast<float>(actualY_ - 1) * s.spacing.y;
+    // The block sits inside the padding, the surplus shared out by the alignment.
+    const float surplusX =
+        size.x - (requiredX + static_cast<float>(s.paddingLeft + s.paddingRight));
+    const float surplusY =
+        size.y - (requiredY + static_cast<float>(s.paddingTop + s.paddingBottom));
+    start_ = {static_cast<float>(s.paddingLeft) + surplusX * s.alignment.x,
+              static_cast<float>(s.paddingTop) + surplusY * s.alignment.y};
+    step_ = s.cellSize + s.spacing;
+}
+
+Vec2 GridPlacement::Offset(int i) const {
+    int column = horizontal_ ? i % perMainAxis_ : i / perMainAxis_;
+    int row = horizontal_ ? i / perMainAxis_ : i % perMainAxis_;
+    if (flipX_) column = actualX_ - 1 - column;
+    if (flipY_) row = actualY_ - 1 - row;
+    return {start_.x + step_.x * static_cast<float>(column),
+            start_.y + step_.y * static_cast<float>(row)};
+}
+
 void GridLayoutGroup::CalculateLayoutInputHorizontal() {
     GatherChildren();
     int n = static_cast<int>(rectChildren_.size());
@@ -314,18 +369,6 @@ void GridLayoutGroup::SetLayoutVertical() {
     SetCellsAlongAxis(1);
 }
 
-float GridLayoutGroup::StartOffset(int axis, float requiredSpaceWithoutPadding) const {
-    Vec2 size = node()->rect().size();
-    float padding = axis == 0 ? static_cast<float>(paddingLeft + paddingRight)
-                              : static_cast<float>(paddingTop + paddingBottom);
-    float available = axis == 0 ? size.x : size.y;
-    float surplus = available - (requiredSpaceWithoutPadding + padding);
-    int a = std::clamp(childAlignment, 0, 8);
-    float alignment =
-        axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
-    return static_cast<float>(axis == 0 ? paddingLeft : paddingTop) + surplus * alignment;
-}
-
 void GridLayoutGroup::SetChildAlongAxis(Node* child, int axis, float pos, float size) {
     if (!child) return;
     tracker_.Add(this, child,
@@ -358,56 +401,25 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         return;
     }
     if (n == 0) return;
-    Vec2 size = node()->rect().size();
-    int count = std::max(1, constraintCount);
-    int cellCountX = 1, cellCountY = 1;
-    switch (constraint) {
-        case Constraint::FixedColumnCount:
-            cellCountX = count;
-            cellCountY = n > cellCountX ? LinesFor(n, cellCountX) : 1;
-            break;
-        case Constraint::FixedRowCount:
-            cellCountY = count;
-            cellCountX = n > cellCountY ? LinesFor(n, cellCountY) : 1;
-            break;
-        case Constraint::Flexible:
-            cellCountX = FitCount(size.x, paddingLeft + paddingRight, cellSize.x, spacing.x);
-            cellCountY = FitCount(size.y, paddingTop + paddingBottom, cellSize.y, spacing.y);
-            break;
-    }
-    int corner = static_cast<int>(startCorner);
-    int cornerX = corner % 2, cornerY = corner / 2;
-    int cellsPerMainAxis, actualX, actualY;
-    if (startAxis == Axis::Horizontal) {
-        cellsPerMainAxis = cellCountX;
-        actualX = ClampCount(cellCountX, n);
-        actualY = ClampCount(cellCountY, LinesFor(n, cellsPerMainAxis));
-    } else {
-        cellsPerMainAxis = cellCountY;
-        actualY = ClampCount(cellCountY, n);
-        actualX = ClampCount(cellCountX, LinesFor(n, cellsPerMainAxis));
-    }
-    float requiredX =
-        static_cast<float>(actualX) * cellSize.x + static_cast<float>(actualX - 1) * spacing.x;
-    float requiredY =
-        static_cast<float>(actualY) * cellSize.y + static_cast<float>(actualY - 1) * spacing.y;
-    Vec2 start{StartOffset(0, requiredX), StartOffset(1, requiredY)};
+    GridSettings settings;
+    settings.paddingLeft = paddingLeft;
+    settings.paddingRight = paddingRight;
+    settings.paddingTop = paddingTop;
+    settings.paddingBottom = paddingBottom;
+    settings.cellSize = cellSize;
+    settings.spacing = spacing;
+    settings.startCorner = static_cast<int>(startCorner);
+    settings.startAxis = static_cast<int>(startAxis);
+    settings.constraint = static_cast<int>(constraint);
+    settings.constraintCount = std::max(1, constraintCount);
+    const int a = std::clamp(childAlignment, 0, 8);
+    settings.alignment = {static_cast<float>(a % 3) * 0.5f, static_cast<float>(a / 3) * 0.5f};
+    const GridPlacement grid(settings, n, node()->rect().size());
     for (int i = 0; i < n; ++i) {
-        int column, row;
-        if (startAxis == Axis::Horizontal) {
-            column = i % cellsPerMainAxis;
-            row = i / cellsPerMainAxis;
-        } else {
-            column = i / cellsPerMainAxis;
-            row = i % cellsPerMainAxis;
-        }
-        if (cornerX == 1) column = actualX - 1 - column;
-        if (cornerY == 1) row = actualY - 1 - row;
         Node* child = rectChildren_[static_cast<size_t>(i)];
-        SetChildAlongAxis(child, 0, start.x + (cellSize.x + spacing.x) * static_cast<float>(column),
-                          cellSize.x);
-        SetChildAlongAxis(child, 1, start.y + (cellSize.y + spacing.y) * static_cast<float>(row),
-                          cellSize.y);
+        const Vec2 at = grid.Offset(i);
+        SetChildAlongAxis(child, 0, at.x, cellSize.x);
+        SetChildAlongAxis(child, 1, at.y, cellSize.y);
     }
 }
 

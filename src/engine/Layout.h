@@ -104,6 +104,36 @@ class LayoutRebuilder {
     bool rebuilding_ = false;
 };
 
+// Where a grid puts its children, worked out once for the UI layer's grid below and the game's
+// gliding grid: the cell counts follow the constraint, cells fill along the start axis from the
+// start corner, and the block of cells is aligned inside the padding.
+struct GridSettings {
+    int paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
+    Vec2 cellSize{100, 100};
+    Vec2 spacing{0, 0};
+    int startCorner = 0;      // UpperLeft, UpperRight, LowerLeft, LowerRight
+    int startAxis = 0;        // Horizontal, Vertical
+    int constraint = 0;       // Flexible, FixedColumnCount, FixedRowCount
+    int constraintCount = 2;  // at least 1
+    Vec2 alignment{0, 0};     // the block's alignment factor on each axis: 0, 0.5 or 1
+};
+
+class GridPlacement {
+  public:
+    // For `count` children in a grid rectangle of `size`.
+    GridPlacement(const GridSettings& settings, int count, Vec2 size);
+    // How far child i's cell lies from the grid's top-left corner (x rightwards, y downwards).
+    Vec2 Offset(int i) const;
+
+  private:
+    Vec2 start_{};
+    Vec2 step_{};
+    int perMainAxis_ = 1;
+    int actualX_ = 1, actualY_ = 1;
+    bool horizontal_ = true;
+    bool flipX_ = false, flipY_ = false;
+};
+
 // The UI layer's grid layout: places children in a grid at once (no gliding). Game layout
 // groups derive from their own base; this one exists for layouts that want the plain rule.
 // Children taking part: direct children active in the hierarchy, unless every LayoutElement
@@ -153,7 +183,6 @@ class GridLayoutGroup : public Component, public ILayoutElement, public ILayoutC
     DrivenRectTracker tracker_;
     void GatherChildren();
     void SetCellsAlongAxis(int axis);
-    float StartOffset(int axis, float requiredSpaceWithoutPadding) const;
     void SetChildAlongAxis(Node* child, int axis, float pos, float size);
 };
 

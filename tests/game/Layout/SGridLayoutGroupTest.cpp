@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Layout.h"
@@ -55,6 +56,66 @@ TEST_F(LayoutTest, AnEmptyFixedColumnGridReportsZeroRows) {
     g->SetLayoutHorizontal();
     g->SetLayoutVertical();
     EXPECT_TRUE(g->RectPositionXTweens.empty());
+}
+
+// The gliding grid and the UI layer's grid share their placement: once the glides end, every
+// child stands where the plain grid puts it, for every corner, axis and constraint.
+TEST_F(LayoutTest, TheGlidingGridEndsWhereThePlainGridPlaces) {
+    using G = SGridLayoutGroup;
+    using E = engine::GridLayoutGroup;
+    struct Case {
+        int corner, axis, constraint, count, alignment;
+    };
+    const Case cases[] = {{0, 0, 1, 3, 0}, {1, 0, 1, 4, 4}, {2, 1, 2, 2, 8}, {3, 1, 0, 1, 1},
+                          {0, 1, 1, 5, 5}, {3, 0, 2, 3, 6}, {1, 1, 0, 2, 2}};
+    for (const Case& c : cases) {
+        for (int n : {0, 1, 7, 10}) {
+            engine::Scene local;
+            auto make = [&](const char* name) {
+                engine::Node* g = local.canvas()->AddChild(name);
+                g->SetSizeDelta({430, 370});
+                for (int i = 0; i < n; ++i)
+                    g->AddChild("c" + std::to_string(i))->SetSizeDelta({50, 50});
+                return g;
+            };
+            engine::Node* plainNode = make("plain");
+            auto* plain = plainNode->AddComponent<E>();
+            plain->paddingLeft = 7;
+            plain->paddingRight = 3;
+            plain->paddingTop = 5;
+            plain->paddingBottom = 11;
+            plain->cellSize = {60, 40};
+            plain->spacing = {6, 4};
+            plain->startCorner = static_cast<E::Corner>(c.corner);
+            plain->startAxis = static_cast<E::Axis>(c.axis);
+            plain->constraint = static_cast<E::Constraint>(c.constraint);
+            plain->constraintCount = c.count;
+            plain->childAlignment = c.alignment;
+            engine::Node* glidingNode = make("gliding");
+            auto* gliding = glidingNode->AddComponent<G>();
+            auto pad = std::make_shared<RectOffset>();
+            pad->left = 7;
+            pad->right = 3;
+            pad->top = 5;
+            pad->bottom = 11;
+            gliding->SetPadding(pad);
+            gliding->SetCellSize({60, 40});
+            gliding->SetSpacing({6, 4});
+            gliding->SetStartCorner(static_cast<G::Corner>(c.corner));
+            gliding->SetStartAxis(static_cast<G::Axis>(c.axis));
+            gliding->SetConstraint(static_cast<G::Constraint>(c.constraint));
+            gliding->SetConstraintCount(c.count);
+            gliding->SetChildAlignment(static_cast<TextAnchor>(c.alignment));
+            gliding->moveDuration = 0.1f;
+            local.AdvanceSeconds(0.5);
+            if (n > 0) ASSERT_NE(plainNode->child(0)->anchoredPosition(), engine::Vec2(0, 0));
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ(glidingNode->child(i)->anchoredPosition(),
+                          plainNode->child(i)->anchoredPosition())
+                    << "corner " << c.corner << " axis " << c.axis << " constraint " << c.constraint
+                    << " n " << n << " child " << i;
+        }
+    }
 }
 
 TEST_F(LayoutTest, GridInputPerConstraint) {
