@@ -146,7 +146,10 @@ void App::PumpEvents(bool livePointer) {
 
 void App::Draw() {
     renderer_->Draw(scene_->drawList(), scene_->textures());
-    if (options_.showFps) renderer_->DrawFrameRate(pacer_.fps(), pacer_.intervalMs());
+    if (options_.showFps) {
+        frameRate_.Update(SDL_GetTicks64() / 1000.0, pacer_.fps(), pacer_.intervalMs());
+        renderer_->DrawFrameRate(frameRate_.FpsLine(), frameRate_.IntervalLine());
+    }
 }
 
 void App::Frame(float dt, bool livePointer) {

@@ -8,6 +8,7 @@
 
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "game/Debug/FrameRateLabel.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/PointerMapper.h"
 
@@ -48,6 +49,7 @@ class App : public GameSession {
     std::unique_ptr<platform::SdlRenderer> renderer_;
     platform::PointerMapper pointer_;
     platform::FramePacer pacer_;
+    game::FrameRateLabel frameRate_;
     bool windowClosed_ = false;
     bool paced_ = false;  // a person may be watching: hold the frame rate
     int scriptLine_ = 0;

@@ -15,7 +15,10 @@ namespace app {
 namespace {
 
 constexpr long kMaxFrames = 100000000;
-constexpr float kMaxWaitSeconds = 1.0e6f;
+constexpr long kMaxWaitSeconds = 1000000;
+constexpr long kMaxDealCols = 20;
+// Far past any board the game can hold; a larger index is no cell.
+constexpr long kMaxTapIndex = 1000000;
 
 std::vector<std::string_view> Words(std::string_view s) {
     std::vector<std::string_view> w;
@@ -115,12 +118,13 @@ std::optional<Command> ParseCommand(std::string_view text, int line, std::string
         c.kind = Command::Kind::Frames;
         if (!arity(1, "frames N")) return std::nullopt;
         if (!ToLong(w[1], c.count) || c.count < 0 || c.count > kMaxFrames)
-            return bad("'" + std::string(w[1]) + "' is not a frame count (0 to 100000000)");
+            return bad("'" + std::string(w[1]) + "' is not a frame count (0 to " +
+                       std::to_string(kMaxFrames) + ")");
     } else if (verb == "wait") {
         c.kind = Command::Kind::Wait;
         if (!floats(1, "wait SECONDS")) return std::nullopt;
-        if (c.coords[0] < 0 || c.coords[0] > kMaxWaitSeconds)
-            return bad("seconds must lie between 0 and 1000000");
+        if (c.coords[0] < 0 || c.coords[0] > static_cast<float>(kMaxWaitSeconds))
+            return bad("seconds must lie between 0 and " + std::to_string(kMaxWaitSeconds));
     } else if (verb == "tap") {
         c.kind = Command::Kind::Tap;
         if (!arity(1, "tap INDEX")) return std::nullopt;
@@ -143,8 +147,9 @@ std::optional<Command> ParseCommand(std::string_view text, int line, std::string
     } else if (verb == "deal") {
         c.kind = Command::Kind::Deal;
         if (args < 2) return bad("expected 'deal COLS D1 D2 ...'");
-        if (!ToLong(w[1], c.count) || c.count < 1 || c.count > 20)
-            return bad("'" + std::string(w[1]) + "' is not a column count (1 to 20)");
+        if (!ToLong(w[1], c.count) || c.count < 1 || c.count > kMaxDealCols)
+            return bad("'" + std::string(w[1]) + "' is not a column count (1 to " +
+                       std::to_string(kMaxDealCols) + ")");
         for (size_t i = 2; i < w.size(); ++i) {
             long d = 0;
             if (!ToLong(w[i], d) || d < 0 || d > 9)
@@ -221,7 +226,7 @@ bool Automation::Execute(const Command& c) {
             return true;
         }
         case Command::Kind::Tap:
-            if (c.count > 1000000 || !host_.CellCenter(static_cast<int>(c.count), p, error)) {
+            if (c.count > kMaxTapIndex || !host_.CellCenter(static_cast<int>(c.count), p, error)) {
                 Fail(err_, c.line,
                      "tap: " + (error.empty() ? "no cell " + std::to_string(c.count) : error));
                 return false;

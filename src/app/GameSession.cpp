@@ -78,10 +78,12 @@ bool GameSession::Debug(const std::string& name, std::string& error) {
 bool GameSession::Deal(int cols, const std::vector<int>& digits, std::string& error) {
     if (!driver_->StartDeal(cols, digits, error)) return false;
     // A deal takes a few animated frames; a minute of game time means it is stuck.
-    double limit = GameTime() + 60.0;
+    constexpr int kDealLimitSeconds = 60;
+    double limit = GameTime() + kDealLimitSeconds;
     while (driver_->Dealing() && !Ended()) {
         if (GameTime() > limit) {
-            error = "the deal did not finish within 60 s of game time";
+            error = "the deal did not finish within " + std::to_string(kDealLimitSeconds) +
+                    " s of game time";
             return false;
         }
         Step();

@@ -25,7 +25,6 @@ namespace game {
 
 namespace {
 
-constexpr const char* kIntroState = "CircleToSqaure";
 constexpr int64_t kTapVibrationMs = 20;
 
 int RowsFor(int totalCells, int cols) {
@@ -45,7 +44,7 @@ void GameController::Awake() {
     if (scene()) Game::Of(*scene()).Register(this);
     _cellPool = std::make_unique<CellPool>(gridParent, cellTemplate);
     if (gridParent) gridLayoutGroup = gridParent->GetComponent<SGridLayoutGroup>();
-    if (scene()) scene()->tweens().SetCapacity(500, 50);
+    if (scene()) scene()->tweens().SetCapacity(kTweenRoom, kSequenceRoom);
 }
 
 void GameController::Play(SoundClip clip) {
@@ -260,11 +259,11 @@ engine::Routine GameController::fillCells() {
         engine::Node* n = cells[oldCount + k]->node();
         n->SetLocalScale({0, 0, 0});
         n->SetLocalEulerAngles({0, 180, 0});
-        const float delay = (1.0f / static_cast<float>(m)) * static_cast<float>(k);
-        engine::DOScale(n, 1.0f, 0.3f)->SetDelay(delay);
-        engine::DOLocalRotate(n, {0, 0, 0}, 0.3f)->SetDelay(delay);
+        const float delay = (kTurnInSpread / static_cast<float>(m)) * static_cast<float>(k);
+        engine::DOScale(n, 1.0f, kTurnInSeconds)->SetDelay(delay);
+        engine::DOLocalRotate(n, {0, 0, 0}, kTurnInSeconds)->SetDelay(delay);
     }
-    co_await engine::Wait::Seconds(1.3f);
+    co_await engine::Wait::Seconds(kTurnInSpread + kTurnInSeconds);
 }
 
 // ---------------------------------------------------------------- taps
@@ -540,7 +539,7 @@ void GameController::OnBoardScrollChange(engine::Vec2 /*scrollValue*/) {
 
 engine::Routine GameController::PlayCircleToRectAnim() {
     if (animator) animator->Play(kIntroState, 0, 0);
-    co_await engine::Wait::Seconds(1.0f);
+    co_await engine::Wait::Seconds(kIntroSeconds);
 }
 
 }  // namespace game

@@ -37,6 +37,17 @@ class GameController final : public engine::Behaviour, public CellOwner {
   public:
     // The board's largest window height; taller content scrolls inside it.
     static constexpr float kMaxBoardHeight = 1100;
+    // The board's intro animation state and its length (the scene's state runs this long and
+    // PlayCircleToRectAnim waits as long). "Sqaure" is the state's long-standing name, kept.
+    static constexpr const char* kIntroState = "CircleToSqaure";
+    static constexpr float kIntroSeconds = 1.0f;
+    // New cells turn in one after another across kTurnInSpread seconds, each over kTurnInSeconds;
+    // the fill waits for the last one.
+    static constexpr float kTurnInSpread = 1.0f;
+    static constexpr float kTurnInSeconds = 0.3f;
+    // Room the tween layer reserves for the board's effects: tweens and sequences at once.
+    static constexpr size_t kTweenRoom = 500;
+    static constexpr size_t kSequenceRoom = 50;
 
     GameController();
     ~GameController() override;

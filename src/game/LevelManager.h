@@ -53,6 +53,8 @@ class LevelManager : public engine::Behaviour {
 
     void StartGame();
     void StartNormalLevel(bool playShowAnim = true);
+    // The routine itself, for callers that wait for it; the underscore is the name those callers
+    // have always used, kept (StartNormalLevel starts it on the manager).
     engine::Routine _StartNormalLevel(bool playShowAnim = true);
     engine::Routine StartGuideLevel();
     void OnGameOver(bool newBest = false);

@@ -32,8 +32,8 @@ void GameLocalDataManager::Create() {
 void GameLocalDataManager::InitNewRecord() {
     GameData record;
     record.SetStore(this);
-    if (record.tipsItemCount != 3) record.SetTipsItemCount(3);
-    record.SetHammerItemCount(3);
+    if (record.tipsItemCount != kFirstRunTips) record.SetTipsItemCount(kFirstRunTips);
+    record.SetHammerItemCount(kFirstRunHammers);
     SaveGameData(record);
 }
 
@@ -69,8 +69,8 @@ GameData* GameLocalDataManager::GetGameData() {
     // No file (deleted, or it could not be written): go on with a fresh record in memory so no
     // caller ever sees none; the file comes back with the next save.
     GameData fresh;
-    fresh.tipsItemCount = 3;
-    fresh.hammerItemCount = 3;
+    fresh.tipsItemCount = kFirstRunTips;
+    fresh.hammerItemCount = kFirstRunHammers;
     return Cache(fresh);
 }
 

@@ -15,6 +15,9 @@ class GameLocalDataManager final : public GameDataStore {
   public:
     static constexpr const char* kFileName = "userdata.json";
     static constexpr const char* kCorruptSuffix = ".corrupt";
+    // What a first run starts with, on file or (when there is no file) in memory.
+    static constexpr int32_t kFirstRunTips = 3;
+    static constexpr int32_t kFirstRunHammers = 3;
 
     // The store of the current scene's game (defined with Game).
     static GameLocalDataManager* Instance();
@@ -39,7 +42,7 @@ class GameLocalDataManager final : public GameDataStore {
     // The first use: the file's path, then the record read or created.
     void Open();
     void Create();
-    // The first-run record: 3 hints, 3 hammers, written to the file.
+    // The first-run record (kFirstRunTips, kFirstRunHammers), written to the file.
     void InitNewRecord();
     // The cached record, reading the file if needed; none when there is no usable file.
     GameData* ReadRecord();

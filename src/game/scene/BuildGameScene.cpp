@@ -168,7 +168,7 @@ std::unique_ptr<Node> MakeParticleBurst() {
 
 // The board's intro: a circle swells and fades while a rounded square grows into the board.
 AnimState MakeIntroState() {
-    AnimState s{"CircleToSqaure", 1.0f, false, {}, {}};
+    AnimState s{GameController::kIntroState, GameController::kIntroSeconds, false, {}, {}};
     s.tracks.push_back(Track("Intro/Circle", AnimProp::Active, {{0, 1}, {0.6f, 1}, {0.61f, 0}}));
     s.tracks.push_back(Track("Intro/Circle", AnimProp::ScaleUniform, {{0, 0.1f}, {0.4f, 1.0f}}));
     s.tracks.push_back(

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/Scene.h"
 #include "engine/Services.h"
@@ -371,21 +370,12 @@ void SdlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegist
     currentClip_ = {-1, -1, -1, -1};
 }
 
-void SdlRenderer::DrawFrameRate(double fps, double intervalMs) {
-    double now = SDL_GetTicks64() / 1000.0;
-    if (fpsShownAt_ < 0 || now - fpsShownAt_ >= 0.5) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "FPS: %.1f", fps);
-        fpsText_ = buf;
-        std::snprintf(buf, sizeof buf, "间隔: %.1f ms", intervalMs);
-        intervalText_ = buf;
-        fpsShownAt_ = now;
-    }
+void SdlRenderer::DrawFrameRate(const std::string& fpsLine, const std::string& intervalLine) {
     int size = std::max(12, static_cast<int>(std::lround(30 * letterbox_.scale)));
-    const TextTexture* ta = text_.Get(fpsText_, size, false);
+    const TextTexture* ta = text_.Get(fpsLine, size, false);
     if (!ta) return;
     TextTexture a = *ta;  // copied: the next Get may evict it
-    const TextTexture* tb = text_.Get(intervalText_, size, false);
+    const TextTexture* tb = text_.Get(intervalLine, size, false);
     if (!tb) return;
     TextTexture b = *tb;
     int pad = size / 3;

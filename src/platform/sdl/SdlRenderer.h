@@ -42,7 +42,9 @@ class SdlRenderer {
     // Clears and draws the list; does not present.
     void Draw(const engine::DrawList& list, const engine::TextureRegistry& textures);
     // The frame-rate display, drawn over everything in the top-left corner.
-    void DrawFrameRate(double fps, double intervalMs);
+    // The developer's frame-rate display: two lines in output pixels at the top-left, on a dark
+    // backing.
+    void DrawFrameRate(const std::string& fpsLine, const std::string& intervalLine);
     void Present();
 
     // The current back buffer as RGBA rows, top first. False when it cannot be read.
@@ -118,8 +120,6 @@ class SdlRenderer {
     RenderStats stats_;
 
     // Frame-rate texts change twice a second, not every frame.
-    std::string fpsText_, intervalText_;
-    double fpsShownAt_ = -1;
 };
 
 }  // namespace platform
