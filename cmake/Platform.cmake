@@ -1,10 +1,12 @@
 # The SDL2 desktop program: platform layer, app, and their tests.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_mixer)
-# Only the tests read PNG files back (an independent decoder for the screenshots).
-pkg_check_modules(SDL2IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
-# The HTTP tests serve from a real local server.
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+if(NM_BUILD_TESTS)
+  # Only the tests read PNG files back (an independent decoder for the screenshots).
+  pkg_check_modules(SDL2IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+  # The HTTP tests serve from a real local server.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
 find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
 
@@ -19,7 +21,7 @@ if(PLATFORM_SRC)
   target_compile_options(numbermatch PRIVATE ${NM_WARNINGS})
 
   nm_sources(PLATFORM_TEST_SRC tests/platform)
-  if(PLATFORM_TEST_SRC)
+  if(PLATFORM_TEST_SRC AND NM_BUILD_TESTS)
     add_executable(platform_tests ${PLATFORM_TEST_SRC})
     target_link_libraries(platform_tests PRIVATE platform_sdl PkgConfig::SDL2IMAGE PkgConfig::HTTPLIB
                                                  Threads::Threads
@@ -34,7 +36,7 @@ if(PLATFORM_SRC)
 
   # End-to-end tests run the real binary; they find it through NM_BINARY.
   nm_sources(E2E_SRC tests/e2e)
-  if(E2E_SRC AND TARGET numbermatch)
+  if(E2E_SRC AND TARGET numbermatch AND NM_BUILD_TESTS)
     add_executable(e2e_tests ${E2E_SRC})
     target_link_libraries(e2e_tests PRIVATE PkgConfig::HTTPLIB engine nlohmann_json::nlohmann_json PkgConfig::SDL2IMAGE
                                             PkgConfig::SDL2 GTest::gtest GTest::gtest_main)

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/Flow/GameFixture.h"
+#include "game/GameFixture.h"
 #include "game/Guide/CellPathController.h"
 #include "game/ItemController.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/UI.h"
-#include "game/Flow/GameFixture.h"
+#include "game/GameFixture.h"
 #include "game/LevelManager.h"
 #include "game/Widget/ScoreMultiplier.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/Animator.h"
 #include "engine/UI.h"
-#include "game/Flow/GameFixture.h"
+#include "game/GameFixture.h"
 #include "game/ScoreController.h"
 #include "game/Widget/ScoreFloat.h"
 #include "game/Widget/ScoreMultiplier.h"

@@ -11,7 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/UI.h"
 #include "game/Animations/SphereMappingText.h"
-#include "game/Flow/GameFixture.h"
+#include "game/GameFixture.h"
 #include "game/Stage/StageClearedLayer.h"
 #include "game/Stage/StageItem.h"
 #include "game/Stage/StageLayout.h"

@@ -4,7 +4,7 @@
 
 #include "engine/Input.h"
 #include "engine/UI.h"
-#include "game/Flow/GameFixture.h"
+#include "game/GameFixture.h"
 #include "game/Item/Hammer.h"
 
 namespace game::testing {

@@ -9,7 +9,7 @@
 
 #include "engine/Animator.h"
 #include "engine/UI.h"
-#include "game/Flow/GameFixture.h"
+#include "game/GameFixture.h"
 #include "game/UI/SettingPanel.h"
 #include "game/UI/UIManager.h"
 #include "game/Widget/SwitchButton.h"

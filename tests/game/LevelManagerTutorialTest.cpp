@@ -1,6 +1,6 @@
-// TutorialTest.cpp: the first-run tutorial played the way a player plays it, by taps on the
-// pointed-at cells and presses of the hint and expand buttons, through to the first normal
-// level; the boards, the guide texts, the hand, and the idle hint of the free-play step.
+// LevelManagerTutorialTest.cpp: the first-run tutorial played the way a player plays it, by taps
+// on the pointed-at cells and presses of the hint and expand buttons, through to the first
+// normal level; the boards, the guide texts, the hand, and the idle hint of the free-play step.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/UI.h"
-#include "game/Flow/GameFixture.h"
+#include "game/GameFixture.h"
 #include "game/Guide/CellPathController.h"
 #include "game/Guide/GuideController.h"
 
