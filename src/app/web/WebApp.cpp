@@ -143,7 +143,10 @@ void WebApp::MeasureCanvas() {
 
 void WebApp::Draw() {
     renderer_->Draw(scene_->drawList(), scene_->textures());
-    if (options_.showFps) renderer_->DrawFrameRate(fps_, intervalMs_, nm_page_now_ms() / 1000.0);
+    if (options_.showFps) {
+        frameRate_.Update(nm_page_now_ms() / 1000.0, fps_, intervalMs_);
+        renderer_->DrawFrameRate(frameRate_.FpsLine(), frameRate_.IntervalLine());
+    }
 }
 
 void WebApp::Frame(float dt, bool draw) {

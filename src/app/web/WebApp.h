@@ -12,6 +12,7 @@
 
 #include "app/Automation.h"
 #include "app/GameSession.h"
+#include "game/Debug/FrameRateLabel.h"
 
 namespace platform {
 class WebGlRenderer;
@@ -92,6 +93,7 @@ class WebApp : public GameSession {
     double measuredUpdateMs_ = 0, measuredDrawMs_ = 0;
     // Frame rate for the developer display.
     double fps_ = 0, intervalMs_ = 0;
+    game::FrameRateLabel frameRate_;
 };
 
 }  // namespace app

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/Scene.h"
 #include "engine/Services.h"
@@ -510,20 +509,12 @@ void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegi
     Submit();
 }
 
-void WebGlRenderer::DrawFrameRate(double fps, double intervalMs, double nowSeconds) {
+void WebGlRenderer::DrawFrameRate(const std::string& fpsLine, const std::string& intervalLine) {
     if (!context_ || lost_) return;
-    if (fpsShownAt_ < 0 || nowSeconds - fpsShownAt_ >= 0.5) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "FPS: %.1f", fps);
-        fpsText_ = buf;
-        std::snprintf(buf, sizeof buf, "间隔: %.1f ms", intervalMs);
-        intervalText_ = buf;
-        fpsShownAt_ = nowSeconds;
-    }
     int size = std::max(12, static_cast<int>(std::lround(30 * letterbox_.scale)));
-    const Slot* a = TextSlot(fpsText_, size, false);
+    const Slot* a = TextSlot(fpsLine, size, false);
     Slot sa = a ? *a : Slot{};
-    const Slot* b = TextSlot(intervalText_, size, false);
+    const Slot* b = TextSlot(intervalLine, size, false);
     if (!a || !b) return;
     Slot sb = *b;
     // Drawn in output pixels: the display is a developer's, not part of the canvas.

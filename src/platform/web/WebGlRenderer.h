@@ -47,8 +47,8 @@ class WebGlRenderer {
 
     // Clears and draws the list.
     void Draw(const engine::DrawList& list, const engine::TextureRegistry& textures);
-    // The developer frame-rate display in the top-left corner, drawn over the frame.
-    void DrawFrameRate(double fps, double intervalMs, double nowSeconds);
+    // The developer frame-rate display's two lines in the top-left corner, over the frame.
+    void DrawFrameRate(const std::string& fpsLine, const std::string& intervalLine);
     // The frame just drawn as RGBA rows, top first.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
@@ -134,9 +134,6 @@ class WebGlRenderer {
     std::vector<uint8_t> scratch_;
     Letterbox letterbox_;
     WebRenderStats stats_;
-
-    std::string fpsText_, intervalText_;
-    double fpsShownAt_ = -1;
 };
 
 }  // namespace platform
