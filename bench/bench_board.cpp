@@ -1,0 +1,105 @@
+// bench_board.cpp: a headless frame of the whole game scene (HUD, guide, board) at rest on boards
+// of 2,240, 10,000 and 36,864 positions (9 columns), and the heap each position of a dealt board
+// takes. A frame should cost what is visible and animating, not what the board has grown to.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/DrawList.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "game/GameController.h"
+#include "game/GameData/GameLocalDataManager.h"
+#include "game/scene/GameScene.h"
+
+namespace {
+
+constexpr int kCols = 9;
+
+// A returning player's record, so the game opens straight on a normal level.
+constexpr const char* kRecord =
+    R"({"privacyPass":true,"highScore":0,"stage":3,"guideFinish":true,"tipsItemCount":3,)"
+    R"("hammerItemCount":2,"levelData":null,"audioOn":false,"vibrateOn":false})";
+
+size_t HeapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+struct World {
+    std::unique_ptr<engine::Scene> scene;
+    std::unique_ptr<game::GameScene> game;
+    game::GameController* gc = nullptr;
+    double bytesPerPosition = 0;
+
+    explicit World(int positions) {
+        scene = std::make_unique<engine::Scene>();
+        engine::Services& s = scene->services();
+        auto files = std::make_unique<engine::MemoryFiles>("/data");
+        files->files["/data/userdata.json"] = kRecord;
+        s.files = std::move(files);
+        s.random->Seed(1);
+        game::GameLocalDataManager::ResetInstance();
+        game = game::BuildGameScene(*scene);
+        scene->AdvanceSeconds(4);
+        gc = game::GameController::Instance();
+        if (!gc) return;
+        std::vector<int> digits(static_cast<size_t>(positions));
+        engine::Random r(7);
+        for (int& d : digits)
+            d = r.RangeInclusive(1, 9);
+        // The level's own board goes first, so what is measured is the dealt board alone.
+        gc->RecycleAllCells();
+        scene->AdvanceSeconds(2);
+        const size_t before = HeapInUse();
+        engine::RoutineHandle deal = gc->StartRoutine(gc->InitializeBoard(kCols, digits, false));
+        for (int i = 0; i < 60 * 60 && !deal.IsDone(); ++i)
+            scene->Frame(1.0f / 60);
+        scene->AdvanceSeconds(2);
+        bytesPerPosition =
+            (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / positions;
+        if (gc->TotalCells() < positions) gc = nullptr;
+    }
+};
+
+World& Get(int positions) {
+    static std::map<int, std::unique_ptr<World>> worlds;
+    auto& w = worlds[positions];
+    if (!w) w = std::make_unique<World>(positions);
+    w->scene->MakeCurrent();
+    return *w;
+}
+
+// The scene's frame without drawing, as the headless program runs it.
+void BM_HeadlessFrame(benchmark::State& state) {
+    const int positions = static_cast<int>(state.range(0));
+    World& w = Get(positions);
+    if (!w.gc) {
+        state.SkipWithError("could not deal the board");
+        return;
+    }
+    for (auto _ : state)
+        w.scene->Frame(1.0f / 60);
+    state.counters["positions"] = w.gc->TotalCells();
+    state.counters["heapPerPosition"] = w.bytesPerPosition;
+}
+BENCHMARK(BM_HeadlessFrame)->Arg(2240)->Arg(10000)->Arg(36864)->Unit(benchmark::kMicrosecond);
+
+// The draw list of the same frame (the windowed program builds it every frame).
+void BM_BuildDrawList(benchmark::State& state) {
+    World& w = Get(static_cast<int>(state.range(0)));
+    if (!w.gc) {
+        state.SkipWithError("could not deal the board");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.scene->BuildDrawList().cmds.size());
+}
+BENCHMARK(BM_BuildDrawList)->Arg(2240)->Arg(10000)->Arg(36864)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
