@@ -140,6 +140,7 @@ void Animator::Play(const std::string& name, int /*layer*/, float normalizedTime
     if (s.loop && length > 0 && t >= length) t = std::fmod(t, length);
     time_ = std::min(t, length);
     playing_ = s.loop ? length > 0 : time_ < length;
+    if (playing_) Wake();
     Scene* sc = scene() ? scene() : Scene::Current();
     playedFrame_ = sc ? sc->time().frameCount : ~0ull;
 
@@ -168,7 +169,11 @@ void Animator::TryPlayDefault(bool warnIfMissing) {
 }
 
 void Animator::Update() {
-    if (!playing_) return;
+    // At rest until the next Play.
+    if (!playing_) {
+        Sleep();
+        return;
+    }
     Scene* sc = scene();
     if (!sc || sc->time().frameCount == playedFrame_) return;
     auto it = states_.find(current_);

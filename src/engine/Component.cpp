@@ -20,6 +20,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    RefreshUpdateCount();
     if (!node_ || !node_->activeInHierarchy() || destroyed_) return;
     if (on && !wasEnabled_) {
         wasEnabled_ = true;
@@ -29,6 +30,26 @@ void Component::SetEnabled(bool on) {
         OnDisable();
         StopAllRoutines();
     }
+}
+
+void Component::Sleep() {
+    if (asleep_) return;
+    asleep_ = true;
+    RefreshUpdateCount();
+}
+
+void Component::Wake() {
+    if (!asleep_) return;
+    asleep_ = false;
+    RefreshUpdateCount();
+}
+
+void Component::RefreshUpdateCount() {
+    const bool due = node_ && node_->activeInHierarchy_ && enabled_ && !destroyed_ &&
+                     (!started_ || (WantsUpdate() && !asleep_));
+    if (due == counted_) return;
+    counted_ = due;
+    node_->AddUpdateCount(due ? 1 : -1);
 }
 
 RoutineHandle Component::StartRoutine(Routine r) {

@@ -45,17 +45,29 @@ class Component : public Object {
     virtual void OnDidApplyAnimationProperties() {}
 
     // False for components that never need Update (saves the per-frame call); Start still runs.
+    // Fixed for the component's type: the scene counts on it not changing.
     virtual bool WantsUpdate() const { return true; }
+
+    // A component with nothing to do until something changes leaves the frame's Update while it
+    // sleeps (Start still runs); whoever makes the change wakes it. The scene skips sleeping
+    // components, and whole subtrees where nothing wants an Update, at no cost per frame.
+    void Sleep();
+    void Wake();
+    bool asleep() const { return asleep_; }
 
   private:
     friend class Node;
     friend class Scene;
+    // Keeps the node's count of components due for Start or Update in step with this one.
+    void RefreshUpdateCount();
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool wasEnabled_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyed_ = false;
+    bool asleep_ = false;
+    bool counted_ = false;  // included in its node's update count
 };
 
 // The base of the game's own components. Kept as its own name so game code reads as intended.

@@ -35,6 +35,7 @@ Node* Node::AddChild(std::unique_ptr<Node> n) {
     raw->parent_ = this;
     raw->SetSceneRecursive(scene_);
     children_.push_back(std::move(n));
+    AddUpdateCount(raw->updateCount_);
     ++g_hierarchyVersion;
     for (size_t i = 0; i < raw->components_.size(); ++i)
         raw->components_[i]->OnTransformParentChanged();
@@ -56,6 +57,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
         Node* old = parent_;
         take(old->children_);
         parent_ = nullptr;
+        if (self) old->AddUpdateCount(-updateCount_);
         old->NotifyChildrenChanged();
     } else if (scene_) {
         take(scene_->roots_);
@@ -87,6 +89,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         parent_ = newParent;
         SetSceneRecursive(newParent->scene_);
         newParent->children_.push_back(std::move(self));
+        newParent->AddUpdateCount(updateCount_);
     } else if (sc) {
         parent_ = nullptr;
         sc->roots_.push_back(std::move(self));
@@ -185,6 +188,8 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     ++g_hierarchyVersion;
+    for (auto& c : components_)
+        c->RefreshUpdateCount();
     // Callbacks may change the hierarchy; stop as soon as our own state flips again.
     for (size_t i = 0; i < components_.size() && activeInHierarchy_ == now; ++i) {
         Component* c = components_[i].get();
@@ -228,6 +233,7 @@ void Node::Destroy() {
 void Node::DestroyComponent(Component* c) {
     if (!c || c->destroyed_) return;
     c->destroyed_ = true;
+    c->RefreshUpdateCount();
     c->StopAllRoutines();
     if (scene_) scene_->QueueDestroy(c);
 }
@@ -238,6 +244,7 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->node_ = this;
     components_.push_back(std::move(c));
+    raw->RefreshUpdateCount();
     if (activeInHierarchy_) {
         raw->awoken_ = true;
         raw->Awake();
@@ -246,6 +253,11 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
             raw->OnEnable();
         }
     }
+}
+
+void Node::AddUpdateCount(int d) {
+    for (Node* n = this; n; n = n->parent_)
+        n->updateCount_ += d;
 }
 
 // ---------------------------------------------------------------- rectangle

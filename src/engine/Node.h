@@ -177,6 +177,8 @@ class Node : public Object {
             ch->CollectInChildren<T>(out, includeInactive);
     }
     void AttachComponent(std::unique_ptr<Component> c);
+    // Adds d to the update count of this node and its ancestors.
+    void AddUpdateCount(int d);
     void UpdateActiveInHierarchy(bool parentActive);
     void SetSceneRecursive(Scene* s);
     Rect ParentRect() const;
@@ -191,6 +193,9 @@ class Node : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // true once attached under an active scene root
     bool destroyed_ = false;
+    // Active components in this subtree due for Start or Update: the frame's walk skips a
+    // subtree where it is 0.
+    int updateCount_ = 0;
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};

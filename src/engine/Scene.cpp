@@ -145,29 +145,30 @@ const DrawList& Scene::BuildDrawList() {
 }
 
 void Scene::CollectUpdates(Node* n) {
-    if (!n->activeInHierarchy_) return;
+    // Subtrees with nothing due (a board of cells at rest) are not entered at all.
+    if (!n->activeInHierarchy_ || n->updateCount_ == 0) return;
     for (auto& c : n->components_)
-        if (c->enabled_ && !c->destroyed_ && (!c->started_ || c->WantsUpdate()))
-            updateList_.push_back({c.get(), c->LifeToken()});
+        if (c->counted_) updateList_.push_back(c.get());
     for (auto& ch : n->children_)
         CollectUpdates(ch.get());
 }
 
 void Scene::RunUpdates() {
     // A snapshot in tree order: components added this frame start next frame, and nodes moved
-    // or destroyed during the walk are neither skipped nor visited twice.
+    // or destroyed during the walk are neither skipped nor visited twice. Plain pointers do:
+    // nothing is deleted before step 7.
     updateList_.clear();
     for (auto& r : roots_)
         CollectUpdates(r.get());
-    for (auto& e : updateList_) {
-        if (!*e.alive || e.c->started_ || !e.c->isActiveAndEnabled()) continue;
-        e.c->started_ = true;
-        e.c->Start();
+    for (Component* c : updateList_) {
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->RefreshUpdateCount();
+        c->Start();
     }
-    for (auto& e : updateList_) {
-        if (!*e.alive || !e.c->started_ || !e.c->isActiveAndEnabled() || !e.c->WantsUpdate())
-            continue;
-        e.c->Update();
+    for (Component* c : updateList_) {
+        if (!c->started_ || c->asleep_ || !c->isActiveAndEnabled() || !c->WantsUpdate()) continue;
+        c->Update();
     }
     updateList_.clear();
 }

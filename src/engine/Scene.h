@@ -139,11 +139,7 @@ class Scene {
     bool drawEnabled_ = false;
     std::vector<Weak<Node>> destroyNodes_;
     std::vector<Weak<Component>> destroyComponents_;
-    struct UpdateEntry {
-        Component* c;
-        std::shared_ptr<bool> alive;
-    };
-    std::vector<UpdateEntry> updateList_;
+    std::vector<Component*> updateList_;
     Scene* previous_ = nullptr;
     std::vector<LocalEntry> locals_;
 };

@@ -12,6 +12,7 @@
 #include "engine/UI.h"
 #include "game/CellOwner.h"
 #include "game/Utils/Template.h"
+#include "game/Widget/DigitContrast.h"
 
 namespace game {
 
@@ -44,6 +45,7 @@ void Cell::SetValue(int newValue) {
 }
 
 void Cell::Clear() {
+    WakeContrast();
     value = 0;
     if (text) text->color = kClearedDigit;
     if (button) button->node()->SetActive(false);
@@ -74,7 +76,7 @@ void Cell::PlayLabelState(const char* state) {
 // ---------------------------------------------------------------- colours
 
 void Cell::SetCellColor(engine::Color color) {
-    if (button) engine::DOColor(button, color, 0.5f);
+    if (button) FollowedByContrast(engine::DOColor(button, color, 0.5f));
 }
 
 void Cell::ResetDefaultColor() {
@@ -160,9 +162,10 @@ void Cell::PlayHint() {
     auto seq = engine::Seq();
     seq->SetTarget(node());
     if (button && gameController) {
-        seq->Append(engine::DOColor(button, gameController->TipsSelectedColor(), 0.15f)
-                        ->SetEase(engine::Ease::Linear)
-                        ->SetLoops(2, engine::LoopType::Yoyo));
+        seq->Append(
+            FollowedByContrast(engine::DOColor(button, gameController->TipsSelectedColor(), 0.15f))
+                ->SetEase(engine::Ease::Linear)
+                ->SetLoops(2, engine::LoopType::Yoyo));
         seq->Join(shake);
     } else {
         seq->Append(shake);
@@ -207,6 +210,7 @@ void Cell::Reset() {
     node()->SetLocalEulerAngles({0, 0, 0});
     if (blockErrorObj) blockErrorObj->SetActive(false);
     onBoard_ = false;
+    WakeContrast();
 
     if (group) group->alpha = 1;
     node()->SetLocalScale({1, 1, 1});
@@ -230,8 +234,25 @@ void Cell::OnPointerUp(const engine::PointerEventData& e) {
     gameController->OnCellTapped(this);
 }
 
-void Cell::Update() {
+void Cell::Start() {
     UpdateCellFontSize();
+}
+
+void Cell::OnRectTransformDimensionsChange() {
+    UpdateCellFontSize();
+}
+
+void Cell::WakeContrast() {
+    if (contrast) contrast->Wake();
+}
+
+engine::TweenRef Cell::FollowedByContrast(engine::TweenRef colourTween) {
+    // Woken by each step of the tween, the contrast looks at the new colour on the next frame.
+    if (contrast && colourTween)
+        colourTween->OnUpdate([c = engine::Weak<DigitContrast>(contrast)] {
+            if (c) c->Wake();
+        });
+    return colourTween;
 }
 
 // Showing or hiding a view changes which children the grid lays out.

@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
+#include "engine/Tween.h"
 #include "game/Board/BoardGrid.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ class Node;
 namespace game {
 
 class CellOwner;
+class DigitContrast;
 
 class Cell : public engine::Behaviour,
              public engine::IPointerDownHandler,
@@ -41,6 +43,7 @@ class Cell : public engine::Behaviour,
     engine::Image* button = nullptr;             // the background
     engine::CanvasGroup* buttonGroup = nullptr;  // the background's own group alpha
     engine::CanvasGroup* group = nullptr;        // the whole cell's group alpha
+    DigitContrast* contrast = nullptr;           // the digit's colour on the background
 
     static constexpr const char* kSelectTextAnim = "SelectTextAnim";
     static constexpr const char* kTextDefaultState = "TextDefaultState";
@@ -90,7 +93,10 @@ class Cell : public engine::Behaviour,
     void OnPointerUp(const engine::PointerEventData& e) override;
     // Taking the UI selection does nothing; it only lets effects clear it.
     void OnSelect() override {}
-    void Update() override;
+    // The labels follow the cell's width when it changes, not every frame.
+    void Start() override;
+    void OnRectTransformDimensionsChange() override;
+    bool WantsUpdate() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;
 
@@ -98,6 +104,9 @@ class Cell : public engine::Behaviour,
     void SetLabels(int v);
     void PlayLabelState(const char* state);
     void MarkParentLayout();
+    // The background's colour or visibility may change: the digit's contrast follows.
+    void WakeContrast();
+    engine::TweenRef FollowedByContrast(engine::TweenRef colourTween);
     bool onBoard_ = false;
 };
 

@@ -1,4 +1,4 @@
-// DigitContrast.cpp: the digit's colour from its background's luminance, every frame.
+// DigitContrast.cpp: the digit's colour from its background's luminance, while it changes.
 #include "game/Widget/DigitContrast.h"
 
 #include <algorithm>
@@ -32,10 +32,29 @@ float DigitContrast::DarkWeight(engine::Color background) {
 }
 
 void DigitContrast::Update() {
-    if (!background || !digit) return;
+    if (!background || !digit) {
+        Sleep();
+        return;
+    }
+    const bool shown = background->node()->activeInHierarchy();
+    const engine::Color noShadow{};
+    if (seen_ && shown == lastShown_ && background->color == lastBackground_ &&
+        digit->color == lastDigit_ && (shadow ? shadow->color : noShadow) == lastShadow_) {
+        Sleep();  // the same look as last frame: nothing to follow until the cell wakes this
+        return;
+    }
+    Apply(shown);
+    seen_ = true;
+    lastShown_ = shown;
+    lastBackground_ = background->color;
+    lastDigit_ = digit->color;
+    lastShadow_ = shadow ? shadow->color : noShadow;
+}
+
+void DigitContrast::Apply(bool shown) {
     // An emptied cell hides its background and keeps the grey digit the cell gave it, over the
     // usual shadow.
-    if (!background->node()->activeInHierarchy()) {
+    if (!shown) {
         if (shadow) shadow->color = shadowColor;
         return;
     }

@@ -28,7 +28,16 @@ class DigitContrast : public engine::Behaviour {
     // which white and a near-black digit read equally well, 1 a little above it.
     static float DarkWeight(engine::Color background);
 
+    // Follows the background while woken (by its cell, whenever a colour or the background's
+    // visibility may change, and when shown again); asleep once a frame changes nothing.
     void Update() override;
+    void OnEnable() override { Wake(); }
+
+  private:
+    void Apply(bool shown);
+    bool seen_ = false;
+    bool lastShown_ = false;
+    engine::Color lastBackground_, lastDigit_, lastShadow_;
 };
 
 }  // namespace game

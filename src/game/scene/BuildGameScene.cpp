@@ -142,6 +142,7 @@ std::unique_ptr<Node> MakeCellView() {
     cell->button = image;
     cell->buttonGroup = backgroundGroup;
     cell->group = group;
+    cell->contrast = contrast;
     return root;
 }
 
