@@ -1,6 +1,7 @@
 // NodeTest.cpp: hierarchy, the component lifecycle, deferred destruction and weak handles.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,64 @@ TEST_F(NodeTest, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_TRUE(wn.Expired());
     EXPECT_EQ(events, (V{"a:Update", "a:OnDisable", "a:OnDestroy"}));
     EXPECT_EQ(scene.canvas()->childCount(), 0);
+}
+
+// A sleeping component misses Update until woken and keeps its place in tree order; Start is
+// not held back by sleep.
+TEST_F(NodeTest, SleepingComponentsMissUpdateUntilWokenAndKeepTheirPlace) {
+    Node* a = scene.canvas()->AddChild("a");
+    Probe* pa = a->AddComponent<Probe>("a");
+    Probe* pb = a->AddChild("b")->AddComponent<Probe>("b");
+    scene.canvas()->AddChild("c")->AddComponent<Probe>("c");
+    pb->Sleep();
+    events.clear();
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(events, (V{"a:Start", "b:Start", "c:Start", "a:Update", "c:Update"}));
+    pb->Wake();
+    pa->Sleep();
+    events.clear();
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(events, (V{"b:Update", "c:Update"}));
+    pa->Wake();
+    events.clear();
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(events, (V{"a:Update", "b:Update", "c:Update"}));
+}
+
+// The scene skips subtrees where nothing is due; whatever becomes due there (a component
+// added, moved in, enabled, shown or woken) is updated from the next frame on, and nothing
+// that left is.
+TEST_F(NodeTest, UpdatesFollowComponentsThroughMovesActivityAndDestruction) {
+    Node* quiet = scene.canvas()->AddChild("quiet");
+    Node* busy = scene.canvas()->AddChild("busy");
+    Node* x = busy->AddChild("x");
+    Probe* px = x->AddComponent<Probe>("x");
+    scene.Frame(1 / 60.f);
+    struct Step {
+        std::function<void()> change;
+        V expected;
+    };
+    Node* y = nullptr;
+    const std::vector<Step> steps = {
+        {[&] { x->SetParent(quiet); }, {"x:Update"}},
+        {[&] { quiet->SetActive(false); }, {"x:OnDisable"}},
+        {[&] { y = quiet->AddChild("y"); }, {}},
+        {[&] { y->AddComponent<Probe>("y"); }, {}},
+        {[&] { quiet->SetActive(true); },
+         {"x:OnEnable", "y:Awake", "y:OnEnable", "y:Start", "x:Update", "y:Update"}},
+        {[&] { px->SetEnabled(false); }, {"x:OnDisable", "y:Update"}},
+        {[&] { px->SetEnabled(true); }, {"x:OnEnable", "x:Update", "y:Update"}},
+        {[&] { y->SetParent(busy); }, {"x:Update", "y:Update"}},
+        {[&] { y->Destroy(); }, {"x:Update", "y:Update", "y:OnDisable", "y:OnDestroy"}},
+        {[&] { x->DestroyComponent(px); }, {"x:OnDisable", "x:OnDestroy"}},
+        {[] {}, {}},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        events.clear();
+        steps[i].change();
+        scene.Frame(1 / 60.f);
+        EXPECT_EQ(events, steps[i].expected) << "step " << i;
+    }
 }
 
 TEST_F(NodeTest, DestroyingAComponentDuringUpdateOfAnotherIsSafe) {
