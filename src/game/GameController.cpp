@@ -405,7 +405,14 @@ engine::Routine GameController::EliminateAllRows() {
 
 // ---------------------------------------------------------------- expansion
 
+bool GameController::CanExpand() const {
+    const auto digits =
+        std::count_if(cells.begin(), cells.end(), [](const Cell* c) { return c->value != 0; });
+    return totalCells + digits <= maxPositions;
+}
+
 engine::Routine GameController::ExpandBoard() {
+    if (!CanExpand()) co_return;
     if (stateManager->CheckEnter(GameState::EXPANDING)) co_await engine::Wait::Frame();
     stateManager->Enter(GameState::EXPANDING);
     expansionStarted.Emit();

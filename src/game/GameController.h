@@ -48,6 +48,10 @@ class GameController final : public engine::Behaviour, public CellOwner {
     // Room the tween layer reserves for the board's effects: tweens and sequences at once.
     static constexpr size_t kTweenRoom = 500;
     static constexpr size_t kSequenceRoom = 50;
+    // The most positions an expansion may grow the board to: 4,096 rows of the widest board.
+    // Past it a board is no longer playable (hundreds of screens to scroll) and its views would
+    // take hundreds of megabytes.
+    static constexpr int kMaxPositions = 36864;
 
     GameController();
     ~GameController() override;
@@ -118,6 +122,7 @@ class GameController final : public engine::Behaviour, public CellOwner {
     engine::Signal<int> cellTapped;
     // Offered every tap on a cell first; true when it took the tap (the picked-up hammer).
     std::function<bool(Cell*)> tapTaker;
+    int maxPositions = kMaxPositions;  // lowered only by tests
 
     // ------------------------------------------------------------ accessors
     int Rows() const { return rows; }
@@ -157,7 +162,10 @@ class GameController final : public engine::Behaviour, public CellOwner {
     // ------------------------------------------------------------ dealing and expansion
     engine::Routine InitializeBoard(int cols, std::vector<int> newCellValues,
                                     bool difficultyAdjust = true);
+    // An expansion that would take the board past maxPositions is refused: the routine ends at
+    // once and changes nothing.
     engine::Routine ExpandBoard();
+    bool CanExpand() const;
 
     // ------------------------------------------------------------ taps and removal
     // A cell's tap: offered to tapTaker, otherwise the cell is tinted and clicked, listeners hear

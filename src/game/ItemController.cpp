@@ -106,6 +106,8 @@ void ItemController::OnExpandClick() {
     if (guide && guide->isGuidingExpand()) guide->HideGuide();
     GameController* board = gameController;
     if (!board) return;
+    // A board at its size limit refuses the press as if no expansion were left.
+    if (!board->CanExpand()) return;
     if (!GuideFinished()) {
         StartRoutine(board->ExpandBoard());
         return;

@@ -76,7 +76,10 @@ engine::Routine ScoreController::PlayStageEndAnim(int multiplier) {
 
 void ScoreController::OnNoEliminate() {
     if (TutorialRunning()) return;
-    if (expandButton && !expandButton->IsExhausted()) return;
+    // Expansions left still save the game, unless the board has grown as far as it may.
+    if (expandButton && !expandButton->IsExhausted() &&
+        (!gameController || gameController->CanExpand()))
+        return;
     if (stateManager) stateManager->Enter(GameState::GAMEOVER);
     bool newBest = false;
     if (localData) {

@@ -120,6 +120,47 @@ TEST_F(ItemTest, AnExpansionUnderWayRefusesTheNextPress) {
     EXPECT_EQ(Board()->TotalCells(), 8);
 }
 
+// An expansion that would grow the board past its limit is refused as one with none left: in
+// play nothing is spent, in the tutorial nothing happens either; up to the limit it runs.
+TEST_F(ItemTest, AnExpansionPastTheSizeLimitIsRefusedAsIfNoneWereLeft) {
+    LaunchPlaying();
+    Deal(4, kNoPair);
+    Board()->maxPositions = 7;
+    Press("expand");
+    Seconds(3);
+    EXPECT_EQ(Items()->expandButton->GetItemCount(), 5);
+    EXPECT_EQ(Board()->TotalCells(), 4);
+    EXPECT_EQ(State(), GameState::GAMING);
+    Record()->guideFinish = false;
+    Items()->OnExpandClick();
+    Seconds(3);
+    EXPECT_EQ(Board()->TotalCells(), 4);
+    Board()->maxPositions = 8;  // exactly reached: allowed
+    Items()->OnExpandClick();
+    Seconds(3);
+    EXPECT_EQ(Board()->TotalCells(), 8);
+    Items()->OnExpandClick();
+    Seconds(3);
+    EXPECT_EQ(Board()->TotalCells(), 8);
+    EXPECT_EQ(State(), GameState::GAMING);
+}
+
+// With no pair left and expansions in hand, a board that may not grow any more ends the game
+// instead of waiting for an expansion that cannot come.
+TEST_F(ItemTest, NoPairLeftOnABoardAtItsLimitEndsTheGame) {
+    for (int limit : {GameController::kMaxPositions, 6}) {
+        SCOPED_TRACE(limit);
+        LaunchPlaying();
+        Deal(3, {5, 5, 1, 2, 4, 2});
+        Board()->maxPositions = limit;
+        Tap(0);
+        Tap(1);
+        Frames(1);
+        EXPECT_EQ(State(), limit == 6 ? GameState::GAMEOVER : GameState::GAMING);
+        EXPECT_EQ(Items()->expandButton->GetItemCount(), 5);
+    }
+}
+
 TEST_F(ItemTest, HintOrExpansionPutAPickedUpHammerBackForFree) {
     LaunchPlaying();
     Deal(3, kOnePair);
