@@ -1,6 +1,7 @@
 // bench_search.cpp: the pair search on boards of 35, 70, 560 and 2,240 positions: the reference
 // enumeration (every later position against every digit) against the linear search, for the
-// full list (the hint) and for the existence test (the state check) on a board without pairs.
+// full list (the hint) and for the existence test (the state check) on a board without pairs;
+// and the linear search alone on grids of up to 200,000 positions.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -106,6 +107,36 @@ void BM_CheckFreshFast(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(b.gc->CheckCanEliminate());
 }
+
+// The linear search on the grid alone (no cell views), up to 200,000 positions on 9 columns,
+// about a third of them empty: the time per position should not grow with the board. Small
+// sizes cycle through boards making up 200,000 positions in all, so that no size is measured on
+// one board whose every branch the processor has learnt by heart.
+void BM_FindAllFastGrid(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int cols = 9;
+    std::vector<game::BoardGrid> grids;
+    std::mt19937 rng(static_cast<uint32_t>(n));
+    for (int made = 0; made < 200000; made += n) {
+        game::BoardGrid& grid = grids.emplace_back((n + cols - 1) / cols, cols);
+        for (int i = 0; i < n; ++i)
+            if (std::uniform_int_distribution<int>(0, 2)(rng) != 0)
+                grid.Set(i / cols, i % cols, std::uniform_int_distribution<int>(1, 9)(rng));
+    }
+    std::vector<game::CellPair> pairs;
+    size_t next = 0;
+    for (auto _ : state) {
+        pairs.clear();
+        game::search::FindPairs(grids[next], n, &pairs);
+        benchmark::DoNotOptimize(pairs.data());
+        next = next + 1 == grids.size() ? 0 : next + 1;
+    }
+    state.counters["pairs"] = static_cast<double>(pairs.size());
+    state.counters["nsPerPosition"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FindAllFastGrid)->Arg(2240)->Arg(36864)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 #define SIZES Arg(35)->Arg(70)->Arg(560)->Arg(2240)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_FindAllReference)->SIZES;

@@ -20,10 +20,12 @@ using CellPair = std::pair<int, int>;
 namespace search {
 
 // Board sizes for which the float walk of the path test is known to visit exactly the positions
-// strictly between two cells on a diagonal (proved for every start row and length by a test);
-// larger boards take the reference enumeration.
+// strictly between two cells on a diagonal, and to call straight exactly the rows, columns and
+// diagonals (proved for every start row and length by a test). Every board the game can hold
+// (at most GameController::kMaxPositions positions, 9 columns at most) lies within them; wider or
+// taller boards take the reference enumeration.
 constexpr int kFastMaxCols = 16;
-constexpr int kFastMaxRows = 4096;
+constexpr int kFastMaxRows = 65536;
 
 // Pairs among the first `positions` positions of the grid (positions past it take no part).
 // With stopAtFirst the search ends at the first pair found (out may then hold just that one).

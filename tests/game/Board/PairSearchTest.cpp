@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -54,26 +54,29 @@ TEST(PathWalkTest, DiagonalWalkVisitsExactlyThePositionsBetweenWithinTheFastBoun
     int checked = 0;
     for (int k = 1; k < search::kFastMaxCols; ++k) {
         for (int sign : {-1, 1}) {
-            for (int r1 = 0; r1 + k < search::kFastMaxRows; r1 += (r1 < 64 ? 1 : 7)) {
+            for (int r1 = 0; r1 + k < search::kFastMaxRows; ++r1) {
                 const CellPos a{r1, sign > 0 ? 0 : k};
                 const CellPos b{r1 + k, a.col + sign * k};
                 const path::Line line = path::MeasureLine(a, b);
                 ASSERT_TRUE(line.straight) << "k " << k << " row " << r1;
-                std::set<int> seen;
+                uint32_t seen = 0;  // bit t: the position t steps along was visited
                 bool onLine = true;
                 path::WalkLine(a, b, line, [&](int row, int col) {
                     const int t = row - a.row;
-                    if (t < 1 || t >= k || col != a.col + sign * t) onLine = false;
-                    seen.insert(t);
+                    if (t < 1 || t >= k || col != a.col + sign * t)
+                        onLine = false;
+                    else
+                        seen |= 1u << t;
                     return true;
                 });
                 ASSERT_TRUE(onLine) << "k " << k << " sign " << sign << " row " << r1;
-                ASSERT_EQ(static_cast<int>(seen.size()), k - 1) << "k " << k << " row " << r1;
+                ASSERT_EQ(seen, ((1u << k) - 1) & ~1u) << "k " << k << " row " << r1;
                 ++checked;
             }
         }
     }
-    EXPECT_GT(checked, 10000);
+    EXPECT_EQ(checked, 2 * (search::kFastMaxCols - 1) * search::kFastMaxRows -
+                           search::kFastMaxCols * (search::kFastMaxCols - 1));
 }
 
 TEST(PathWalkTest, OnlyRowsColumnsAndDiagonalsCountAsStraight) {
@@ -89,6 +92,18 @@ TEST(PathWalkTest, OnlyRowsColumnsAndDiagonalsCountAsStraight) {
     for (const Case& c : cases)
         EXPECT_EQ(path::MeasureLine(c.a, c.b).straight, c.straight)
             << c.a.row << "," << c.a.col << " -> " << c.b.row << "," << c.b.col;
+}
+
+// Within the bounds the walk counts as straight exactly the rows, columns and diagonals, however
+// far apart the two cells are.
+TEST(PathWalkTest, StraightMeansRowColumnOrDiagonalWithinTheFastBounds) {
+    for (int dc = -(search::kFastMaxCols - 1); dc < search::kFastMaxCols; ++dc)
+        for (int dr = 0; dr < search::kFastMaxRows; ++dr) {
+            const bool straight = dr == 0 || dc == 0 || dr == dc || dr == -dc;
+            const CellPos a{0, dc < 0 ? -dc : 0};
+            ASSERT_EQ(path::MeasureLine(a, {dr, a.col + dc}).straight, straight)
+                << "dr " << dr << " dc " << dc;
+        }
 }
 
 TEST(PairSearchTest, HandPickedBoardsAgreeWithTheReference) {
@@ -148,6 +163,22 @@ TEST(PairSearchTest, RandomBoardsGiveTheSamePairsInTheSameOrder) {
     // Both outcomes are well represented.
     EXPECT_GT(withPairs, boards / 4);
     EXPECT_LT(withPairs, boards);
+}
+
+// Digits in the last rows of the tallest board within the bounds, where the float walk is at its
+// least exact: the search still agrees with the reference.
+TEST(PairSearchTest, RandomBoardsDeepDownTheTallestBoardAgree) {
+    std::mt19937 rng(65536);
+    for (int cols : {3, 6, 9, search::kFastMaxCols}) {
+        BoardGrid g(search::kFastMaxRows, cols);
+        const int n = search::kFastMaxRows * cols;
+        for (int i = n - 24 * cols; i < n; ++i)
+            if (std::uniform_int_distribution<int>(0, 2)(rng) != 0)
+                g.Set(i / cols, i % cols, std::uniform_int_distribution<int>(1, 4)(rng));
+        const auto expected = Reference(g, n);
+        EXPECT_EQ(Fast(g, n), expected) << "cols " << cols;
+        EXPECT_GT(expected.size(), 10u) << "cols " << cols;
+    }
 }
 
 // Boards larger than the bounds the walk was proved for take the reference enumeration.
