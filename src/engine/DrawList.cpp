@@ -352,6 +352,7 @@ class Builder {
 
 void BuildDrawList(const Scene& scene, DrawList& out) {
     out.culled = 0;
+    out.frame = scene.time().frameCount;
     Builder b(out, scene.textures());
     Context root;  // roots have no parent rectangle: size 0 at the origin
     for (auto& r : scene.roots())

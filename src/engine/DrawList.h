@@ -2,6 +2,7 @@
 // colours, texture coordinates and clip rectangles, and text runs. Canvas coordinates, y up.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ struct DrawCmd {
 
 struct DrawList {
     std::vector<DrawCmd> cmds;
-    size_t culled = 0;  // nodes skipped because they lay outside their clip rectangle
+    size_t culled = 0;   // nodes skipped because they lay outside their clip rectangle
+    uint64_t frame = 0;  // the scene's frame count when built (a list built again keeps it)
     void Clear() {
         cmds.clear();
         culled = 0;

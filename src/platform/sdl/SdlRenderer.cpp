@@ -281,9 +281,10 @@ void SdlRenderer::DrawText(const engine::DrawCmd& cmd, const SDL_Rect& clip) {
     // foreshortened corners, and its text must shrink with them.
     float boxW = cmd.boxSize.x > 0 ? cmd.boxSize.x : (cmd.corners[3] - cmd.corners[0]).Length();
     float boxH = cmd.boxSize.y > 0 ? cmd.boxSize.y : (cmd.corners[1] - cmd.corners[0]).Length();
-    // The texture was rendered at output resolution: its size in canvas units.
-    float textW = static_cast<float>(tt->width) / letterbox_.scale;
-    float textH = static_cast<float>(tt->height) / letterbox_.scale;
+    // The texture was rendered at output resolution (or at a size step, scaled): its size in
+    // canvas units.
+    float textW = static_cast<float>(tt->width) * tt->scale / letterbox_.scale;
+    float textH = static_cast<float>(tt->height) * tt->scale / letterbox_.scale;
     Vec2 quad[4];
     PlaceText(cmd.corners, boxW, boxH, textW, textH, cmd.align, quad);
     static constexpr Vec2 kUv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
@@ -296,6 +297,7 @@ void SdlRenderer::DrawText(const engine::DrawCmd& cmd, const SDL_Rect& clip) {
 void SdlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegistry& textures) {
     stats_ = {};
     ++frame_;
+    text_.SetFrame(list.frame);
     scaledMadeThisFrame_ = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
     currentClip_ = {-1, -1, -1, -1};

@@ -1,20 +1,29 @@
-// TextCache.cpp: font objects per (size, bold), rendering, eviction.
+// TextCache.cpp: the font in memory, size steps, rendering, eviction.
 #include "platform/sdl/TextCache.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "engine/Services.h"
 
 namespace platform {
 
 namespace {
-// Sizes of fonts kept open; the game uses a handful.
-constexpr size_t kMaxFonts = 24;
+// Rasters for first sights of a size; a step is at most a third larger than the size it serves,
+// so the scaled text stays crisp. Larger sizes are always drawn exact.
+constexpr int kSteps[] = {8, 11, 14, 18, 24, 32, 42, 56, 74, 98, 130, 172};
 }  // namespace
+
+int TextCache::StepFor(int pixelSize) {
+    for (int s : kSteps)
+        if (s >= pixelSize) return s;
+    return pixelSize;
+}
 
 size_t TextCache::KeyHash::operator()(const Key& k) const {
     return std::hash<std::string>()(k.text) ^ (static_cast<size_t>(k.size) * 1315423911u) ^
@@ -43,38 +52,65 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
 TextCache::~TextCache() {
     for (auto& e : lru_)
         SDL_DestroyTexture(e.tex.texture);
-    for (auto& [k, f] : fonts_)
-        TTF_CloseFont(f);
+    for (TTF_Font* f : fonts_)
+        if (f) TTF_CloseFont(f);
 }
 
 TTF_Font* TextCache::Font(int pixelSize, bool bold) {
-    auto key = std::make_pair(pixelSize, bold);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    if (fonts_.size() >= kMaxFonts) {
-        // Rare (a size animation): start over rather than keep every size.
-        for (auto& [k, f] : fonts_)
-            TTF_CloseFont(f);
-        fonts_.clear();
+    if (!fontRead_) {
+        fontRead_ = true;
+        std::ifstream in(fontPath_, std::ios::binary);
+        fontData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), pixelSize);
-    if (!f) return nullptr;
-    if (bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    fonts_[key] = f;
+    if (fontData_.empty()) return nullptr;
+    const int w = bold ? 1 : 0;
+    TTF_Font*& f = fonts_[w];
+    if (!f) {
+        SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
+        f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+        if (!f) return nullptr;
+        ++fontOpens_;
+        if (bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        fontSizes_[w] = pixelSize;
+    } else if (fontSizes_[w] != pixelSize) {
+        if (TTF_SetFontSize(f, pixelSize) != 0) return nullptr;
+        fontSizes_[w] = pixelSize;
+    }
     return f;
 }
 
 const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool bold) {
     if (text.empty() || pixelSize <= 0) return nullptr;
     Key key{text, pixelSize, bold};
+    const int step = StepFor(pixelSize);
+    if (step != pixelSize && index_.find(key) == index_.end()) {
+        auto seen = sizeSeen_.try_emplace({pixelSize, bold}, frame_).first;
+        if (seen->second == frame_) {
+            // A size new this frame: from the step's raster, without the pixel copy (a scaled
+            // raster is never copied straight).
+            const TextTexture* t = Raster(Key{text, step, bold});
+            if (!t) return nullptr;
+            scaled_ = TextTexture{t->texture,
+                                  t->width,
+                                  t->height,
+                                  {},
+                                  static_cast<float>(pixelSize) / static_cast<float>(step)};
+            return &scaled_;
+        }
+    }
+    return Raster(key);
+}
+
+const TextTexture* TextCache::Raster(const Key& key) {
     auto it = index_.find(key);
     if (it != index_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
         return &lru_.front().tex;
     }
-    TTF_Font* font = Font(pixelSize, bold);
+    TTF_Font* font = Font(key.size, key.bold);
     if (!font) return nullptr;
+    const std::string& text = key.text;
     const SDL_Color white{255, 255, 255, 255};
     // Lines break only where the text has a newline; the label's box decides the rest.
     SDL_Surface* surface = text.find('\n') == std::string::npos
@@ -83,7 +119,7 @@ const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool b
     if (!surface) return nullptr;
     ++renders_;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
-    TextTexture tt{tex, surface->w, surface->h, {}};
+    TextTexture tt{tex, surface->w, surface->h, {}, 1};
     if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
         tt.argb.resize(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
         for (int y = 0; y < argb->h; ++y) {

@@ -1,5 +1,9 @@
 // TextCache.h: text drawn with SDL_ttf into textures, kept by (text, pixel size, bold) in an LRU
-// cache so a label is rendered once and not again each frame.
+// cache so a label is rendered once and not again each frame. The font file is read into memory
+// once and one font per weight is kept open for the cache's whole life. Text at a size first
+// asked for in this frame (each step of a size animation) is drawn from a raster at the next of
+// a few size steps, scaled; at a size already asked for in an earlier frame (labels at rest,
+// texts that change at a steady size) it gets a raster of its own, exact.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +25,7 @@ struct TextTexture {
     SDL_Texture* texture = nullptr;  // white text on transparent; tinted when drawn
     int width = 0, height = 0;
     std::vector<uint32_t> argb;  // the same pixels (ARGB8888, row by row) for direct copies
+    float scale = 1;             // the size asked for over the size rasterised (1: exact)
 };
 
 class TextCache {
@@ -36,13 +41,19 @@ class TextCache {
     // The texture of a text run; null for empty text or when rendering failed. The pointer
     // stays valid until the next call.
     const TextTexture* Get(const std::string& text, int pixelSize, bool bold);
+    // The frame being drawn (a frame drawn again, for a screenshot, keeps its number).
+    void SetFrame(uint64_t frame) { frame_ = frame; }
 
     // Bounds: entries and total texture bytes; the least recently used go first.
     size_t maxEntries = 512;
     size_t maxBytes = 64u << 20;
 
     size_t size() const { return lru_.size(); }
-    uint64_t renders() const { return renders_; }  // texts rendered since start
+    uint64_t renders() const { return renders_; }      // texts rendered since start
+    uint64_t fontOpens() const { return fontOpens_; }  // fonts made from the file's bytes
+
+    // The raster size used for a first sight of pixelSize: the next size step at or above it.
+    static int StepFor(int pixelSize);
 
   private:
     struct Key {
@@ -62,15 +73,25 @@ class TextCache {
         size_t bytes;
     };
     TTF_Font* Font(int pixelSize, bool bold);
+    // The cached raster of the key, rendered when missing; null when it cannot be made.
+    const TextTexture* Raster(const Key& key);
     void EvictToFit();
 
     SDL_Renderer* renderer_;
     std::string fontPath_;
     std::list<Entry> lru_;  // front = most recently used
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::vector<unsigned char> fontData_;  // the whole file, read once
+    bool fontRead_ = false;
+    TTF_Font* fonts_[2] = {nullptr, nullptr};  // regular, bold
+    int fontSizes_[2] = {0, 0};
+    // The frame each (size, bold) was first asked for in.
+    std::map<std::pair<int, bool>, uint64_t> sizeSeen_;
+    uint64_t frame_ = 0;
+    TextTexture scaled_;  // the step raster as handed out, with its scale
     size_t bytes_ = 0;
     uint64_t renders_ = 0;
+    uint64_t fontOpens_ = 0;
 };
 
 }  // namespace platform

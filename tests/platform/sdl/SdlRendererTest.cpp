@@ -4,6 +4,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
@@ -65,7 +67,9 @@ class SdlRendererTest : public ::testing::TestWithParam<bool> {
         return d;
     }
 
+    // Each call draws as the next frame would.
     void Render() {
+        ++list.frame;
         renderer->Draw(list, textures);
         ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
     }
@@ -193,12 +197,43 @@ TEST_P(SdlRendererTest, ChineseTextIsDrawnAlignedInItsBoxAndCached) {
     EXPECT_GT(Bright(700, 1030, 980, 1100), 30);
     EXPECT_EQ(Bright(100, 900, 400, 1100), 0);
     EXPECT_EQ(Bright(100, 900, 980, 960), 0);
-    // Three texts rendered once; drawing the same list again renders none.
+    // The size is new in the first frame: the texts come from rasters at the next size step.
+    // From the next frame on they are rendered at their own size once, then only drawn.
     EXPECT_EQ(renderer->text().renders(), 3u);
+    EXPECT_EQ(renderer->stats().direct, GetParam() ? 1u : 0u);  // scaled texts go through SDL
     Render();
-    EXPECT_EQ(renderer->text().renders(), 3u);
+    EXPECT_EQ(renderer->text().renders(), 6u);
+    EXPECT_GT(Bright(440, 1520, 640, 1680), 30);
+    EXPECT_EQ(Bright(100, 1500, 300, 1700), 0);
+    Render();
+    EXPECT_EQ(renderer->text().renders(), 6u);
     EXPECT_EQ(renderer->stats().texts, 3u);
     EXPECT_EQ(renderer->stats().direct, GetParam() ? 4u : 0u);  // the background and three texts
+}
+
+// However many sizes a text animation goes through, the font is made once per weight from the
+// file's bytes; sizes new in a frame come from a few size steps, scaled to the size asked for.
+TEST_P(SdlRendererTest, TextSizesComeFromStepsWhileNewAndTheFontIsOpenedOnce) {
+    platform::TextCache& cache = renderer->text();
+    cache.SetFrame(1);
+    std::set<int> steps;
+    for (int size = 1; size <= 60; ++size) {
+        const platform::TextTexture* t = cache.Get("阶段", size, true);
+        ASSERT_NE(t, nullptr) << size;
+        const int step = platform::TextCache::StepFor(size);
+        EXPECT_GE(step, size);
+        EXPECT_LE(step, std::max(8, size * 4 / 3 + 1)) << size;
+        EXPECT_FLOAT_EQ(t->scale, static_cast<float>(size) / static_cast<float>(step)) << size;
+        steps.insert(step);
+    }
+    EXPECT_EQ(cache.renders(), steps.size());
+    cache.SetFrame(2);  // a size from an earlier frame: exact
+    const platform::TextTexture* exact = cache.Get("阶段", 30, true);
+    ASSERT_NE(exact, nullptr);
+    EXPECT_FLOAT_EQ(exact->scale, 1.0f);
+    EXPECT_EQ(cache.renders(), steps.size() + 1);
+    EXPECT_NE(cache.Get("阶段", 30, false), nullptr);  // the regular weight: its own font
+    EXPECT_EQ(cache.fontOpens(), 2u);
 }
 
 TEST_P(SdlRendererTest, LabelTurnedAboutTheVerticalAxisShrinksWithItsBox) {
@@ -239,20 +274,21 @@ TEST_P(SdlRendererTest, LabelTurnedAboutTheVerticalAxisShrinksWithItsBox) {
 TEST_P(SdlRendererTest, TextCacheIsBoundedAndDropsTheLeastRecentlyUsed) {
     platform::TextCache& cache = renderer->text();
     cache.maxEntries = 3;
+    // Sizes that are steps themselves, so every request is rendered exact.
     for (const char* t : {"1", "2", "3"})
-        ASSERT_NE(cache.Get(t, 40, false), nullptr);
-    cache.Get("1", 40, false);  // "1" is now the most recent
-    cache.Get("4", 40, false);  // evicts "2"
+        ASSERT_NE(cache.Get(t, 42, false), nullptr);
+    cache.Get("1", 42, false);  // "1" is now the most recent
+    cache.Get("4", 42, false);  // evicts "2"
     EXPECT_EQ(cache.size(), 3u);
     uint64_t before = cache.renders();
-    cache.Get("1", 40, false);
-    cache.Get("3", 40, false);
+    cache.Get("1", 42, false);
+    cache.Get("3", 42, false);
     EXPECT_EQ(cache.renders(), before);  // both still cached
-    cache.Get("2", 40, false);
+    cache.Get("2", 42, false);
     EXPECT_EQ(cache.renders(), before + 1);  // rendered again
     // Size and weight are part of the key.
-    cache.Get("2", 41, false);
-    cache.Get("2", 41, true);
+    cache.Get("2", 56, false);
+    cache.Get("2", 56, true);
     EXPECT_EQ(cache.renders(), before + 3);
     EXPECT_EQ(cache.size(), 3u);
 }
