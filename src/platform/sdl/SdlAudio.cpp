@@ -12,18 +12,21 @@ void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* c) const {
     Mix_FreeChunk(c);
 }
 
-SdlAudio::SdlAudio(bool openDevice) {
-    if (!openDevice) return;
+SdlAudio::SdlAudio(bool openDevice) : wanted_(openDevice) {}
+
+bool SdlAudio::OpenDevice() {
+    if (!wanted_ || tried_) return open_;
+    tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::LogMessage(std::string("No audio device (") + SDL_GetError() +
                            "); the game runs without sound");
-        return;
+        return false;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         engine::LogMessage(std::string("No audio device (") + Mix_GetError() +
                            "); the game runs without sound");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
     open_ = true;
     Mix_AllocateChannels(kEffectChannels);
@@ -32,6 +35,7 @@ SdlAudio::SdlAudio(bool openDevice) {
     // The music loop is long to make and nothing plays it at start, so it waits for PlayMusic.
     for (const std::string& name : SoundClipNames())
         if (name != "BackgroundMusic") Load(name);
+    return true;
 }
 
 Mix_Chunk* SdlAudio::Load(const std::string& name) {
@@ -66,7 +70,7 @@ bool SdlAudio::HasClip(const std::string& clip) const {
 }
 
 void SdlAudio::PlayOneShot(const std::string& clip) {
-    if (!open_) return;
+    if (!OpenDevice()) return;
     Mix_Chunk* chunk = Load(clip);
     if (!chunk) return;
     int channel = Mix_GroupAvailable(kEffectGroup);
@@ -79,7 +83,7 @@ void SdlAudio::PlayOneShot(const std::string& clip) {
 }
 
 void SdlAudio::PlayMusic(const std::string& clip) {
-    if (!open_) return;
+    if (!OpenDevice()) return;
     Mix_Chunk* chunk = Load(clip);
     if (!chunk) return;
     Mix_HaltChannel(kMusicChannel);

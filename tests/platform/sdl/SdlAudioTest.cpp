@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Services.h"
-#include "platform/sdl/SdlAudio.h"
 #include "platform/common/SoundSynth.h"
+#include "platform/sdl/SdlAudio.h"
 
 namespace {
 
@@ -20,9 +20,28 @@ class SdlAudioTest : public ::testing::Test {
     engine::Services services;
 };
 
+// Start-up does not wait for the device: it opens with the first sound, and never for a
+// service made silent.
+TEST_F(SdlAudioTest, TheDeviceOpensAtTheFirstSoundNotBefore) {
+    {
+        platform::SdlAudio audio(true);
+        EXPECT_FALSE(audio.deviceOpen());
+        EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+        audio.PlayOneShot("CellTap");
+        EXPECT_TRUE(audio.deviceOpen());
+        EXPECT_EQ(Mix_Playing(-1), 1);
+    }
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+    platform::SdlAudio silent(false);
+    silent.PlayOneShot("CellTap");
+    silent.PlayMusic("BackgroundMusic");
+    EXPECT_FALSE(silent.deviceOpen());
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+}
+
 TEST_F(SdlAudioTest, OneShotsOverlapOnTheEffectChannels) {
     platform::SdlAudio audio(true);
-    ASSERT_TRUE(audio.deviceOpen());
+    ASSERT_TRUE(audio.OpenDevice());
     for (const std::string& n : platform::SoundClipNames())
         EXPECT_TRUE(audio.HasClip(n)) << n;
     EXPECT_FALSE(audio.HasClip("Fanfare"));
@@ -45,7 +64,7 @@ TEST_F(SdlAudioTest, OneShotsOverlapOnTheEffectChannels) {
 
 TEST_F(SdlAudioTest, MoreOneShotsThanChannelsReplaceTheOldest) {
     platform::SdlAudio audio(true);
-    ASSERT_TRUE(audio.deviceOpen());
+    ASSERT_TRUE(audio.OpenDevice());
     for (int i = 0; i < 40; ++i)
         audio.PlayOneShot("GameOver");
     EXPECT_EQ(Mix_Playing(-1), platform::SdlAudio::kEffectChannels - 1);
