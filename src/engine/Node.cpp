@@ -129,9 +129,11 @@ void Node::SetSiblingIndex(int index) {
     std::vector<std::unique_ptr<Node>>* v =
         parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
     if (!v || v->empty()) return;
-    int cur = GetSiblingIndex();
     int n = static_cast<int>(v->size());
     index = std::clamp(index, 0, n - 1);
+    // Already there (putting every cell of a long board in order): no search.
+    if ((*v)[static_cast<size_t>(index)].get() == this) return;
+    int cur = GetSiblingIndex();
     if (cur == index) return;
     auto self = std::move((*v)[static_cast<size_t>(cur)]);
     v->erase(v->begin() + cur);

@@ -111,6 +111,12 @@ void SLayoutGroup::SetChildAlongAxisWithScale(engine::Node* child, int axis, flo
 void SLayoutGroup::SetPosition(engine::Node* child, engine::Vec2 targetPosition, int axis) {
     if (!child || (axis != 0 && axis != 1)) return;
     auto& glides = axis == 0 ? RectPositionXTweens : RectPositionYTweens;
+    // A child already in place with no glide under way has nothing to glide: a pass over a
+    // grown board moves only the children that move, not a tween for every one.
+    const engine::Vec2 now = child->anchoredPosition();
+    if ((axis == 0 ? now.x == targetPosition.x : now.y == targetPosition.y) &&
+        glides.find(child) == glides.end())
+        return;
     engine::TweenRef glide = axis == 0
                                  ? engine::DOAnchorPosX(child, targetPosition.x, moveDuration)
                                  : engine::DOAnchorPosY(child, targetPosition.y, moveDuration);
