@@ -36,6 +36,7 @@ Node* Node::AddChild(std::unique_ptr<Node> n) {
     raw->SetSceneRecursive(scene_);
     children_.push_back(std::move(n));
     AddUpdateCount(raw->updateCount_);
+    raw->SyncInactiveCount();
     ++g_hierarchyVersion;
     for (size_t i = 0; i < raw->components_.size(); ++i)
         raw->components_[i]->OnTransformParentChanged();
@@ -58,6 +59,10 @@ std::unique_ptr<Node> Node::DetachFromParent() {
         take(old->children_);
         parent_ = nullptr;
         if (self) old->AddUpdateCount(-updateCount_);
+        if (self && countedInactive_) {
+            --old->inactiveChildren_;
+            countedInactive_ = false;
+        }
         old->NotifyChildrenChanged();
     } else if (scene_) {
         take(scene_->roots_);
@@ -90,6 +95,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         SetSceneRecursive(newParent->scene_);
         newParent->children_.push_back(std::move(self));
         newParent->AddUpdateCount(updateCount_);
+        SyncInactiveCount();
     } else if (sc) {
         parent_ = nullptr;
         sc->roots_.push_back(std::move(self));
@@ -182,6 +188,7 @@ void Node::SetSceneRecursive(Scene* s) {
 void Node::SetActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
+    SyncInactiveCount();
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr);
 }
 
@@ -255,6 +262,13 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
             raw->OnEnable();
         }
     }
+}
+
+void Node::SyncInactiveCount() {
+    const bool counted = parent_ && !activeSelf_;
+    if (counted == countedInactive_) return;
+    countedInactive_ = counted;
+    parent_->inactiveChildren_ += counted ? 1 : -1;
 }
 
 void Node::AddUpdateCount(int d) {

@@ -53,6 +53,8 @@ class Node : public Object {
     bool drawsInsideRect = false;
 
     bool activeSelf() const { return activeSelf_; }
+    // Children whose own active flag is off (a pool's free views), counted as they change.
+    int inactiveChildCount() const { return inactiveChildren_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
 
@@ -179,6 +181,8 @@ class Node : public Object {
     void AttachComponent(std::unique_ptr<Component> c);
     // Adds d to the update count of this node and its ancestors.
     void AddUpdateCount(int d);
+    // Brings the parent's count of inactive children in line with activeSelf_.
+    void SyncInactiveCount();
     void UpdateActiveInHierarchy(bool parentActive);
     void SetSceneRecursive(Scene* s);
     Rect ParentRect() const;
@@ -196,6 +200,8 @@ class Node : public Object {
     // Active components in this subtree due for Start or Update: the frame's walk skips a
     // subtree where it is 0.
     int updateCount_ = 0;
+    int inactiveChildren_ = 0;
+    bool countedInactive_ = false;  // counted in the parent's inactiveChildren_
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};

@@ -8,6 +8,8 @@ namespace game {
 
 engine::Node* CellPool::FindNotUsedObject() const {
     engine::Node* grid = gridParent_;
+    // Growing a board with every view in use: no walk over the views.
+    if (grid->inactiveChildCount() == 0) return nullptr;
     for (int i = 0; i < grid->childCount(); ++i)
         if (!grid->child(i)->activeSelf()) return grid->child(i);
     return nullptr;
