@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,33 @@ TEST_F(NodeTest, UpdatesFollowComponentsThroughMovesActivityAndDestruction) {
         scene.Frame(1 / 60.f);
         EXPECT_EQ(events, steps[i].expected) << "step " << i;
     }
+}
+
+// The count of hidden children follows hiding, showing, adoption, moves and destruction.
+TEST_F(NodeTest, InactiveChildCountFollowsTheChildren) {
+    Node* a = scene.canvas()->AddChild("a");
+    Node* b = scene.canvas()->AddChild("b");
+    Node* x = a->AddChild("x");
+    auto hidden = std::make_unique<Node>("y");
+    hidden->SetActive(false);
+    Node* y = a->AddChild(std::move(hidden));
+    EXPECT_EQ(a->inactiveChildCount(), 1);
+    x->SetActive(false);
+    x->SetActive(false);
+    EXPECT_EQ(a->inactiveChildCount(), 2);
+    a->SetActive(false);  // a parent's own flag does not count for its children
+    EXPECT_EQ(a->inactiveChildCount(), 2);
+    EXPECT_EQ(scene.canvas()->inactiveChildCount(), 1);
+    a->SetActive(true);
+    y->SetParent(b);
+    EXPECT_EQ(a->inactiveChildCount(), 1);
+    EXPECT_EQ(b->inactiveChildCount(), 1);
+    y->SetActive(true);
+    EXPECT_EQ(b->inactiveChildCount(), 0);
+    x->Destroy();
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(a->inactiveChildCount(), 0);
+    EXPECT_EQ(a->childCount(), 0);
 }
 
 TEST_F(NodeTest, DestroyingAComponentDuringUpdateOfAnotherIsSafe) {
