@@ -1,6 +1,7 @@
 // bench_board.cpp: a headless frame of the whole game scene (HUD, guide, board) at rest on boards
-// of 2,240, 10,000 and 36,864 positions (9 columns), and the heap each position of a dealt board
-// takes. A frame should cost what is visible and animating, not what the board has grown to.
+// of 2,240, 9,216 (the largest an expansion may make), 10,000 and 36,864 positions (9 columns),
+// and the heap each position of a dealt board takes. A frame should cost what is visible and
+// animating, not what the board has grown to.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -86,7 +87,12 @@ void BM_HeadlessFrame(benchmark::State& state) {
     state.counters["positions"] = w.gc->TotalCells();
     state.counters["heapPerPosition"] = w.bytesPerPosition;
 }
-BENCHMARK(BM_HeadlessFrame)->Arg(2240)->Arg(10000)->Arg(36864)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessFrame)
+    ->Arg(2240)
+    ->Arg(9216)
+    ->Arg(10000)
+    ->Arg(36864)
+    ->Unit(benchmark::kMicrosecond);
 
 // The draw list of the same frame (the windowed program builds it every frame).
 void BM_BuildDrawList(benchmark::State& state) {
@@ -98,7 +104,12 @@ void BM_BuildDrawList(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(w.scene->BuildDrawList().cmds.size());
 }
-BENCHMARK(BM_BuildDrawList)->Arg(2240)->Arg(10000)->Arg(36864)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildDrawList)
+    ->Arg(2240)
+    ->Arg(9216)
+    ->Arg(10000)
+    ->Arg(36864)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

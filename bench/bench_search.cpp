@@ -136,7 +136,7 @@ void BM_FindAllFastGrid(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FindAllFastGrid)->Arg(2240)->Arg(36864)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindAllFastGrid)->Arg(2240)->Arg(9216)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
 #define SIZES Arg(35)->Arg(70)->Arg(560)->Arg(2240)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_FindAllReference)->SIZES;

@@ -48,10 +48,11 @@ class GameController final : public engine::Behaviour, public CellOwner {
     // Room the tween layer reserves for the board's effects: tweens and sequences at once.
     static constexpr size_t kTweenRoom = 500;
     static constexpr size_t kSequenceRoom = 50;
-    // The most positions an expansion may grow the board to: 4,096 rows of the widest board.
-    // Past it a board is no longer playable (hundreds of screens to scroll) and its views would
-    // take hundreds of megabytes.
-    static constexpr int kMaxPositions = 36864;
+    // The most positions an expansion may grow the board to: 1,024 rows of the widest board,
+    // four times the largest board of normal play. Every position has a view of its own (about
+    // 7.5 KB), so this keeps a board grown without end in the tutorial under about 100 MB, and
+    // still a board nobody scrolls to the end of.
+    static constexpr int kMaxPositions = 9216;
 
     GameController();
     ~GameController() override;
