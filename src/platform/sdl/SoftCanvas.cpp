@@ -109,6 +109,15 @@ void SoftCanvas::Blit(const uint32_t* src, int pitch, const SDL_Rect& srcRect, i
                 i += 2;
             if (i == r.w) break;
             const uint32_t p = s[i];
+            // Covered runs of white (the inside of every shape) under an opaque tint: stores.
+            if (p == 0xFFFFFFFFu && ma == 255) {
+                int j = i + 1;
+                while (j < r.w && s[j] == 0xFFFFFFFFu)
+                    ++j;
+                std::fill(d + i, d + j, opaque);
+                i = j - 1;
+                continue;
+            }
             const uint32_t sa = p >> 24;
             if (sa == 0) continue;
             const uint32_t a = ma == 255 ? sa : Div255(sa * ma);
