@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "engine/Services.h"
 
@@ -59,8 +58,13 @@ TextCache::~TextCache() {
 TTF_Font* TextCache::Font(int pixelSize, bool bold) {
     if (!fontRead_) {
         fontRead_ = true;
-        std::ifstream in(fontPath_, std::ios::binary);
-        fontData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ifstream in(fontPath_, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+        if (size > 0) {
+            fontData_.resize(static_cast<size_t>(size));
+            in.seekg(0);
+            if (!in.read(reinterpret_cast<char*>(fontData_.data()), size)) fontData_.clear();
+        }
     }
     if (fontData_.empty()) return nullptr;
     const int w = bold ? 1 : 0;
