@@ -189,6 +189,10 @@ bool SdlRenderer::DrawRect(SDL_Texture* tex, const engine::Texture* source, cons
     if (tex != white_ && whole && source && dst.w <= 2048 && dst.h <= 2048)
         pre = ScaledFor(*source, dst.w, dst.h);
 
+    // A part of a shape that is solid white (the middle of a sliced panel) under an opaque tint
+    // draws exactly as a fill of the tint, however it is scaled.
+    if (tex != white_ && !text && source && color.a == 255 && SolidWhite(*source, src))
+        tex = white_;
     if (soft_.target()) {
         // Straight into the surface; SDL's queue is emptied first so the order holds.
         if (tex == white_) {
@@ -230,6 +234,18 @@ bool SdlRenderer::DrawRect(SDL_Texture* tex, const engine::Texture* source, cons
     SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(tex, color.a);
     SDL_RenderCopy(renderer_, tex, whole ? nullptr : &src, &dst);
+    return true;
+}
+
+bool SdlRenderer::SolidWhite(const engine::Texture& t, const SDL_Rect& r) {
+    if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > t.width || r.y + r.h > t.height ||
+        t.rgba.size() < static_cast<size_t>(t.width) * static_cast<size_t>(t.height))
+        return false;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x)
+            if (t.rgba[static_cast<size_t>(y) * static_cast<size_t>(t.width) +
+                       static_cast<size_t>(x)] != 0xFFFFFFFFu)
+                return false;
     return true;
 }
 

@@ -99,6 +99,8 @@ class SdlRenderer {
                   const SDL_Rect& clip);
     // The registry texture at exactly w x h pixels, or null when none may be made now.
     const Scaled* ScaledFor(const engine::Texture& source, int w, int h);
+    // Whether the part r of the registry texture is opaque white throughout.
+    static bool SolidWhite(const engine::Texture& t, const SDL_Rect& r);
     // Runs SDL's queued drawing before pixels are written directly.
     void SyncSdl();
     void ApplyClip(const SDL_Rect& clip);
