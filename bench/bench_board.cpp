@@ -13,7 +13,6 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "game/GameController.h"
-#include "game/GameData/GameLocalDataManager.h"
 #include "game/scene/GameScene.h"
 
 namespace {
@@ -43,10 +42,9 @@ struct World {
         files->files["/data/userdata.json"] = kRecord;
         s.files = std::move(files);
         s.random->Seed(1);
-        game::GameLocalDataManager::ResetInstance();
         game = game::BuildGameScene(*scene);
         scene->AdvanceSeconds(4);
-        gc = game::GameController::Instance();
+        gc = game->gameController;
         if (!gc) return;
         std::vector<int> digits(static_cast<size_t>(positions));
         engine::Random r(7);
