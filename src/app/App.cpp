@@ -69,15 +69,15 @@ bool App::Start(int& status) {
     status = 2;
     // Command-line faults first, before any window opens.
     if (!options_.font.empty()) {
-        fontPath_ = options_.font;
+        fonts_.cjk = options_.font;
         std::string why;
-        if (!platform::TextCache::CheckFont(fontPath_, why)) {
-            Fatal("cannot use font " + fontPath_ + ": " + why);
+        if (!platform::TextCache::CheckFont(fonts_.cjk, why)) {
+            Fatal("cannot use font " + fonts_.cjk + ": " + why);
             return false;
         }
     } else if (!options_.headless) {
-        fontPath_ = platform::FindDefaultFont();
-        if (fontPath_.empty()) {
+        fonts_ = platform::FindFontFiles();
+        if (fonts_.cjk.empty()) {
             Fatal("no font found: install fonts-wqy-microhei or pass --font FILE");
             return false;
         }
@@ -109,7 +109,7 @@ bool App::Start(int& status) {
     scene_ = std::make_unique<engine::Scene>();
     InstallServices(dataDir);
     if (window_) {
-        renderer_ = std::make_unique<platform::SdlRenderer>(window_->renderer(), fontPath_);
+        renderer_ = std::make_unique<platform::SdlRenderer>(window_->renderer(), fonts_);
         scene_->SetDrawEnabled(true);
         UpdateGeometry();
     }

@@ -9,6 +9,7 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "game/Debug/FrameRateLabel.h"
+#include "platform/sdl/FontLocator.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/PointerMapper.h"
 
@@ -44,7 +45,7 @@ class App : public GameSession {
     void RunInteractive();
 
     Options options_;
-    std::string fontPath_;
+    platform::FontFiles fonts_;  // --font: one file for every text
     std::unique_ptr<platform::SdlWindow> window_;
     std::unique_ptr<platform::SdlRenderer> renderer_;
     platform::PointerMapper pointer_;

@@ -1,11 +1,27 @@
-// FontLocator.h: finds the Chinese UI font (WenQuanYi Micro Hei) on the machine.
+// FontLocator.h: finds the fonts the game draws with and picks the face for each text: a Latin
+// family with a real bold (Inter, else DejaVu Sans) for digits and Latin text, and the Chinese
+// face (WenQuanYi Micro Hei) for any text with Chinese in it.
 #pragma once
 
 #include <string>
 
 namespace platform {
 
+struct FontFiles {
+    std::string cjk;        // every text when the Latin faces are missing
+    std::string latin;      // digits and Latin text, regular weight
+    std::string latinBold;  // the same, bold: a face of its own, not a thickened regular
+};
+
+enum class FontFace { Cjk, CjkBold, Latin, LatinBold };
+
 // The first existing file among the usual install paths; empty when none exists.
 std::string FindDefaultFont();
+// The Chinese face from FindDefaultFont and the first Latin family found with both weights.
+FontFiles FindFontFiles();
+
+// Chinese (or any character past the Latin and symbol blocks the Latin families cover) goes to
+// the Chinese face, whose bold is synthesised; everything else to the Latin faces when present.
+FontFace ChooseFace(const std::string& utf8, bool bold, const FontFiles& files);
 
 }  // namespace platform

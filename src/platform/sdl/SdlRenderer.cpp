@@ -47,7 +47,10 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontPath)
-    : renderer_(renderer), text_(renderer, std::move(fontPath)) {
+    : SdlRenderer(renderer, FontFiles{std::move(fontPath), "", ""}) {}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontFiles fonts)
+    : renderer_(renderer), text_(renderer, std::move(fonts)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name)

@@ -31,6 +31,7 @@ struct RenderStats {
 class SdlRenderer {
   public:
     SdlRenderer(SDL_Renderer* renderer, std::string fontPath);
+    SdlRenderer(SDL_Renderer* renderer, FontFiles fonts);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;

@@ -1,4 +1,4 @@
-// TextCache.cpp: the font in memory, size steps, rendering, eviction.
+// TextCache.cpp: the fonts in memory, the face for each text, size steps, rendering, eviction.
 #include "platform/sdl/TextCache.h"
 
 #include <SDL.h>
@@ -44,7 +44,10 @@ bool TextCache::CheckFont(const std::string& path, std::string& error) {
 }
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
-    : renderer_(renderer), fontPath_(std::move(fontPath)) {
+    : TextCache(renderer, FontFiles{std::move(fontPath), "", ""}) {}
+
+TextCache::TextCache(SDL_Renderer* renderer, FontFiles fonts)
+    : renderer_(renderer), fontFiles_(std::move(fonts)) {
     if (!TTF_WasInit()) TTF_Init();
 }
 
@@ -55,26 +58,33 @@ TextCache::~TextCache() {
         if (f) TTF_CloseFont(f);
 }
 
-TTF_Font* TextCache::Font(int pixelSize, bool bold) {
-    if (!fontRead_) {
-        fontRead_ = true;
-        std::ifstream in(fontPath_, std::ios::binary | std::ios::ate);
+TTF_Font* TextCache::Font(int pixelSize, FontFace face) {
+    // The Chinese face (regular and its synthesised bold) shares one file.
+    const int file = face == FontFace::Latin ? 1 : face == FontFace::LatinBold ? 2 : 0;
+    if (!fontRead_[file]) {
+        fontRead_[file] = true;
+        const std::string& path =
+            file == 1 ? fontFiles_.latin : file == 2 ? fontFiles_.latinBold : fontFiles_.cjk;
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
         const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+        std::vector<unsigned char>& data = fontData_[file];
         if (size > 0) {
-            fontData_.resize(static_cast<size_t>(size));
+            data.resize(static_cast<size_t>(size));
             in.seekg(0);
-            if (!in.read(reinterpret_cast<char*>(fontData_.data()), size)) fontData_.clear();
+            if (!in.read(reinterpret_cast<char*>(data.data()), size)) data.clear();
         }
     }
-    if (fontData_.empty()) return nullptr;
-    const int w = bold ? 1 : 0;
+    const std::vector<unsigned char>& data = fontData_[file];
+    if (data.empty()) return nullptr;
+    const int w = static_cast<int>(face);
     TTF_Font*& f = fonts_[w];
     if (!f) {
-        SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
+        SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
         f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
         if (!f) return nullptr;
         ++fontOpens_;
-        if (bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        // The Chinese face has one weight; its bold is thickened by SDL_ttf.
+        if (face == FontFace::CjkBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
         fontSizes_[w] = pixelSize;
     } else if (fontSizes_[w] != pixelSize) {
@@ -112,7 +122,7 @@ const TextTexture* TextCache::Raster(const Key& key) {
         lru_.splice(lru_.begin(), lru_, it->second);
         return &lru_.front().tex;
     }
-    TTF_Font* font = Font(key.size, key.bold);
+    TTF_Font* font = Font(key.size, ChooseFace(key.text, key.bold, fontFiles_));
     if (!font) return nullptr;
     const std::string& text = key.text;
     const SDL_Color white{255, 255, 255, 255};

@@ -1,6 +1,7 @@
 // TextCache.h: text drawn with SDL_ttf into textures, kept by (text, pixel size, bold) in an LRU
-// cache so a label is rendered once and not again each frame. The font file is read into memory
-// once and one font per weight is kept open for the cache's whole life. Text at a size first
+// cache so a label is rendered once and not again each frame. Each text is drawn in the face its
+// characters call for (FontLocator's ChooseFace). Each font file is read into memory once and
+// one font per face is kept open for the cache's whole life. Text at a size first
 // asked for in this frame (each step of a size animation) is drawn from a raster at the next of
 // a few size steps, scaled; at a size already asked for in an earlier frame (labels at rest,
 // texts that change at a steady size) it gets a raster of its own, exact.
@@ -14,6 +15,8 @@
 #include <tuple>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/sdl/FontLocator.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -33,7 +36,9 @@ class TextCache {
     // Opens the font file once to check it; false with the reason when it cannot be used.
     static bool CheckFont(const std::string& path, std::string& error);
 
+    // One file for every text (its bold synthesised), or a set with Latin faces of their own.
     TextCache(SDL_Renderer* renderer, std::string fontPath);
+    TextCache(SDL_Renderer* renderer, FontFiles fonts);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -72,19 +77,21 @@ class TextCache {
         TextTexture tex;
         size_t bytes;
     };
-    TTF_Font* Font(int pixelSize, bool bold);
+    TTF_Font* Font(int pixelSize, FontFace face);
     // The cached raster of the key, rendered when missing; null when it cannot be made.
     const TextTexture* Raster(const Key& key);
     void EvictToFit();
 
     SDL_Renderer* renderer_;
-    std::string fontPath_;
+    FontFiles fontFiles_;
     std::list<Entry> lru_;  // front = most recently used
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
-    std::vector<unsigned char> fontData_;  // the whole file, read once
-    bool fontRead_ = false;
-    TTF_Font* fonts_[2] = {nullptr, nullptr};  // regular, bold
-    int fontSizes_[2] = {0, 0};
+    // The files' bytes, each read once: the Chinese face's, the Latin regular's and bold's.
+    std::vector<unsigned char> fontData_[3];
+    bool fontRead_[3] = {false, false, false};
+    // One font per face (FontFace order), opened from its file's bytes.
+    TTF_Font* fonts_[4] = {nullptr, nullptr, nullptr, nullptr};
+    int fontSizes_[4] = {0, 0, 0, 0};
     // The frame each (size, bold) was first asked for in.
     std::map<std::pair<int, bool>, uint64_t> sizeSeen_;
     uint64_t frame_ = 0;

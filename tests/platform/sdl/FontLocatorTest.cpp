@@ -1,0 +1,84 @@
+// FontLocatorTest.cpp: which face draws a text, and bold digits drawn in a real bold face keep
+// apart ("66", "1155") where a thickened regular face ran them together.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/sdl/FontLocator.h"
+#include "platform/sdl/TextCache.h"
+
+namespace {
+
+using platform::FontFace;
+using platform::FontFiles;
+
+TEST(FontLocator, ChoosesTheFaceByTheTextsCharacters) {
+    const FontFiles all{"cjk.ttc", "latin.otf", "latin-bold.otf"};
+    const FontFiles cjkOnly{"cjk.ttc", "", ""};
+    struct Case {
+        const char* text;
+        bool bold;
+        const FontFiles* files;
+        FontFace want;
+    } cases[] = {
+        {"1155", true, &all, FontFace::LatinBold},
+        {"+3", false, &all, FontFace::Latin},
+        {"x12", true, &all, FontFace::LatinBold},
+        {"FPS: 60 \xE2\x80\x94", false, &all, FontFace::Latin},  // an em dash stays Latin
+        {"最佳:120", false, &all, FontFace::Cjk},
+        {"阶段3", true, &all, FontFace::CjkBold},
+        {"新纪录！", true, &all, FontFace::CjkBold},
+        {"1155", true, &cjkOnly, FontFace::CjkBold},
+        {"1155", false, &cjkOnly, FontFace::Cjk},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::ChooseFace(c.text, c.bold, *c.files), c.want) << c.text;
+}
+
+TEST(FontLocator, FindsALatinFamilyWithBothWeights) {
+    const FontFiles files = platform::FindFontFiles();
+    ASSERT_FALSE(files.cjk.empty()) << "fonts-wqy-microhei is not installed";
+    ASSERT_FALSE(files.latin.empty()) << "fonts-inter (or fonts-dejavu-core) is not installed";
+    EXPECT_NE(files.latin, files.latinBold);
+}
+
+// Columns of the texture with no ink at all, between the first and the last inked column.
+int InnerGaps(const platform::TextTexture& t) {
+    std::vector<bool> ink(static_cast<size_t>(t.width), false);
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x)
+            if ((t.argb[static_cast<size_t>(y * t.width + x)] >> 24) > 40)
+                ink[static_cast<size_t>(x)] = true;
+    int first = 0, last = t.width - 1;
+    while (first < t.width && !ink[static_cast<size_t>(first)])
+        ++first;
+    while (last > first && !ink[static_cast<size_t>(last)])
+        --last;
+    int gaps = 0;
+    for (int x = first; x <= last; ++x)
+        if (!ink[static_cast<size_t>(x)]) ++gaps;
+    return gaps;
+}
+
+TEST(FontLocator, BoldScoreDigitsStayApart) {
+    const FontFiles files = platform::FindFontFiles();
+    ASSERT_FALSE(files.latinBold.empty());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        platform::TextCache cache(sdl, files);
+        // The sizes the score block, the game-over count and the badge are drawn at.
+        for (int size : {42, 60}) {
+            for (const char* text : {"66", "1155", "88"}) {
+                const platform::TextTexture* t = cache.Get(text, size, true);
+                ASSERT_NE(t, nullptr) << text;
+                // Two glyphs that touch leave no empty column between them.
+                EXPECT_GE(InnerGaps(*t), 1) << text << " at " << size << " px";
+            }
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
