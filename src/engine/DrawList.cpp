@@ -81,6 +81,23 @@ bool Outside(const Rect& b, const Rect& clip) {
            !OverlapsAxis(b.yMin(), b.yMax(), clip.yMin(), clip.yMax());
 }
 
+// How squarely a node's plane faces the viewer: the z of its unit normal (1 facing, 0 edge-on,
+// below 0 turned away).
+float Facing(const Mat4& w) {
+    const float ax = w.m[0], ay = w.m[1], az = w.m[2];
+    const float bx = w.m[4], by = w.m[5], bz = w.m[6];
+    const float nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+    const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+    return len > 0 ? nz / len : 0;
+}
+// A piece fades from nothing at 85 degrees from facing to full at 70.
+constexpr float kEdgeOnFrom = 0.087f;
+constexpr float kEdgeOnTo = 0.342f;
+float SmoothStep(float e0, float e1, float x) {
+    const float t = Clamp01((x - e0) / (e1 - e0));
+    return t * t * (3 - 2 * t);
+}
+
 struct Context {
     Mat4 world;
     Vec2 size;     // of the node's rectangle
@@ -108,6 +125,11 @@ class Builder {
         ctx.alpha = parent.alpha;
         ctx.clipped = parent.clipped;
         ctx.clip = parent.clip;
+        if (n->fadesEdgeOn) {
+            const float facing = Facing(ctx.world);
+            if (facing <= kEdgeOnFrom) return;
+            ctx.alpha *= SmoothStep(kEdgeOnFrom, kEdgeOnTo, facing);
+        }
         if (n->drawsInsideRect && ctx.clipped) {
             Vec2 corners[4];
             Corners(ctx, ctx.rectMin.x, ctx.rectMin.y, ctx.rectMin.x + ctx.size.x,

@@ -51,6 +51,9 @@ class Node : public Object {
     // A promise that the subtree draws inside this node's rectangle: drawing skips the whole
     // subtree when the rectangle lies outside the clip of a mask (the board's cells).
     bool drawsInsideRect = false;
+    // Turned away from the viewer (about x or y), the subtree draws nothing, and it fades out as
+    // it turns edge-on instead of drawing as a sliver; for flat pieces that turn over.
+    bool fadesEdgeOn = false;
 
     bool activeSelf() const { return activeSelf_; }
     // Children whose own active flag is off (a pool's free views), counted as they change.

@@ -1,5 +1,7 @@
 // LookTest.cpp: screenshots on SDL's offscreen driver show round corners where the panels and
-// badges have them, and a picked cell that lights up with a dark digit.
+// badges have them, a picked cell that lights up with a dark digit, and none of the collisions
+// a player saw: the new-best pill on the score, the guide line cut by the settings card, the
+// item bar rising between stages, rows drawn past the board window's edges.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "Run.h"
 #include "game/scene/HudTheme.h"
@@ -32,6 +35,19 @@ class Shot {
     Shot(const Shot&) = delete;
     Shot& operator=(const Shot&) = delete;
     bool ok() const { return surface_ && surface_->w == 540 && surface_->h == 960; }
+    // Canvas rows (y up, 2 units a pixel) from top to bottom at which `match` holds for some
+    // pixel of the canvas columns x0..x1.
+    template <class Match>
+    std::vector<double> Rows(double x0, double x1, double y0, double y1, Match&& match) const {
+        std::vector<double> rows;
+        for (double y = y1; y >= y0; y -= 2)
+            for (double x = x0; x <= x1; x += 2)
+                if (match(At(x, y))) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    }
     const uint8_t* At(double cx, double cy) const {
         const int px = static_cast<int>(std::lround(cx * 0.5));
         const int py = static_cast<int>(std::lround((1920 - cy) * 0.5));
@@ -128,11 +144,11 @@ TEST(Look, APickedCellLightsUpWithADarkDigitAndTheBadgeIsAPill) {
     }
     {
         // The multiplier badge after the first stage: 130 x 64 with half-round ends, on the
-        // score block.
+        // score block, inside its right end.
         Shot shot(badge);
         ASSERT_TRUE(shot.ok()) << IMG_GetError();
         using namespace game::hud;
-        const double x = 540 + 250, y = 960 + kScoreBlockY - 6;
+        const double x = 540 + kMultiplierX, y = 960 + kScoreBlockY - 6;
         const double left = x - 65, right = x + 65, top = y + 32, bottom = y - 32;
         for (double ex : {left + 5, right - 5})
             for (double ey : {top - 5, bottom + 5})
@@ -141,6 +157,149 @@ TEST(Look, APickedCellLightsUpWithADarkDigitAndTheBadgeIsAPill) {
         EXPECT_TRUE(Near(shot.At(right - 4, y), kBadge));
         EXPECT_TRUE(Near(shot.At(x - 40, top - 4), kBadge));
     }
+}
+
+bool Is(const uint8_t* p, Color c, int tolerance = 10) {
+    return Near(p, c, tolerance);
+}
+
+TEST(Look, TheNewBestPillStaysClearOfTheCountingScore) {
+    e2e::TempDir dir;
+    dir.Write("userdata.json", e2e::ReturningPlayerRecord());
+    const std::string shown = dir.File("pill_shown.png"), risen = dir.File("pill_risen.png");
+    // No pair and no expansion left after one removal: game over with a new best of 1. The
+    // pill appears when the card's animation ends and rises for half a second.
+    std::string script = "wait 4\ndeal 4 1 2 3 4\n";
+    for (int i = 0; i < 5; ++i)
+        script += "press expand\nwait 2.5\n";
+    script += "deal 3 5 5 1 2 4 2\ntap 0\ntap 1\nwait 1.95\nscreenshot " + shown +
+              "\nwait 1.5\nscreenshot " + risen + "\nstate\nquit\n";
+    e2e::Result r = Shoot(dir, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json state = Json::parse(r.OutLines().at(0));
+    ASSERT_TRUE(state["panels"]["finish"].get<bool>());
+    ASSERT_EQ(state["highScore"], 1);
+    using namespace game::hud;
+    for (const std::string& png : {shown, risen}) {
+        Shot shot(png);
+        ASSERT_TRUE(shot.ok()) << IMG_GetError();
+        // The middle of the card, above its best and stage lines.
+        const auto pill =
+            shot.Rows(400, 680, 900, 1400, [](const uint8_t* p) { return Is(p, kBadge); });
+        const auto gold =
+            shot.Rows(400, 680, 900, 1400, [](const uint8_t* p) { return Is(p, kScoreGold, 24); });
+        ASSERT_FALSE(pill.empty()) << png;
+        ASSERT_FALSE(gold.empty()) << png;
+        // Rows run from the top down: the pill's lowest row above the digits' highest.
+        EXPECT_GT(pill.back(), gold.front() + 6) << png;
+    }
+    e2e::KeepScreenshot(shown, "game_over_new_best.png");
+}
+
+TEST(Look, TheGuideLineStaysWholeAboveTheSettingsCard) {
+    e2e::TempDir dir;  // a first launch: the tutorial, whose settings card has no restart button
+    const std::string png = dir.File("tutorial_settings.png");
+    e2e::Result r = Shoot(dir,
+                          "wait 1\npress agree\nwait 4\npress settings\nwait 0.6\n"
+                          "screenshot " +
+                              png + "\nstate\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json state = Json::parse(r.OutLines().at(0));
+    ASSERT_TRUE(state["panels"]["settings"].get<bool>());
+    ASSERT_FALSE(state["guide"]["text"].get<std::string>().empty());
+    Shot shot(png);
+    ASSERT_TRUE(shot.ok()) << IMG_GetError();
+    using game::hud::kCardColor;
+    // The card's top edge, scanning down its middle.
+    const auto card =
+        shot.Rows(540, 540, 300, 1700, [](const uint8_t* p) { return Is(p, kCardColor); });
+    ASSERT_FALSE(card.empty());
+    const double cardTop = card.front();
+    // The line's letters, dimmed with everything under the panel but still lighter than it.
+    const auto text = shot.Rows(300, 780, cardTop + 2, 1700, [](const uint8_t* p) {
+        return p[0] > 50 && p[1] > 50 && p[2] > 50 && !Is(p, kCardColor, 6);
+    });
+    ASSERT_FALSE(text.empty());
+    const double textBottom = text.back();
+    // Every lit row of the line lies above the card, with room between (letters cut by the
+    // card's edge would reach right down to it).
+    EXPECT_GT(textBottom, cardTop + 16) << "text bottom " << textBottom << ", card top " << cardTop;
+    // The card closes up round the hidden restart button: no empty band in the middle of it.
+    EXPECT_LT(cardTop, 960 + 400.0);
+    e2e::KeepScreenshot(png, "tutorial_settings.png");
+}
+
+TEST(Look, TheItemBarHoldsItsPlaceBetweenStages) {
+    e2e::TempDir dir;
+    dir.Write("userdata.json", e2e::ReturningPlayerRecord());
+    // A six-row board with one pair left: removing it clears the stage.
+    std::string script = "wait 4\ndeal 6 5 5";
+    for (int i = 0; i < 34; ++i)
+        script += " 0";
+    script += "\nwait 3\n";
+    std::vector<std::string> shots;
+    for (int i = 0; i < 6; ++i) {
+        shots.push_back(dir.File("between_" + std::to_string(i) + ".png"));
+        if (i == 1) script += "tap 0\ntap 1\n";
+        script += (i == 0 ? "" : "wait 0.4\n") + std::string("screenshot ") + shots.back() + "\n";
+    }
+    script += "state\nquit\n";
+    e2e::Result r = Shoot(dir, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(Json::parse(r.OutLines().at(0))["stage"], 2);
+    std::vector<double> tops;
+    for (const std::string& png : shots) {
+        Shot shot(png);
+        ASSERT_TRUE(shot.ok()) << IMG_GetError();
+        // The hint button's top edge, down the middle of the button.
+        const double x = 540 - game::hud::kItemSpacing;
+        const auto rows = shot.Rows(
+            x, x, 0, 1900, [](const uint8_t* p) { return Is(p, game::hud::kButtonColor, 8); });
+        ASSERT_FALSE(rows.empty()) << png;
+        tops.push_back(rows.front());
+    }
+    for (size_t i = 1; i < tops.size(); ++i)
+        EXPECT_NEAR(tops[i], tops[0], 2.0)
+            << "shot " << i << " (every 0.4 s from the clearing pair)";
+    e2e::KeepScreenshot(shots[3], "between_stages.png");
+}
+
+TEST(Look, RowsBeyondTheBoardWindowFadeAndNothingShowsPastIt) {
+    e2e::TempDir dir;
+    dir.Write("userdata.json", e2e::ReturningPlayerRecord());
+    // 17 rows of 9: taller than the window, scrolled part way so rows lie beyond both edges.
+    std::string script = "wait 4\ndeal 9";
+    for (int i = 0; i < 153; ++i)
+        script += " " + std::to_string(1 + (i + i / 9) % 9);
+    const std::string png = dir.File("board_window.png");
+    script += "\nwait 2\ndrag 540 900 540 760\nwait 0.5\nscreenshot " + png + "\nstate\nquit\n";
+    e2e::Result r = Shoot(dir, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json state = Json::parse(r.OutLines().at(0));
+    ASSERT_EQ(state["rows"], 17);
+    Shot shot(png);
+    ASSERT_TRUE(shot.ok()) << IMG_GetError();
+    using game::theme::kBackground;
+    // The window's edges: its top kGapWithScore below the score block, 1100 units tall.
+    using namespace game::hud;
+    const double top = 960 + kScoreBlockY - kScoreBlockSize.y / 2 - game::theme::kGapWithScore;
+    const double bottom = top - 1100;
+    const double left = 540 - 500, right = 540 + 500;
+    int outside = 0, atEdge = 0, inside = 0;
+    for (double x = left; x <= right; x += 2) {
+        // Just outside the window: only the background.
+        for (double y : {top + 4, top + 12, bottom - 4, bottom - 12})
+            if (!Is(shot.At(x, y), kBackground, 3)) ++outside;
+        // Right at the edges the rows have faded into the background.
+        for (double y : {top - 3, bottom + 3})
+            if (!Is(shot.At(x, y), kBackground, 12)) ++atEdge;
+        // Further in, the rows show as usual.
+        if (!Is(shot.At(x, (top + bottom) / 2), kBackground, 12)) ++inside;
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(atEdge, 0);
+    EXPECT_GT(inside, 300);
+    e2e::KeepScreenshot(png, "board_window.png");
 }
 
 }  // namespace

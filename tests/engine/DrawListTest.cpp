@@ -100,6 +100,38 @@ TEST_F(DrawListTest, ASubtreeThatDrawsInsideItsRectIsSkippedWholeOutsideTheClip)
     EXPECT_EQ(dl.culled, 3u);       // the promising cell once, the other's two graphics
 }
 
+TEST_F(DrawListTest, APieceThatTurnsOverFadesEdgeOnAndShowsNoBack) {
+    Node* cell = Box(canvas, "cell", {0, 0}, {100, 100});
+    cell->fadesEdgeOn = true;
+    ImageBox(cell, "background", {0, 0}, {100, 100});
+    Node* plain = Box(canvas, "plain", {300, 0}, {100, 100});
+    ImageBox(plain, "background", {0, 0}, {100, 100});
+    struct Case {
+        float degrees;
+        bool drawn;
+        float minAlpha, maxAlpha;
+    } cases[] = {
+        {0, true, 1, 1},          // facing
+        {60, true, 1, 1},         // still squarely enough
+        {80, true, 0.01f, 0.5f},  // nearly edge-on: faded
+        {88, false, 0, 0},        // a sliver: nothing
+        {120, false, 0, 0},       // its back
+        {180, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (Node* n : {cell, plain})
+            n->SetLocalEulerAngles({0, c.degrees, 0});
+        const DrawList& dl = Build();
+        // The unmarked piece always draws, edge-on or turned away.
+        ASSERT_EQ(dl.cmds.size(), c.drawn ? 2u : 1u) << c.degrees;
+        if (c.drawn) {
+            EXPECT_GE(dl.cmds[0].color.a, c.minAlpha) << c.degrees;
+            EXPECT_LE(dl.cmds[0].color.a, c.maxAlpha) << c.degrees;
+        }
+        EXPECT_FLOAT_EQ(dl.cmds.back().color.a, 1) << c.degrees;
+    }
+}
+
 TEST_F(DrawListTest, ImageQuadTextureCoordinatesMaterialAndFill) {
     Image* img = ImageBox(canvas, "img", {10, 20}, {100, 50});
     const DrawList& dl = Build();

@@ -87,7 +87,8 @@ WebApp::~WebApp() {
 
 void WebApp::InstallServices() {
     engine::Services& s = scene_->services();
-    InstallLog(std::make_unique<ConsoleLog>(options_.verbose));
+    InstallLog(std::make_unique<ConsoleLog>(options_.verbose, options_.leaderboardUrl,
+                                            options_.network, "the page's leaderboard=URL"));
     if (!options_.warning.empty()) engine::LogWarning(options_.warning);
     uint64_t seed = options_.seed ? *options_.seed
                                   : (static_cast<uint64_t>(std::random_device{}()) << 32) ^

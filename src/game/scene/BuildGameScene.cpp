@@ -1,6 +1,8 @@
 // BuildGameScene.cpp: the scene builder: textures, the cell and particle templates, the board view
 // with its window, content and grid, the layers, the guide and the device managers.
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,9 +23,12 @@
 #include "game/Sound/SoundManager.h"
 #include "game/Vibrate/VibrateManager.h"
 #include "game/Widget/DigitContrast.h"
+#include "game/Widget/LabelBackdrop.h"
+#include "game/Widget/ScrollEdgeFade.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/GuideScene.h"
 #include "game/scene/HudScene.h"
+#include "game/scene/RoundedShapes.h"
 #include "game/scene/SceneKit.h"
 #include "game/scene/SettingsScene.h"
 #include "game/scene/Theme.h"
@@ -46,6 +51,7 @@ constexpr const char* kCellTexture = "cell";
 constexpr const char* kCellRingTexture = "cell_ring";
 constexpr const char* kCircleTexture = "circle";
 constexpr const char* kIntroSquareTexture = "intro_square";
+constexpr const char* kIntroFillTexture = "intro_fill";
 
 // A rounded outline: the rounded rectangle minus a smaller one inside it.
 engine::Texture RoundedRing(const std::string& name, int size, int radius, int thickness) {
@@ -65,17 +71,40 @@ engine::Texture RoundedRing(const std::string& name, int size, int radius, int t
 }
 
 void RegisterTextures(engine::TextureRegistry& textures) {
+    // A cell stands off the board on a darker lip along its bottom edge.
     if (!textures.Get(kCellTexture))
-        textures.Add(engine::TextureRegistry::RoundedRect(kCellTexture, theme::kCellTextureSize,
-                                                          theme::kCellTextureSize,
-                                                          theme::kCellCornerRadius));
+        textures.Add(shapes::RaisedRect(kCellTexture, theme::kCellTextureSize,
+                                        theme::kCellTextureSize, theme::kCellCornerRadius,
+                                        theme::kCellLip));
     if (!textures.Get(kCellRingTexture))
         textures.Add(
             RoundedRing(kCellRingTexture, theme::kCellTextureSize, theme::kCellCornerRadius, 8));
     if (!textures.Get(kCircleTexture))
         textures.Add(engine::TextureRegistry::Circle(kCircleTexture, 64));
     if (!textures.Get(kIntroSquareTexture))
-        textures.Add(RoundedRing(kIntroSquareTexture, 256, 48, 10));
+        textures.Add(RoundedRing(kIntroSquareTexture, 256, 48, 6));
+    if (!textures.Get(kIntroFillTexture))
+        textures.Add(engine::TextureRegistry::RoundedRect(kIntroFillTexture, 256, 256, 48));
+}
+
+// Strips of the background's colour over the window's top and bottom edges, shown as far as rows
+// lie beyond that edge.
+void AddEdgeFades(engine::TextureRegistry& textures, Node* window, Node* content) {
+    const std::string fade = shapes::FadeTexture(textures);
+    auto strip = [&](const char* name, float anchorY, float scaleY) {
+        Node* n = window->AddChild(name);
+        n->SetAnchors({0, anchorY}, {1, anchorY});
+        n->SetPivot({0.5f, 1});
+        n->SetSizeDelta({0, theme::kEdgeFadeHeight});
+        n->SetLocalScale({1, scaleY, 1});
+        return Paint(n, fade, theme::kBackground.WithAlpha(0));
+    };
+    auto* edges = window->AddComponent<ScrollEdgeFade>();
+    edges->content = content;
+    edges->top = strip("TopFade", 1, 1);
+    edges->bottom = strip("BottomFade", 0, -1);
+    edges->color = theme::kBackground;
+    edges->fadeHeight = theme::kEdgeFadeHeight;
 }
 
 // A box of the 200-unit layout the cell's labels are designed for, centred in the cell.
@@ -89,6 +118,8 @@ std::unique_ptr<Node> MakeCellView() {
     auto root = std::make_unique<Node>("Cell");
     // Everything of a cell draws inside its square: cells below the window are skipped whole.
     root->drawsInsideRect = true;
+    // Turning in, a cell shows no back and no edge-on sliver: it fades in as it faces the player.
+    root->fadesEdgeOn = true;
     root->SetAnchors({0, 1}, {0, 1});
     root->SetSizeDelta({theme::kCellSize, theme::kCellSize});
     auto* group = root->AddComponent<engine::CanvasGroup>();
@@ -167,20 +198,58 @@ std::unique_ptr<Node> MakeParticleBurst() {
     return root;
 }
 
-// The board's intro: a circle swells and fades while a rounded square grows into the board.
+// The board's intro: the nine digit colours gather on a ring that turns and tightens round a
+// glowing disc; the disc opens into a rounded square of the board's colour with a light rim,
+// which grows into the board's place and gives way to the cells.
 AnimState MakeIntroState() {
     AnimState s{GameController::kIntroState, GameController::kIntroSeconds, false, {}, {}};
     s.tracks.push_back(Track("Intro/Circle", AnimProp::Active, {{0, 1}, {0.6f, 1}, {0.61f, 0}}));
-    s.tracks.push_back(Track("Intro/Circle", AnimProp::ScaleUniform, {{0, 0.1f}, {0.4f, 1.0f}}));
     s.tracks.push_back(
-        Track("Intro/Circle", AnimProp::ImageAlpha, {{0, 0.9f}, {0.35f, 0.9f}, {0.6f, 0}}));
+        Track("Intro/Circle", AnimProp::ScaleUniform, {{0, 0.1f}, {0.35f, 1.0f}, {0.6f, 0.7f}}));
+    s.tracks.push_back(Track("Intro/Circle", AnimProp::ImageAlpha,
+                             {{0, 0}, {0.2f, 0.9f}, {0.45f, 0.9f}, {0.6f, 0}}));
+    s.tracks.push_back(
+        Track("Intro/Circle/Glow", AnimProp::ScaleUniform, {{0, 0.6f}, {0.5f, 1.3f}}));
+    s.tracks.push_back(Track("Intro/Dots", AnimProp::Active, {{0, 1}, {0.62f, 1}, {0.63f, 0}}));
+    s.tracks.push_back(
+        Track("Intro/Dots", AnimProp::GroupAlpha, {{0, 0}, {0.12f, 1}, {0.42f, 1}, {0.62f, 0}}));
+    s.tracks.push_back(
+        Track("Intro/Dots", AnimProp::ScaleUniform, {{0, 1.6f}, {0.4f, 0.9f}, {0.62f, 1.5f}}));
+    s.tracks.push_back(Track("Intro/Dots", AnimProp::RotationZ, {{0, -120}, {0.62f, 40}}));
     s.tracks.push_back(Track("Intro/Square", AnimProp::Active,
                              {{0, 0}, {0.29f, 0}, {0.3f, 1}, {0.99f, 1}, {1, 0}}));
     s.tracks.push_back(
         Track("Intro/Square", AnimProp::ScaleUniform, {{0.3f, 0.35f}, {0.85f, 1.0f}}));
     s.tracks.push_back(
-        Track("Intro/Square", AnimProp::ImageAlpha, {{0.3f, 0}, {0.5f, 0.8f}, {1.0f, 0}}));
+        Track("Intro/Square", AnimProp::GroupAlpha, {{0.3f, 0}, {0.5f, 1}, {0.8f, 1}, {1.0f, 0}}));
+    s.tracks.push_back(Track("Intro/Square", AnimProp::RotationZ, {{0.3f, -12}, {0.7f, 0}}));
     return s;
+}
+
+// The intro's pieces under the board view, hidden until the animation shows them.
+void BuildIntro(engine::TextureRegistry& textures, Node* board) {
+    Node* intro = Stretched(board, "Intro");
+    Node* square = Centred(intro, "Square", {700, 700});
+    square->AddComponent<engine::CanvasGroup>();
+    Paint(Stretched(square, "Fill"), kIntroFillTexture, theme::kBoardPanel);
+    Paint(Stretched(square, "Rim"), kIntroSquareTexture, theme::kIntroRim);
+    square->SetActive(false);
+
+    Node* circle = Centred(intro, "Circle", {300, 300});
+    Paint(circle, kCircleTexture, theme::kIntroDisc.WithAlpha(0));
+    Node* glow = Centred(circle, "Glow", {520, 520});
+    Paint(glow, shapes::GlowTexture(textures), theme::kIntroGlow);
+    circle->SetActive(false);
+
+    Node* dots = Centred(intro, "Dots", {0, 0});
+    dots->AddComponent<engine::CanvasGroup>();
+    constexpr float kRing = 210, kDot = 46;
+    for (int v = 1; v <= 9; ++v) {
+        const float a = static_cast<float>(v - 1) / 9.0f * 6.2831853f;
+        Node* dot = Centred(dots, "Dot", {kDot, kDot}, {kRing * std::sin(a), kRing * std::cos(a)});
+        Paint(dot, kCircleTexture, theme::kCellColors[static_cast<size_t>(v)]);
+    }
+    dots->SetActive(false);
 }
 
 }  // namespace
@@ -228,13 +297,9 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gs->gridLayout = grid->AddComponent<SGridLayoutGroup>();
     gs->gridLayout->moveDuration = theme::kGridMoveDuration;
 
-    Node* intro = Stretched(board, "Intro");
-    Node* circle = Centred(intro, "Circle", {420, 420});
-    Paint(circle, kCircleTexture, engine::Color(1, 1, 1, 0.9f));
-    circle->SetActive(false);
-    Node* square = Centred(intro, "Square", {700, 700});
-    Paint(square, kIntroSquareTexture, engine::Color(1, 1, 1, 0));
-    square->SetActive(false);
+    // Rows beyond the window fade into the background at its top and bottom edges.
+    AddEdgeFades(scene.textures(), window, content);
+    BuildIntro(scene.textures(), board);
 
     gs->cellTemplate = MakeCellView;
     gs->particleTemplate = MakeParticleBurst;
@@ -275,8 +340,17 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
 
     // ------------------------------------------------------------ guidance
     gs->pathContainer = Stretched(gs->guideLayer, "PathContainer");
+    // The guide line sits on a plate of its own that fades and widens with the text.
+    Node* plate = Centred(gs->guideLayer, "GuidePlate", {0, theme::kGuidePlateHeight},
+                          {0, theme::kGuideTextY});
+    engine::Image* plateImage = kit::PaintRounded(scene.textures(), plate, shapes::kPillRadius,
+                                                  theme::kGuidePlate.WithAlpha(0));
     gs->guideText = TextChild(gs->guideLayer, "GuideText", {1000, 90}, {0, theme::kGuideTextY}, "",
                               theme::kGuideFontSize, theme::kGuideText.WithAlpha(0), false);
+    auto* backdrop = plate->AddComponent<LabelBackdrop>();
+    backdrop->label = gs->guideText;
+    backdrop->plate = plateImage;
+    backdrop->plateAlpha = theme::kGuidePlate.a;
     RegisterGuideTextures(scene.textures());
     gs->guideHand = BuildGuideHand(scene.textures(), gs->guideLayer);
     gs->pathTemplate = MakePathSegment;

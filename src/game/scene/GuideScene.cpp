@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/Node.h"
 #include "engine/Textures.h"
 #include "engine/UI.h"
 #include "game/Guide/CellPathImage.h"
+#include "game/Widget/BandChevrons.h"
 #include "game/scene/SceneKit.h"
 
 namespace game {
@@ -23,9 +25,15 @@ using kit::Centred;
 using kit::Paint;
 
 constexpr const char* kBandTexture = "guide_band";
+constexpr const char* kChevronTexture = "guide_chevrons";
 // About one texture pixel per screen pixel on a full-size canvas, so the turned band stays smooth.
-constexpr int kBandWidth = 128;
+// Transparent rows along both long edges: a turned quad's own edge is never antialiased, so the
+// band's visible edge is drawn inside the texture.
+constexpr int kBandWidth = 256;  // even along its length: wide, so it seldom needs repeating
 constexpr int kBandHeight = 64;
+constexpr int kChevronWidth = 44;
+// The chevrons stop this far short of both cells' centres, so the digits at the ends stay clear.
+constexpr float kChevronInset = 32;
 
 // The hand is a white glove with a dark outline, readable on the board and on the buttons.
 constexpr Color kGlove = Color::Hex(0xFFFFFF);
@@ -35,11 +43,15 @@ constexpr float kOutlineWidth = 5;
 constexpr Vec2 kShadowOffset{9, -11};
 // The finger leans left like a pointer; its tip sits just below the target's centre so the
 // digit it points at stays readable.
-constexpr float kLean = 22;
-constexpr Vec2 kTipOffset{8, -26};
-constexpr float kHandScale = 0.8f;
-// Warm light stripes, a little see-through so the digits under the band still show.
-constexpr Color kBandTint = Color(1.0f, 0.95f, 0.78f, 0.9f);
+constexpr float kLean = 30;
+// The tip rests on the lower right of the target, off the digit in its middle; small enough that
+// the hand covers no more than a corner of the cells round it.
+constexpr Vec2 kTipOffset{30, -30};
+constexpr float kHandScale = 0.56f;
+// Pieces are drawn this many texture pixels inside their textures, for smooth turned edges.
+constexpr int kPad = 2;
+// A light band under white chevrons.
+constexpr Color kBandTint = Color(1.0f, 0.97f, 0.86f, 0.95f);
 
 // One rounded piece of the hand, in the hand's frame: the fingertip at the origin, the finger
 // pointing up.
@@ -62,19 +74,32 @@ constexpr Piece kPieces[] = {
     {"Cuff", {26, -166}, {82, 28}, 10},
 };
 
+// A rounded rectangle of w x h inside a transparent margin of kPad pixels.
 std::string ShapeTexture(engine::TextureRegistry& textures, Vec2 size, float radius) {
     const int w = static_cast<int>(std::lround(size.x)), h = static_cast<int>(std::lround(size.y));
     const int r = static_cast<int>(std::lround(radius));
     std::string name =
         "guide_shape_" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::to_string(r);
-    if (!textures.Get(name)) textures.Add(engine::TextureRegistry::RoundedRect(name, w, h, r));
+    if (!textures.Get(name)) {
+        engine::Texture shape = engine::TextureRegistry::RoundedRect(name, w, h, r);
+        engine::Texture t;
+        t.name = name;
+        t.width = w + 2 * kPad;
+        t.height = h + 2 * kPad;
+        t.rgba.assign(static_cast<size_t>(t.width * t.height), 0x00FFFFFFu);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                t.rgba[static_cast<size_t>((y + kPad) * t.width + x + kPad)] =
+                    shape.rgba[static_cast<size_t>(y * w + x)];
+        textures.Add(std::move(t));
+    }
     return name;
 }
 
 void AddPiece(engine::TextureRegistry& textures, Node* parent, const Piece& p, float grow,
               Color color) {
     const Vec2 size{p.size.x + 2 * grow, p.size.y + 2 * grow};
-    Node* n = Centred(parent, p.name, size, p.centre);
+    Node* n = Centred(parent, p.name, {size.x + 2 * kPad, size.y + 2 * kPad}, p.centre);
     n->SetLocalEulerAngles({0, 0, p.angle});
     Paint(n, ShapeTexture(textures, size, p.radius + grow), color);
 }
@@ -96,15 +121,18 @@ void AddPieces(engine::TextureRegistry& textures, Node* parent) {
     }
 }
 
-// Coverage of a right-pointing chevron at pixel centre (x, y), with one pixel of soft edge.
-float Chevron(float x, float y) {
-    constexpr float kTip = kBandWidth * 0.72f, kSlope = 0.95f, kThickness = kBandWidth * 0.17f;
-    const float cy = kBandHeight * 0.5f;
-    const float spine = kTip - kSlope * std::fabs(y - cy);
-    const float d = std::fabs(x - (spine - kThickness * 0.5f)) - kThickness * 0.5f;
-    return std::clamp(0.5f - d, 0.0f, 1.0f);
+float SmoothStep(float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
 }
 
+uint32_t White(float alpha) {
+    return 0x00FFFFFFu |
+           (static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255)) << 24);
+}
+
+// The band's body: even along its length; across it, clear at both long edges, rising over a
+// few pixels to a soft, light middle.
 engine::Texture BandTexture() {
     engine::Texture t;
     t.name = kBandTexture;
@@ -113,17 +141,40 @@ engine::Texture BandTexture() {
     t.repeat = true;
     t.rgba.resize(static_cast<size_t>(kBandWidth * kBandHeight));
     for (int y = 0; y < kBandHeight; ++y) {
-        // A faint body that softens toward the band's long edges.
         const float fromEdge =
             std::min(static_cast<float>(y) + 0.5f, static_cast<float>(kBandHeight - y) - 0.5f);
-        const float body = 0.3f * std::clamp(fromEdge / (kBandHeight / 8.0f), 0.0f, 1.0f);
-        for (int x = 0; x < kBandWidth; ++x) {
-            const float c = Chevron(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            const float alpha = std::max(body, 0.85f * c);
-            const auto a = static_cast<uint32_t>(std::lround(alpha * 255.0f));
-            t.rgba[static_cast<size_t>(y * kBandWidth + x)] = 0x00FFFFFFu | (a << 24);
-        }
+        const float a = 0.3f * SmoothStep(3, 9, fromEdge);
+        for (int x = 0; x < kBandWidth; ++x)
+            t.rgba[static_cast<size_t>(y * kBandWidth + x)] = White(a);
     }
+    return t;
+}
+
+// One right-pointing chevron in the middle of a tile that repeats along the band: its arms
+// antialiased over a pixel and a half, clear of the tile's edges so the copies meet cleanly.
+engine::Texture ChevronTexture() {
+    engine::Texture t;
+    t.name = kChevronTexture;
+    t.width = kChevronWidth;
+    t.height = kBandHeight;
+    t.repeat = true;
+    t.rgba.resize(static_cast<size_t>(kChevronWidth * kBandHeight));
+    constexpr float kArm = 7.0f;     // thickness, in pixels across the arm
+    constexpr float kSlope = 0.62f;  // run per pixel of rise
+    constexpr float kHalfSpan = 17;  // the arms reach this far above and below the middle
+    const float cy = kBandHeight * 0.5f;
+    const float tip = kChevronWidth * 0.5f + kHalfSpan * kSlope * 0.5f;
+    const float norm = std::sqrt(1 + kSlope * kSlope);
+    for (int y = 0; y < kBandHeight; ++y)
+        for (int x = 0; x < kChevronWidth; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            const float dy = std::fabs(py - cy);
+            // Distance across the arm from its centre line x = tip - slope * dy.
+            const float across = std::fabs(px - (tip - kSlope * dy)) / norm;
+            float a = 1 - SmoothStep(kArm * 0.5f - 0.75f, kArm * 0.5f + 0.75f, across);
+            a *= 1 - SmoothStep(kHalfSpan - 1, kHalfSpan + 1, dy);
+            t.rgba[static_cast<size_t>(y * kChevronWidth + x)] = White(a);
+        }
     return t;
 }
 
@@ -131,6 +182,7 @@ engine::Texture BandTexture() {
 
 void RegisterGuideTextures(engine::TextureRegistry& textures) {
     if (!textures.Get(kBandTexture)) textures.Add(BandTexture());
+    if (!textures.Get(kChevronTexture)) textures.Add(ChevronTexture());
     for (const Piece& p : kPieces) {
         ShapeTexture(textures, p.size, p.radius);
         ShapeTexture(textures, {p.size.x + 2 * kOutlineWidth, p.size.y + 2 * kOutlineWidth},
@@ -159,6 +211,16 @@ std::unique_ptr<Node> MakePathSegment() {
     auto* segment = root->AddComponent<CellPathImage>();
     segment->originalMaterial = std::make_shared<engine::Material>();
     segment->originalMaterial->texture = kBandTexture;
+    // The chevrons flow with the band's texture, short of both ends.
+    Node* chevrons = root->AddChild("Chevrons");
+    chevrons->StretchToParent();
+    chevrons->SetSizeDelta({-2 * kChevronInset, 0});
+    auto* image = Paint(chevrons, kChevronTexture, Color::White().WithAlpha(0));
+    auto* follow = chevrons->AddComponent<BandChevrons>();
+    follow->band = root->GetComponent<engine::Image>();
+    follow->image = image;
+    follow->texture = kChevronTexture;
+    follow->alpha = 0.95f;
     return root;
 }
 

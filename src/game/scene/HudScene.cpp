@@ -32,6 +32,7 @@
 #include "game/Widget/ItemButton.h"
 #include "game/Widget/ScoreFloat.h"
 #include "game/Widget/ScoreMultiplier.h"
+#include "game/Widget/SteadyBar.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/HudTheme.h"
 #include "game/scene/RoundedShapes.h"
@@ -159,7 +160,7 @@ StageLayout* BuildStageMap(Node* topStage) {
 }
 
 ScoreMultiplier* BuildMultiplier(engine::TextureRegistry& textures, Node* parent) {
-    Node* badge = Centred(parent, "ScoreMultiplier", {130, 64}, {250, -6});
+    Node* badge = Centred(parent, "ScoreMultiplier", {130, 64}, {kMultiplierX, -6});
     PaintRounded(textures, badge, shapes::kPillRadius, kBadge);
     badge->AddComponent<engine::CanvasGroup>();
     auto* text = Text(badge, "x1", 40, kText);
@@ -193,7 +194,7 @@ ScoreMultiplier* BuildMultiplier(engine::TextureRegistry& textures, Node* parent
 ItemButton* BuildItemButton(engine::TextureRegistry& textures, Node* bar, const char* name, float x,
                             const char* caption, const char* glyph, std::function<void()> onClick) {
     Node* n = Centred(bar, name, kItemButtonSize, {x, 0});
-    PaintRounded(textures, n, kItemButtonRadius, kButtonColor, true);
+    shapes::MakeRaised(*Paint(n, "", kButtonColor, true), textures, kItemButtonRadius, kButtonLip);
     n->AddComponent<engine::Button>()->onClick = std::move(onClick);
     // Every item shows its icon on the same disc; the hammer's icon is the hammer itself.
     Node* icon = Centred(n, "Icon", {78, 78}, {0, kItemIconY});
@@ -210,6 +211,11 @@ ItemButton* BuildItemButton(engine::TextureRegistry& textures, Node* bar, const 
     button->numberText = number;
     button->adIcon = ad;
     return button;
+}
+
+// Where the guide hand points on an item button.
+Node* GuideTarget(Node* button) {
+    return Centred(button, "GuideTarget", {0, 0}, kGuideTargetOffset);
 }
 
 Hammer* BuildHammer(engine::TextureRegistry& textures, Node* hammerButton) {
@@ -282,21 +288,22 @@ GameFinishLayer* BuildFinishLayer(engine::TextureRegistry& textures, Node* paren
     constexpr Vec2 kTitleSize{400, 70};
     Node* card = nullptr;
     Node* layer = AddPanel(textures, parent, "GameFinishLayer", {800, 900}, &card);
-    TextChild(card, "Title", {700, 90}, {0, 360}, texts::kGameOver, 60, kText);
-    auto* score = TextChild(card, "Score", {700, 160}, {0, 110}, "0", 120, kScoreGold);
-    auto* best = TextChild(card, "Best", {700, 60}, {0, -20}, std::string(texts::kBestPrefix) + "0",
+    TextChild(card, "Title", {700, 90}, {0, 380}, texts::kGameOver, 60, kText);
+    auto* score = TextChild(card, "Score", {700, 160}, {0, 56}, "0", 120, kScoreGold);
+    auto* best = TextChild(card, "Best", {700, 60}, {0, -72}, std::string(texts::kBestPrefix) + "0",
                            40, kMutedText, false);
-    auto* stage = TextChild(card, "Stage", {700, 60}, {0, -90},
+    auto* stage = TextChild(card, "Stage", {700, 60}, {0, -132},
                             std::string(texts::kStagePrefix) + "1", 40, kMutedText, false);
-    // The title rises 99 units from here when a game sets a new best.
-    Node* title = Centred(card, "NewBestTitleAnchor", kTitleSize, {0, 165});
+    // The title rises 99 units from here when a game sets a new best: it starts clear above the
+    // score's digits and ends clear below the card's title.
+    Node* title = Centred(card, "NewBestTitleAnchor", kTitleSize, {0, 152});
     Node* newBestTitle = Centred(title, "NewBestTitle", kTitleSize);
     PaintRounded(textures, newBestTitle, shapes::kPillRadius, kBadge);
     TextChild(newBestTitle, "Text", kTitleSize, {}, texts::kNewRecord, 40, kText);
-    Node* stamp = Centred(card, "NewBestStamp", {170, 170}, {250, 110});
+    Node* stamp = Centred(card, "NewBestStamp", {170, 170}, {276, 40});
     stamp->SetLocalEulerAngles({0, 0, 18});
-    Paint(stamp, kRing, kBadge);
-    TextChild(stamp, "Text", {170, 170}, {}, texts::kBest, 44, kBadge);
+    Paint(stamp, kRing, kStamp);
+    TextChild(stamp, "Text", {170, 170}, {}, texts::kBest, 44, kStamp);
     auto* animator = layer->AddComponent<engine::Animator>();
     // The card rises in with a slight overshoot, then the score pops, the two lines fade in and
     // the restart button appears last.
@@ -378,8 +385,8 @@ StageClearedLayer* BuildStageCleared(engine::TextureRegistry& textures, Node* pa
     Node* layer = Stretched(parent, "StageClearedLayer");
     // Clear, but it takes every tap while it is up: the board between stages is not playable.
     Paint(layer, "white", Color(0, 0, 0, 0), true);
-    Node* card = Centred(layer, "Card", kClearedCardSize);
-    PaintRounded(textures, card, kCardRadius, kCardColor);
+    Node* card =
+        kit::ShadowedCard(textures, layer, "Card", kClearedCardSize, kCardRadius, kCardColor);
     // Three groups swing in from alternating sides, one after the other.
     LetterGroup title = AddLetterGroup(card, "Title", {0, 185}, {700, 120}, 75, 0.0f);
     AddSpelled(title, Glyphs(texts::kStageCleared), 96, 78, kText);
@@ -412,24 +419,25 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     // ------------------------------------------------------------ top: stage
     Node* topStageArea = Centred(hud, "TopStageArea", kTopStageAreaSize, {0, kTopStageAreaY});
     auto* topStageGroup = topStageArea->AddComponent<engine::CanvasGroup>();
-    Node* stageTitle = Centred(topStageArea, "StageTitle", {600, 60}, {0, kStageTitleOffset});
+    Node* stageTitle = Centred(topStageArea, "StageTitle", {600, 80}, {0, kStageTitleOffset});
     stageTitle->AddComponent<engine::CanvasGroup>();
-    Text(stageTitle, texts::kGameTitle, 44, kMutedText);
+    Text(stageTitle, texts::kGameTitle, kStageTitleSize, kText);
     Node* topStage =
         Centred(topStageArea, "TopStage", {kTopStageAreaSize.x, 140}, {0, kStageStripOffset});
     StageLayout* stageLayout = BuildStageMap(topStage);
 
     // ------------------------------------------------------------ top: score
     // Floating points draw beneath the score block: they sink into it on arrival instead of
-    // covering the number while it counts up.
-    Node* floats = Stretched(hud, "ScoreFloatLayer");
+    // covering the number while it counts up. They belong to the score's group, so at game over
+    // the last of them fades out with the score block instead of lingering over the end screen.
     Node* topScore = Centred(hud, "TopScore", kScoreBlockSize, {0, kScoreBlockY});
     auto* topScoreGroup = topScore->AddComponent<engine::CanvasGroup>();
+    Node* floats = Stretched(topScore, "ScoreFloatLayer");
     Node* scoreContainer = Centred(topScore, "ScoreContainer", kScoreBlockSize);
     scoreContainer->AddComponent<engine::CanvasGroup>();
     PaintRounded(scene.textures(), scoreContainer, kScoreBlockRadius, kCardColor);
-    TextChild(scoreContainer, "Caption", {300, 44}, {0, 48}, texts::kScore, 32, kMutedText, false);
-    auto* scoreLabel = TextChild(scoreContainer, "Score", {460, 100}, {0, -12}, "0", 84, kText);
+    TextChild(scoreContainer, "Caption", {300, 40}, {0, 42}, texts::kScore, 30, kMutedText, false);
+    auto* scoreLabel = TextChild(scoreContainer, "Score", {460, 92}, {0, -14}, "0", 80, kText);
     ScoreMultiplier* multiplier = BuildMultiplier(scene.textures(), scoreContainer);
 
     // ------------------------------------------------------------ item bar
@@ -438,12 +446,16 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     bar->SetSizeDelta(kItemBarSize);
     auto* itemGroup = bar->AddComponent<engine::CanvasGroup>();
     auto* items = bar->AddComponent<ItemController>();
-    ItemButton* tips = BuildItemButton(scene.textures(), bar, "TipsButton", -kItemSpacing,
+    // The buttons ride on a child of the bar that holds still while the board is empty between
+    // two boards, when the bar itself rises after the board's vanished lower edge.
+    Node* buttons = Stretched(bar, "Buttons");
+    buttons->AddComponent<SteadyBar>()->board = gs.gameController;
+    ItemButton* tips = BuildItemButton(scene.textures(), buttons, "TipsButton", -kItemSpacing,
                                        texts::kTips, "?", [items] { items->OnTipsClick(); });
-    ItemButton* expand = BuildItemButton(scene.textures(), bar, "ExpandButton", 0, texts::kExpand,
-                                         "+", [items] { items->OnExpandClick(); });
+    ItemButton* expand = BuildItemButton(scene.textures(), buttons, "ExpandButton", 0,
+                                         texts::kExpand, "+", [items] { items->OnExpandClick(); });
     ItemButton* hammerButton =
-        BuildItemButton(scene.textures(), bar, "HammerButton", kItemSpacing, texts::kHammer,
+        BuildItemButton(scene.textures(), buttons, "HammerButton", kItemSpacing, texts::kHammer,
                         nullptr, [items] { items->OnHammerClick(); });
     Hammer* hammer = BuildHammer(scene.textures(), hammerButton->node());
     // The resting hammer draws over its disc and beneath the badge (it was added last).
@@ -542,8 +554,10 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     gs.itemController = items;
     gs.stageLayout = stageLayout;
     gs.scoreContainer = scoreContainer;
-    gs.tipsButton = tips->node();
-    gs.expandButton = expand->node();
+    // The guide hand rests its tip at the right of the icon disc: the hand then hangs beside the
+    // caption instead of over it.
+    gs.tipsButton = GuideTarget(tips->node());
+    gs.expandButton = GuideTarget(expand->node());
     gs.controls["tips"] = tips->node();
     gs.controls["expand"] = expand->node();
     gs.controls["hammer"] = hammerButton->node();

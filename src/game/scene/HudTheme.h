@@ -15,11 +15,16 @@ constexpr Color kScoreGold = Color::Hex(0xFFD166);
 constexpr Color kCardColor = Color::Hex(0x2E3850);
 constexpr Color kButtonColor = Color::Hex(0x3A4763);
 constexpr Color kIconColor = Color::Hex(0x56657F);
-constexpr Color kAccent = Color::Hex(0x2F9E6B);
+// Deep enough under light captions for WCAG AA (4.5:1) at any caption size.
+constexpr Color kAccent = Color::Hex(0x1F7A52);
 constexpr Color kDecline = Color::Hex(0x4A5568);
-constexpr Color kBadge = Color::Hex(0xD9485F);
-constexpr Color kExhausted = Color::Hex(0x2F9E6B);
-constexpr Color kDim = Color(0, 0, 0, 0.62f);
+constexpr Color kBadge = Color::Hex(0xC7354C);
+// The new-best stamp is drawn on the card itself, so it takes a lighter red than the badges.
+constexpr Color kStamp = Color::Hex(0xFF7A8C);
+constexpr Color kExhausted = kAccent;
+// Panels dim what lies beneath enough that nothing there competes with the card.
+constexpr Color kDim = Color(0, 0, 0, 0.72f);
+constexpr Color kCardShadow = Color(0, 0, 0, 0.5f);
 constexpr Color kHammerHead = Color::Hex(0xB8C2D1);
 constexpr Color kHammerFace = Color::Hex(0x8593A8);
 constexpr Color kHammerShine = Color::Hex(0xE4E9F0);
@@ -33,22 +38,30 @@ constexpr int kItemButtonRadius = 32;
 constexpr int kScoreBlockRadius = 32;
 constexpr int kHammerHeadRadius = 14;
 constexpr int kHammerFaceRadius = 8;
+// Buttons stand on a darker lip; cards cast a soft shadow.
+constexpr int kButtonLip = 8;
+constexpr int kShadowBlur = 28;
+constexpr float kShadowDrop = 14;
 
 // Stage map: reached stages in green, the rest in the button grey, over a dark well.
 constexpr Color kStageLock = Color::Hex(0x3A4763);
-constexpr Color kStageUnlock = Color::Hex(0x2F9E6B);
+constexpr Color kStageUnlock = kAccent;
 constexpr Color kStageWell = Color::Hex(0x232A38);
 constexpr float kStageWellSize = 94;  // inside the 120-unit node
 constexpr float kStagePathHeight = 14;
 constexpr float kStageNumberSize = 50;
 
-// Placement.
-constexpr float kTopStageAreaY = 820;
+// Placement, on a grid of 8 units where it can be. The title shares its row with the settings
+// gear at the top right; the strip below keeps clear of the gear; the score block's lower edge
+// sits kGapWithScore above the board window.
+constexpr float kTopStageAreaY = 800;
 constexpr Vec2 kTopStageAreaSize{1000, 260};
-constexpr float kStageTitleOffset = 95;   // above the area's centre
-constexpr float kStageStripOffset = -40;  // clear of the settings gear at the top right
-constexpr float kScoreBlockY = 610;       // its lower edge sits 130 above the board window
-constexpr Vec2 kScoreBlockSize{640, 150};
+constexpr float kStageTitleOffset = 76;  // above the area's centre
+constexpr float kStageTitleSize = 56;
+constexpr float kStageStripOffset = -60;  // its nodes' tops stay 30 below the gear
+constexpr float kScoreBlockY = 572;
+constexpr Vec2 kScoreBlockSize{600, 136};
+constexpr float kMultiplierX = 222;  // the badge's centre, its right end 13 inside the block's
 // The board grows down to 1100 units; under a board that tall the bar still keeps clear of the
 // canvas's bottom edge.
 constexpr Vec2 kItemBarSize{1000, 140};
@@ -57,7 +70,8 @@ constexpr float kItemSpacing = 300;
 constexpr Vec2 kItemButtonSize{170, 140};
 constexpr float kItemIconY = 16;  // the icon disc (and the resting hammer) above the caption
 constexpr float kBadgeSize = 60;
-constexpr float kHammerSize = 260;  // drawn at 0.3 on its button, full size when picked up
+constexpr Vec2 kGuideTargetOffset{34, 10};  // on the icon disc's right, above the caption
+constexpr float kHammerSize = 260;          // drawn at 0.3 on its button, full size when picked up
 constexpr float kHammerRestScale = 0.3f;
 
 // Stage-cleared overlay: the card, and the depth at which its letters stand behind the text's

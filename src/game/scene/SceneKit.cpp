@@ -6,6 +6,7 @@
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/Textures.h"
+#include "game/scene/HudTheme.h"
 #include "game/scene/RoundedShapes.h"
 
 namespace game::kit {
@@ -68,19 +69,30 @@ Node* CaptionButton(engine::TextureRegistry& textures, Node* parent, const char*
                     Vec2 pos, int radius, Color color, const char* caption, Color captionColor,
                     std::function<void()> onClick) {
     Node* n = Centred(parent, name, size, pos);
-    PaintRounded(textures, n, radius, color, true);
+    shapes::MakeRaised(*Paint(n, "", color, true), textures, radius, hud::kButtonLip);
     n->AddComponent<engine::Button>()->onClick = std::move(onClick);
-    TextChild(n, "Caption", size, {}, caption, kButtonCaptionSize, captionColor);
+    // The caption sits on the face, above the lip.
+    TextChild(n, "Caption", size, {0, hud::kButtonLip * 0.5f}, caption, kButtonCaptionSize,
+              captionColor);
     return n;
+}
+
+Node* ShadowedCard(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 size,
+                   int radius, Color color) {
+    Node* card = Centred(parent, name, size);
+    const float blur = static_cast<float>(hud::kShadowBlur);
+    Node* shadow = Centred(card, "Shadow", size + Vec2{2 * blur, 2 * blur}, {0, -hud::kShadowDrop});
+    shapes::MakeSoftShadow(*Paint(shadow, "", hud::kCardShadow), textures, radius,
+                           hud::kShadowBlur);
+    PaintRounded(textures, Stretched(card, "Face"), radius, color);
+    return card;
 }
 
 Node* AddDimmedCard(engine::TextureRegistry& textures, Node* panel, Color dim, Vec2 cardSize,
                     int cardRadius, Color cardColor) {
     Paint(panel, "white", dim, true);
     panel->AddComponent<engine::CanvasGroup>();
-    Node* card = Centred(panel, "Card", cardSize);
-    PaintRounded(textures, card, cardRadius, cardColor);
-    return card;
+    return ShadowedCard(textures, panel, "Card", cardSize, cardRadius, cardColor);
 }
 
 }  // namespace game::kit

@@ -51,6 +51,11 @@ engine::Node* CaptionButton(engine::TextureRegistry& textures, engine::Node* par
                             engine::Color color, const char* caption, engine::Color captionColor,
                             std::function<void()> onClick);
 
+// A card of `size` centred in `parent`: a soft shadow beneath and a rounded face; children added
+// to the returned node draw over the face.
+engine::Node* ShadowedCard(engine::TextureRegistry& textures, engine::Node* parent,
+                           const char* name, engine::Vec2 size, int radius, engine::Color color);
+
 // Turns a full-screen `panel` into a dim backdrop that takes every tap, so nothing below reacts
 // while it is up, with a fading group and a rounded card in the middle; returns the card.
 engine::Node* AddDimmedCard(engine::TextureRegistry& textures, engine::Node* panel,

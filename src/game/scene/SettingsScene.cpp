@@ -20,6 +20,7 @@
 #include "game/Texts.h"
 #include "game/UI/SettingPanel.h"
 #include "game/UI/UIManager.h"
+#include "game/Widget/CompactCard.h"
 #include "game/Widget/SwitchButton.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/HudTheme.h"
@@ -60,8 +61,8 @@ constexpr const char* kSwitchOnTexture = "settings_switch_on";
 constexpr const char* kSwitchOffTexture = "settings_switch_off";
 
 // ------------------------------------------------------------ placement (canvas units)
-constexpr Vec2 kSettingsButtonSize{120, 120};
-constexpr Vec2 kSettingsButtonInset{90, 90};  // from the top-right corner to its centre
+constexpr Vec2 kSettingsButtonSize{112, 112};
+constexpr Vec2 kSettingsButtonInset{84, 84};  // from the top-right corner to its centre
 constexpr Vec2 kCardSize{800, 930};  // the same margin above the title and below the last button
 constexpr int kCardRadius = 40;      // corner radii as on the HUD's cards, rows and buttons
 constexpr int kRowRadius = 32;
@@ -74,6 +75,8 @@ constexpr Vec2 kSwitchSize{150, 86};  // also the switch textures' size in pixel
 constexpr Vec2 kPanelButtonSize{560, 120};
 constexpr float kRestartY = -165;
 constexpr float kCloseY = -345;
+// Without the restart button (during the tutorial) the card closes up by its row.
+constexpr float kRestartSpan = 180;
 
 // Motion: the card pops in over a fading backdrop and shrinks away on close.
 constexpr float kOpenLength = 0.3f;
@@ -239,6 +242,13 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
                   [settings] { settings->RestartGame(); });
     Node* close = AddButton(textures, card, "CloseButton", {0, kCloseY}, texts::kClose, kAccent,
                             [settings] { settings->Close(); });
+    auto* compact = panel->AddComponent<CompactCard>();
+    compact->card = card;
+    compact->row = settings->restartButton;
+    compact->span = kRestartSpan;
+    compact->fullHeight = kCardSize.y;
+    for (Node* n : {card->Find("Title"), audio->node()->parent(), vibrate->node()->parent(), close})
+        if (n) compact->items.push_back({n, n->anchoredPosition().y});
 
     gs.controls["audio"] = audio->node();
     gs.controls["vibrate"] = vibrate->node();

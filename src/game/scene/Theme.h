@@ -28,32 +28,44 @@ constexpr std::array<Color, 10> kCellColors = {
     Color::Hex(0x4A5568),  // 8 slate
     Color::Hex(0x3F3A9E),  // 9 indigo
 };
-// A picked cell lights up warm gold and a hinted one light sky blue: both far lighter than
-// every digit colour, and apart from each other in hue (yellow against blue stays apart for
-// red-green colour blindness too). On them the digit turns dark (DigitContrast).
-constexpr Color kCellSelected = Color::Hex(0xFFCC4D);
+// A picked cell lights up pale lemon and a hinted one light sky blue: both far lighter than
+// every digit colour (the lemon well away from the vermilion and ochre of 2 and 5), and apart
+// from each other in hue (yellow against blue stays apart for red-green colour blindness too).
+// On them the digit turns dark (DigitContrast).
+constexpr Color kCellSelected = Color::Hex(0xFFEE8C);
 constexpr Color kTipsSelected = Color::Hex(0x7CC8F8);
 constexpr Color kDigit = Color::White();
 constexpr Color kDigitOnLight = Color::Hex(0x1E2430);
 constexpr Color kDigitShadow = Color(0, 0, 0, 0.35f);
 constexpr Color kGuideText = Color::Hex(0xF1F5F9);
+// The guide line's plate: the cards' colour, nearly opaque, so the line reads over anything.
+constexpr Color kGuidePlate = Color(0x2E / 255.0f, 0x38 / 255.0f, 0x50 / 255.0f, 0.94f);
+// The intro: a light disc with a soft glow, then a square of the board's colour with a light rim.
+constexpr Color kIntroDisc = Color::Hex(0xE8EEF7);
+constexpr Color kIntroGlow = Color(0.55f, 0.75f, 1.0f, 0.35f);
+constexpr Color kIntroRim = Color::Hex(0x7CC8F8);
 constexpr Color kParticle = Color::Hex(0xFFE9A8);
 constexpr Color kParticleEnd = Color(1.0f, 0.85f, 0.45f, 0.0f);
 
 // Sizes in canvas units (1080 x 1920).
 constexpr float kCellSize = 100;
 constexpr float kFixedPadding = 10;
-constexpr float kGapWithScore = 130;
+// From the score block's lower edge to the board window's top edge.
+constexpr float kGapWithScore = 99;
 constexpr int kCellTextureSize = 128;
 constexpr int kCellCornerRadius = 26;
+constexpr int kCellLip = 8;  // texture pixels of the darker bottom edge (6 canvas units)
 constexpr int kBoardCornerRadius = 24;
 // The cell's labels are laid out for a 200-unit cell and scaled to the real one.
 constexpr float kLabelBoxSize = 200;
 constexpr float kDigitFontSize = 118;
 constexpr float kDigitShadowOffset = 6;
 constexpr float kGuideFontSize = 44;
-// The guide line sits in the gap between the score block and the board.
-constexpr float kGuideTextY = 460;
+// The guide line sits in the gap between the score block and the board, on its plate.
+constexpr float kGuideTextY = 454;
+constexpr float kGuidePlateHeight = 66;
+// The soft edges of the board window where rows lie beyond it.
+constexpr float kEdgeFadeHeight = 56;
 
 // Motion.
 constexpr float kGridMoveDuration = 0.4f;

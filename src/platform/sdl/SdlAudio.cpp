@@ -4,7 +4,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <string>
+
 #include "platform/common/SoundSynth.h"
+#include "platform/sdl/QuietStderr.h"
 
 namespace platform {
 
@@ -17,15 +20,20 @@ SdlAudio::SdlAudio(bool openDevice) : wanted_(openDevice) {}
 bool SdlAudio::OpenDevice() {
     if (!wanted_ || tried_) return open_;
     tried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        engine::LogMessage(std::string("No audio device (") + SDL_GetError() +
-                           "); the game runs without sound");
-        return false;
+    // Probing for a device prints nothing: without a sound card the sound libraries would fill
+    // the terminal; the one line below says what it means.
+    std::string error;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+        } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            error = Mix_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        engine::LogMessage(std::string("No audio device (") + Mix_GetError() +
-                           "); the game runs without sound");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!error.empty()) {
+        engine::LogMessage("No audio device (" + error + "); the game runs without sound");
         return false;
     }
     open_ = true;

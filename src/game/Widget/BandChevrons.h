@@ -1,0 +1,31 @@
+// BandChevrons.h: chevrons on a child of a hint band's segment that move with the band's own
+// texture flow and fade with the band; the child is shorter than the segment, so the chevrons
+// stop short of the cells at its ends.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+
+namespace engine {
+class Image;
+struct Material;
+}  // namespace engine
+
+namespace game {
+
+class BandChevrons : public engine::Behaviour {
+  public:
+    engine::Image* band = nullptr;   // the segment's image, whose material the flow moves
+    engine::Image* image = nullptr;  // the chevrons' own image
+    std::string texture;             // the chevron tile, repeated along the child
+    float alpha = 1;                 // at the band's full opacity
+
+    void Update() override;
+
+  private:
+    std::shared_ptr<engine::Material> material_;
+};
+
+}  // namespace game
