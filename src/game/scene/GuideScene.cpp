@@ -12,6 +12,7 @@
 #include "engine/UI.h"
 #include "game/Guide/CellPathImage.h"
 #include "game/Widget/BandChevrons.h"
+#include "game/scene/RoundedShapes.h"
 #include "game/scene/SceneKit.h"
 
 namespace game {
@@ -26,14 +27,17 @@ using kit::Paint;
 
 constexpr const char* kBandTexture = "guide_band";
 constexpr const char* kChevronTexture = "guide_chevrons";
-// About one texture pixel per screen pixel on a full-size canvas, so the turned band stays smooth.
-// Transparent rows along both long edges: a turned quad's own edge is never antialiased, so the
-// band's visible edge is drawn inside the texture.
-constexpr int kBandWidth = 256;  // even along its length: wide, so it seldom needs repeating
+// The chevron tile: about one texture pixel per screen pixel on a full-size canvas, so the turned
+// band stays smooth; clear along all its edges, since a turned quad's own edge is never
+// antialiased.
 constexpr int kBandHeight = 64;
 constexpr int kChevronWidth = 44;
-// The chevrons stop this far short of both cells' centres, so the digits at the ends stay clear.
-constexpr float kChevronInset = 32;
+// The band's body and its chevrons stop this far short of both cells' centres, so the digits at
+// the ends stay clear; the body is a little thinner than the segment.
+constexpr float kBodyInset = 25;
+constexpr float kBodyThickness = 44;
+constexpr float kChevronInset = 36;
+constexpr Color kBodyTint = Color(1.0f, 0.97f, 0.86f, 0.3f);
 
 // The hand is a white glove with a dark outline, readable on the board and on the buttons.
 constexpr Color kGlove = Color::Hex(0xFFFFFF);
@@ -131,22 +135,55 @@ uint32_t White(float alpha) {
            (static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255)) << 24);
 }
 
-// The band's body: even along its length; across it, clear at both long edges, rising over a
-// few pixels to a soft, light middle.
+// The segment's own image, whose material the band's flow moves: clear, because the band is
+// drawn by its children (a body with round ends and the chevrons) short of both cells.
 engine::Texture BandTexture() {
     engine::Texture t;
     t.name = kBandTexture;
-    t.width = kBandWidth;
-    t.height = kBandHeight;
+    t.width = t.height = 4;
     t.repeat = true;
-    t.rgba.resize(static_cast<size_t>(kBandWidth * kBandHeight));
-    for (int y = 0; y < kBandHeight; ++y) {
-        const float fromEdge =
-            std::min(static_cast<float>(y) + 0.5f, static_cast<float>(kBandHeight - y) - 0.5f);
-        const float a = 0.3f * SmoothStep(3, 9, fromEdge);
-        for (int x = 0; x < kBandWidth; ++x)
-            t.rgba[static_cast<size_t>(y * kBandWidth + x)] = White(a);
-    }
+    t.rgba.assign(16, 0x00FFFFFFu);
+    return t;
+}
+
+// The body of the band: a light strip whose long edges are drawn inside the texture, soft over
+// a pixel and a half, and its round ends; the end caps are half discs of the same profile.
+constexpr const char* kBodyTexture = "guide_band_body";
+constexpr const char* kCapRightTexture = "guide_band_cap_r";
+constexpr const char* kCapLeftTexture = "guide_band_cap_l";
+constexpr float kBodyRadius = 29;  // of the texture's 64 rows
+
+float BodyAlpha(float distanceFromAxis) {
+    return 1 - SmoothStep(kBodyRadius - 1.5f, kBodyRadius + 0.5f, distanceFromAxis);
+}
+
+engine::Texture BodyTexture() {
+    engine::Texture t;
+    t.name = kBodyTexture;
+    t.width = 4;
+    t.height = kBandHeight;
+    t.rgba.resize(static_cast<size_t>(t.width * t.height));
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x)
+            t.rgba[static_cast<size_t>(y * t.width + x)] =
+                White(BodyAlpha(std::fabs(static_cast<float>(y) + 0.5f - kBandHeight * 0.5f)));
+    return t;
+}
+
+// A half disc whose flat side lies on the texture's left edge (right: false mirrors it).
+engine::Texture CapTexture(const char* name, bool right) {
+    engine::Texture t;
+    t.name = name;
+    t.width = kBandHeight / 2;
+    t.height = kBandHeight;
+    t.rgba.resize(static_cast<size_t>(t.width * t.height));
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            const float dx =
+                right ? static_cast<float>(x) + 0.5f : static_cast<float>(t.width - x) - 0.5f;
+            const float dy = static_cast<float>(y) + 0.5f - kBandHeight * 0.5f;
+            t.rgba[static_cast<size_t>(y * t.width + x)] = White(BodyAlpha(std::hypot(dx, dy)));
+        }
     return t;
 }
 
@@ -183,6 +220,9 @@ engine::Texture ChevronTexture() {
 void RegisterGuideTextures(engine::TextureRegistry& textures) {
     if (!textures.Get(kBandTexture)) textures.Add(BandTexture());
     if (!textures.Get(kChevronTexture)) textures.Add(ChevronTexture());
+    if (!textures.Get(kBodyTexture)) textures.Add(BodyTexture());
+    if (!textures.Get(kCapRightTexture)) textures.Add(CapTexture(kCapRightTexture, true));
+    if (!textures.Get(kCapLeftTexture)) textures.Add(CapTexture(kCapLeftTexture, false));
     for (const Piece& p : kPieces) {
         ShapeTexture(textures, p.size, p.radius);
         ShapeTexture(textures, {p.size.x + 2 * kOutlineWidth, p.size.y + 2 * kOutlineWidth},
@@ -211,16 +251,37 @@ std::unique_ptr<Node> MakePathSegment() {
     auto* segment = root->AddComponent<CellPathImage>();
     segment->originalMaterial = std::make_shared<engine::Material>();
     segment->originalMaterial->texture = kBandTexture;
-    // The chevrons flow with the band's texture, short of both ends.
+    // A light body with round ends, and over it the chevrons flowing with the band's texture.
+    engine::Image* band = root->GetComponent<engine::Image>();
+    Node* body = root->AddChild("Body");
+    body->StretchToParent();
+    body->SetSizeDelta({-2 * kBodyInset - kBodyThickness, kBodyThickness - 60});
+    auto follow = [band, body](Node* n, const char* texture) {
+        auto* image = Paint(n, texture, kBodyTint.WithAlpha(0));
+        auto* f = n->AddComponent<BandChevrons>();
+        f->band = band;
+        f->image = image;
+        f->flows = false;
+        f->alpha = kBodyTint.a;
+        f->lengthOf = body;
+    };
+    follow(body, kBodyTexture);
+    for (bool right : {false, true}) {
+        Node* cap = body->AddChild(right ? "CapRight" : "CapLeft");
+        cap->SetAnchors({right ? 1.0f : 0.0f, 0}, {right ? 1.0f : 0.0f, 1});
+        cap->SetPivot({right ? 0.0f : 1.0f, 0.5f});
+        cap->SetSizeDelta({kBodyThickness * 0.5f, 0});
+        follow(cap, right ? kCapRightTexture : kCapLeftTexture);
+    }
     Node* chevrons = root->AddChild("Chevrons");
     chevrons->StretchToParent();
     chevrons->SetSizeDelta({-2 * kChevronInset, 0});
     auto* image = Paint(chevrons, kChevronTexture, Color::White().WithAlpha(0));
-    auto* follow = chevrons->AddComponent<BandChevrons>();
-    follow->band = root->GetComponent<engine::Image>();
-    follow->image = image;
-    follow->texture = kChevronTexture;
-    follow->alpha = 0.95f;
+    auto* flow = chevrons->AddComponent<BandChevrons>();
+    flow->band = band;
+    flow->image = image;
+    flow->texture = kChevronTexture;
+    flow->alpha = 0.95f;
     return root;
 }
 

@@ -10,9 +10,13 @@
 
 namespace game::shapes {
 
+std::string RoundedTextureName(int radius) {
+    return "rounded_" + std::to_string(std::max(1, radius));
+}
+
 std::string RoundedTexture(engine::TextureRegistry& textures, int radius) {
     radius = std::max(1, radius);
-    std::string name = "rounded_" + std::to_string(radius);
+    std::string name = RoundedTextureName(radius);
     // Two corners and a two-pixel middle: the middle and the edges only ever stretch.
     const int size = 2 * radius + 2;
     if (!textures.Get(name))

@@ -17,6 +17,8 @@ namespace game::shapes {
 // fit, so the ends come out as half circles.
 constexpr int kPillRadius = 64;
 
+// The name of the texture whose corners are `radius` canvas units round.
+std::string RoundedTextureName(int radius);
 // The texture whose corners are `radius` canvas units round, registered on first use.
 std::string RoundedTexture(engine::TextureRegistry& textures, int radius);
 

@@ -287,8 +287,23 @@ void SdlRenderer::AddQuad(SDL_Texture* tex, const SDL_Rect& clip, const Vec2 cor
         Vec2 p = letterbox_.ToPixels(corners[i]);
         vertices_.push_back(SDL_Vertex{{p.x, p.y}, color, {uv[i].x, uv[i].y}});
     }
-    for (int k : {0, 1, 2, 0, 2, 3})
-        indices_.push_back(base + k);
+    // SDL's software renderer draws two triangles that make an upright rectangle as a plain
+    // copy of the texture, which loses a quarter turn (a vertical hint band's chevrons would
+    // point sideways). A fan of four round the centre is never taken for a rectangle.
+    constexpr float kEps = 1e-3f;
+    const bool quarterTurn = std::fabs(corners[1].y - corners[0].y) < kEps &&
+                             std::fabs(corners[3].x - corners[0].x) < kEps &&
+                             std::fabs(corners[1].x - corners[0].x) > kEps;
+    if (quarterTurn) {
+        Vec2 p = letterbox_.ToPixels((corners[0] + corners[2]) * 0.5f);
+        Vec2 t = (uv[0] + uv[2]) * 0.5f;
+        vertices_.push_back(SDL_Vertex{{p.x, p.y}, color, {t.x, t.y}});
+        for (int k : {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0})
+            indices_.push_back(base + k);
+    } else {
+        for (int k : {0, 1, 2, 0, 2, 3})
+            indices_.push_back(base + k);
+    }
     ++stats_.quads;
 }
 

@@ -320,4 +320,29 @@ INSTANTIATE_TEST_SUITE_P(Paths, SdlRendererTest, ::testing::Bool(),
                              return i.param ? "CopiesAndFills" : "Geometry";
                          });
 
+TEST_P(SdlRendererTest, AQuarterTurnedTextureKeepsItsTurn) {
+    // A texture red on its left half and blue on its right, on a quad turned a quarter: its
+    // left edge (u = 0) at the top of the screen, so red above blue. SDL's software renderer
+    // would draw such a pair of triangles as an upright copy, red on the left.
+    engine::Texture t;
+    t.name = "halves";
+    t.width = 8;
+    t.height = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            t.rgba.push_back(x < 4 ? 0xFF0000FFu : 0xFFFF0000u);
+    textures.Add(std::move(t));
+    DrawCmd d = Quad(0, 0, 0, 0, Color::White(), "halves");
+    // Local corners of a 200 x 100 quad turned -90 degrees round (540, 960).
+    d.corners[0] = {490, 1060};  // bottom-left
+    d.corners[1] = {590, 1060};  // top-left
+    d.corners[2] = {590, 860};   // top-right
+    d.corners[3] = {490, 860};   // bottom-right
+    list.cmds = {Quad(0, 0, 1080, 1920, Color(0, 0, 0, 1)), d};
+    Render();
+    EXPECT_TRUE(Is(At(540, 1020), 255, 0, 0))
+        << int(At(540, 1020)[0]) << "," << int(At(540, 1020)[2]);
+    EXPECT_TRUE(Is(At(540, 900), 0, 0, 255)) << int(At(540, 900)[0]) << "," << int(At(540, 900)[2]);
+}
+
 }  // namespace
