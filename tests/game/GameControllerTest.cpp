@@ -761,6 +761,7 @@ TEST_F(GameControllerTest, TheWindowSitsBelowTheScoreAreaButNeverAboveItsAnchor)
     score->SetSizeDelta({600, 200});
     score->SetAnchoredPosition({0, 700});  // bottom edge at 600 above the centre
     gc->scoreContainer = score;
+    gc->gapWithScoreContainer = 130;  // the default; the scene's own gap is a look choice
     Deal(6, Digits(72, 1));
     EXPECT_NEAR(gc->boardRectTransform->localPosition().y, 600 - 130 - 550, 0.01);
     Run(gc->EliminateAllRows());

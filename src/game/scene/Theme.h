@@ -32,7 +32,7 @@ constexpr std::array<Color, 10> kCellColors = {
 // every digit colour (the lemon well away from the vermilion and ochre of 2 and 5), and apart
 // from each other in hue (yellow against blue stays apart for red-green colour blindness too).
 // On them the digit turns dark (DigitContrast).
-constexpr Color kCellSelected = Color::Hex(0xFFEE8C);
+constexpr Color kCellSelected = Color::Hex(0xFFEC6E);
 constexpr Color kTipsSelected = Color::Hex(0x7CC8F8);
 constexpr Color kDigit = Color::White();
 constexpr Color kDigitOnLight = Color::Hex(0x1E2430);
