@@ -19,34 +19,10 @@ bool ParseNumber(std::string_view s, T& out) {
 }  // namespace
 
 std::string UsageText() {
-    return "Usage: numbermatch [options]\n"
-           "A number-matching puzzle. Without options it opens the game window.\n"
-           "\n"
-           "Options:\n"
-           "  --help                 show this text and exit\n"
-           "  --headless             no window and no audio device; time advances 1/60 s a\n"
-           "                         frame as fast as the machine allows (needs --script)\n"
-           "  --script FILE          run the automation commands of FILE (- reads standard\n"
-           "                         input); windowed, the game goes on after the script\n"
-           "  --seed N               seed the shared random generator (default: random)\n"
-           "  --data-dir DIR         keep the saved record in DIR (created if missing;\n"
-           "                         default: the per-user preference folder)\n"
-           "  --font FILE            one font for every text (default: Inter or DejaVu Sans\n"
-           "                         for digits and Latin, WenQuanYi Micro Hei for Chinese)\n"
-           "  --fps                  show the frame rate and frame interval\n"
-           "  --verbose              print ordinary log messages too (warnings and errors\n"
-           "                         always go to standard error)\n"
-           "  --no-network           answer every HTTP request with a connection error\n"
-           "  --leaderboard-url URL  address of the score service (default\n"
-           "                         http://localhost:3000/leaderboard)\n"
-           "  --connect-timeout MS   HTTP connect time-out in milliseconds (default 5000)\n"
-           "  --request-timeout MS   HTTP total time-out in milliseconds (default 15000)\n"
-           "  --size WxH             initial window size (default 540x960)\n"
-           "\n"
-           "Automation commands (one per line, # starts a comment):\n"
-           "  frames N | wait S | tap I | tapat X Y | drag X1 Y1 X2 Y2 | press NAME |\n"
-           "  debug NAME | deal COLS D1 D2 ... | state | screenshot FILE | quit\n"
-           "Exit status: 0 done, 1 the program could not start, 2 bad option or script line.\n";
+    // The same text that scripts/play --help prints without building the program.
+    return
+#include "app/UsageText.inc"
+        ;
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {

@@ -13,7 +13,7 @@ const card = hex(0x2e3850);
 const cellColors = [0x283042, 0x1f6fb2, 0xc2410c, 0x0f7b5f, 0x7e3fa8, 0x9a6a08, 0xb8185a, 0x4b6e12,
                     0x4a5568, 0x3f3a9e].map(hex);
 const tipsSelected = hex(0x7cc8f8);
-const dimmed = background.map((v) => Math.round(v * (1 - 0.62)));
+const dimmed = background.map((v) => Math.round(v * (1 - 0.72)));
 
 let env;
 before(async () => {

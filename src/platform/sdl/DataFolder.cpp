@@ -10,16 +10,32 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Earlier versions kept the record one folder deeper (numbermatch/numbermatch); a player's
+// record found there, and none yet in the folder used now, is moved up, so nothing is lost.
+void MoveRecordFromDoubledFolder(const fs::path& dir) {
+    std::error_code ec;
+    const fs::path old = dir / "numbermatch" / "userdata.json";
+    const fs::path now = dir / "userdata.json";
+    if (fs::exists(now, ec) || !fs::is_regular_file(old, ec)) return;
+    fs::rename(old, now, ec);
+}
+
+}  // namespace
+
 std::string ResolveDataFolder(const std::string& requested, std::string& error) {
     fs::path dir;
     if (requested.empty()) {
-        char* pref = SDL_GetPrefPath("numbermatch", "numbermatch");
+        // No organisation folder: one "numbermatch" in the path, not two.
+        char* pref = SDL_GetPrefPath("", "numbermatch");
         if (!pref) {
             error = std::string("no preference folder: ") + SDL_GetError();
             return "";
         }
         dir = pref;
         SDL_free(pref);
+        MoveRecordFromDoubledFolder(dir);
     } else {
         dir = requested;
     }

@@ -15,8 +15,13 @@ mergeInto(LibraryManager.library, {
     musicName: null,
     storage: undefined,  // the page's localStorage, null when refused, undefined before probing
     pointerIds: {},
-    fontFamily: '"PingFang SC", "Hiragino Sans GB", "Noto Sans CJK SC", "Source Han Sans SC", ' +
-                '"Microsoft YaHei", "WenQuanYi Micro Hei", system-ui, sans-serif',
+    // Digits and Latin text first in families with a real bold face (Inter where it is
+    // installed, the phones' own system faces, Roboto, Noto Sans, DejaVu Sans), so bold numbers
+    // are never thickened by the browser; Chinese falls through to the CJK families after them.
+    fontFamily: 'Inter, -apple-system, BlinkMacSystemFont, "SF Pro Text", "Helvetica Neue", Roboto, ' +
+                '"Noto Sans", "Segoe UI", "DejaVu Sans", "PingFang SC", "Hiragino Sans GB", ' +
+                '"Noto Sans CJK SC", "Source Han Sans SC", "Microsoft YaHei", "WenQuanYi Micro Hei", ' +
+                'sans-serif',
 
     newString: function(text) {
       var size = lengthBytesUTF8(text) + 1;

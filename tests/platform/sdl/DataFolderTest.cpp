@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/sdl/DataFolder.h"
 
@@ -56,6 +58,27 @@ TEST_F(DataFolderTest, DefaultIsTheAbsolutePreferenceFolder) {
     EXPECT_TRUE(fs::path(dir).is_absolute());
     EXPECT_EQ(dir.rfind(home, 0), 0u) << dir;
     EXPECT_TRUE(fs::is_directory(dir));
+}
+
+TEST_F(DataFolderTest, DefaultNamesTheGameOnceAndKeepsARecordFromTheDoubledFolder) {
+    std::string home = (root / "xdg").string();
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    // A record where earlier versions kept it.
+    fs::create_directories(root / "xdg" / "numbermatch" / "numbermatch");
+    std::ofstream(root / "xdg" / "numbermatch" / "numbermatch" / "userdata.json") << "{\"a\":1}";
+    std::string error;
+    std::string dir = platform::ResolveDataFolder("", error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(fs::path(dir), fs::path(home) / "numbermatch");
+    std::ifstream in(fs::path(dir) / "userdata.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "{\"a\":1}");
+    // A record already in the folder used now is never replaced.
+    std::ofstream(root / "xdg" / "numbermatch" / "numbermatch" / "userdata.json") << "{}";
+    platform::ResolveDataFolder("", error);
+    std::ifstream again(fs::path(dir) / "userdata.json");
+    std::string kept((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "{\"a\":1}");
 }
 
 }  // namespace
