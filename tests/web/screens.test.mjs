@@ -1,11 +1,14 @@
 // screens.test.mjs: screenshots of the browser build on a phone-sized viewport (consent, the
-// tutorial, a board, a hint, game over), kept in the screenshot folder and checked for pixels
-// as the desktop's end-to-end tests check theirs.
+// tutorial and its settings card, a board, a hint, game over), kept in the screenshot folder and
+// checked for pixels as the desktop's end-to-end tests check theirs; and the page's fonts give
+// bold digits a bold face of their own.
 import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
 import {canvasMapping, decodePng, distance, hex, openGame, phonePage, pixel, recordKey, returningRecord,
-        run, start} from './harness.mjs';
+        run, sourceDir, start} from './harness.mjs';
 
 // The game's palette (src/game/scene/Theme.h, HudTheme.h).
 const background = hex(0x1e2430);
@@ -13,6 +16,8 @@ const card = hex(0x2e3850);
 const cellColors = [0x283042, 0x1f6fb2, 0xc2410c, 0x0f7b5f, 0x7e3fa8, 0x9a6a08, 0xb8185a, 0x4b6e12,
                     0x4a5568, 0x3f3a9e].map(hex);
 const tipsSelected = hex(0x7cc8f8);
+const badge = hex(0xc7354c);
+const scoreGold = hex(0xffd166);
 const dimmed = background.map((v) => Math.round(v * (1 - 0.72)));
 
 let env;
@@ -20,6 +25,21 @@ before(async () => {
   env = await start();
 });
 after(() => env.close());
+
+// Canvas rows (y up, top first) at which some pixel of the canvas columns x0..x1 matches.
+function rows(img, x0, x1, y0, y1, match) {
+  const m = canvasMapping(img);
+  const found = [];
+  for (let y = y1; y >= y0; y -= 1) {
+    for (let x = x0; x <= x1; x += 1) {
+      if (match(pixel(img, ...m.pixel(x, y)))) {
+        found.push(y);
+        break;
+      }
+    }
+  }
+  return found;
+}
 
 function near(actual, want, tolerance, what) {
   assert.ok(distance(actual, want) <= tolerance, `${what}: pixel ${actual} want ${want}`);
@@ -48,7 +68,8 @@ test('consent and the tutorial on a phone', async () => {
   try {
     await openGame(page, env.url('seed=7&automation=1&network=0'));
     const r = await run(page, 'wait 1.5\nscreenshot web_consent.png\npress agree\nwait 4\nstate\n' +
-                                  'screenshot web_tutorial.png');
+                                  'screenshot web_tutorial.png\npress settings\nwait 0.6\n' +
+                                  'screenshot web_tutorial_settings.png');
     assert.equal(r.status, 0, r.err.join('\n'));
     const consent = decodePng(r.screenshots['web_consent.png']);
     assert.deepEqual([consent.width, consent.height], [1170, 2532]);
@@ -66,6 +87,16 @@ test('consent and the tutorial on a phone', async () => {
     near(pixel(tutorial, 5, 5), background, 6, 'background');
     // The guide hand lies over the lower left; the top row and the right column are clear.
     checkCells(tutorial, r.states[0], 'tutorial', [0, 2, 5, 8]);
+
+    // The settings card over the tutorial: the guide line whole above its top edge.
+    const settings = decodePng(r.screenshots['web_tutorial_settings.png']);
+    const cardRows = rows(settings, 540, 540, 300, 1700, (p) => distance(p, card) <= 8);
+    assert.ok(cardRows.length > 0, 'the settings card');
+    const cardTop = cardRows[0];
+    const text = rows(settings, 300, 780, cardTop + 2, 1700,
+                      (p) => p.every((v) => v > 50) && distance(p, card) > 10);
+    assert.ok(text.length > 0, 'the guide line above the card');
+    assert.ok(text[text.length - 1] > cardTop + 16, `guide line down to ${text[text.length - 1]}, card top ${cardTop}`);
   } finally {
     await ctx.close();
   }
@@ -106,6 +137,35 @@ test('a board, a hint and game over on a phone', async () => {
     // The game-over card over the dimmed board, not a blank canvas.
     const centre = pixel(end, Math.round(end.width / 2), Math.round(end.height / 2));
     assert.ok(distance(centre, background) > 6, `centre ${centre}`);
+    // The new-best pill has risen clear above the final score's digits.
+    const pill = rows(end, 400, 680, 900, 1400, (p) => distance(p, badge) <= 16);
+    const gold = rows(end, 400, 680, 900, 1400, (p) => distance(p, scoreGold) <= 30);
+    assert.ok(pill.length > 0 && gold.length > 0, 'pill and score on the card');
+    assert.ok(pill[pill.length - 1] > gold[0] + 6, `pill down to ${pill[pill.length - 1]}, score up to ${gold[0]}`);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('bold digits in a bold face of their own', async () => {
+  const {ctx, page} = await phonePage(env);
+  try {
+    await openGame(page, env.url('seed=7&automation=1&network=0'));
+    // A browser that only has a regular face thickens its outlines for bold and keeps its
+    // advances, so the digits of "1155" run into each other; a real bold face is wider.
+    const source = readFileSync(join(sourceDir, 'src/platform/web/library_web.js'), 'utf8');
+    const expr = source.slice(source.indexOf('fontFamily:'), source.indexOf("sans-serif',") + 12);
+    const family = [...expr.matchAll(/'([^']*)'/g)].map((m) => m[1]).join('');
+    assert.match(family, /sans-serif$/);
+    const [regular, bold] = await page.evaluate((family) => {
+      const c = document.createElement('canvas').getContext('2d');
+      function width(weight) {
+        c.font = `${weight}100px ${family}`;
+        return c.measureText('1155').width;
+      }
+      return [width(''), width('bold ')];
+    }, family);
+    assert.ok(bold > regular * 1.03, `bold ${bold}, regular ${regular}`);
   } finally {
     await ctx.close();
   }
