@@ -10,6 +10,7 @@ void CompactCard::Update() {
     const bool shown = row->activeSelf();
     const float cut = shown ? 0.0f : span;
     card->SetSizeDelta({card->sizeDelta().x, fullHeight - cut});
+    card->SetAnchoredPosition({card->anchoredPosition().x, fullY - cut * 0.5f});
     const float rowY = row->anchoredPosition().y;
     for (const Item& item : items) {
         const float shift = item.y > rowY ? -cut * 0.5f : cut * 0.5f;

@@ -1,6 +1,6 @@
 // CompactCard.h: a card that closes up round one of its rows when that row is hidden, so a
-// hidden button leaves no hole: the card loses the row's span, and what lies above and below
-// moves together by half of it each way, the card staying centred.
+// hidden button leaves no hole: the card loses the row's span and keeps its bottom edge, so
+// what lies above the row comes down by the span and what lies below stays.
 #pragma once
 
 #include <vector>
@@ -25,6 +25,7 @@ class CompactCard : public engine::Behaviour {
     };
     std::vector<Item> items;
     float fullHeight = 0;
+    float fullY = 0;  // the card's place with every row shown
 
     void Update() override;
 };

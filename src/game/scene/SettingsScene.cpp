@@ -64,7 +64,10 @@ constexpr const char* kSwitchOffTexture = "settings_switch_off";
 constexpr Vec2 kSettingsButtonSize{112, 112};
 constexpr Vec2 kSettingsButtonInset{84, 84};  // from the top-right corner to its centre
 constexpr Vec2 kCardSize{800, 930};  // the same margin above the title and below the last button
-constexpr int kCardRadius = 40;      // corner radii as on the HUD's cards, rows and buttons
+// Raised so that its lower edge stays clear above the item bar under a full first board; without
+// the restart button it keeps that edge and its top comes down below the guide line.
+constexpr float kCardY = 80;
+constexpr int kCardRadius = 40;  // corner radii as on the HUD's cards, rows and buttons
 constexpr int kRowRadius = 32;
 constexpr int kButtonRadius = 36;
 constexpr Vec2 kRowSize{680, 140};
@@ -223,6 +226,7 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
     panel->StretchToParent();
     Node* card =
         kit::AddDimmedCard(textures, panel.get(), kDim, kCardSize, kCardRadius, kCardColor);
+    card->SetAnchoredPosition({0, kCardY});
     TextChild(card, "Title", {700, 100}, {0, kTitleY}, texts::kSettings, 60, kText);
 
     SwitchButton* audio = AddSwitchRow(textures, card, "AudioRow", kAudioRowY, texts::kSound);
@@ -247,6 +251,7 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
     compact->row = settings->restartButton;
     compact->span = kRestartSpan;
     compact->fullHeight = kCardSize.y;
+    compact->fullY = kCardY;
     for (Node* n : {card->Find("Title"), audio->node()->parent(), vibrate->node()->parent(), close})
         if (n) compact->items.push_back({n, n->anchoredPosition().y});
 
