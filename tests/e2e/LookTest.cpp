@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -49,8 +50,10 @@ class Shot {
         return rows;
     }
     const uint8_t* At(double cx, double cy) const {
-        const int px = static_cast<int>(std::lround(cx * 0.5));
-        const int py = static_cast<int>(std::lround((1920 - cy) * 0.5));
+        // Points on the canvas's edges round to the nearest pixel inside it.
+        const int px = std::clamp(static_cast<int>(std::lround(cx * 0.5)), 0, surface_->w - 1);
+        const int py =
+            std::clamp(static_cast<int>(std::lround((1920 - cy) * 0.5)), 0, surface_->h - 1);
         return static_cast<const uint8_t*>(surface_->pixels) + py * surface_->pitch + px * 4;
     }
 
