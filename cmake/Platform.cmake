@@ -17,10 +17,12 @@ if(PLATFORM_SRC)
   target_compile_options(platform_sdl PRIVATE ${NM_WARNINGS})
 
   add_executable(numbermatch src/app/main.cpp src/app/App.cpp src/app/Options.cpp)
-  target_link_libraries(numbermatch PRIVATE app_core platform_sdl)
+  target_link_libraries(numbermatch PRIVATE app_core platform_sdl platform_posix)
   target_compile_options(numbermatch PRIVATE ${NM_WARNINGS})
 
   nm_sources(PLATFORM_TEST_SRC tests/platform)
+  # The disk store's tests build without SDL, on their own (posix_tests).
+  list(FILTER PLATFORM_TEST_SRC EXCLUDE REGEX "/tests/platform/posix/")
   if(PLATFORM_TEST_SRC AND NM_BUILD_TESTS)
     add_executable(platform_tests ${PLATFORM_TEST_SRC})
     target_link_libraries(platform_tests PRIVATE platform_sdl PkgConfig::SDL2IMAGE PkgConfig::HTTPLIB

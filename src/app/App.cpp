@@ -16,6 +16,7 @@
 #include "engine/Services.h"
 #include "game/Network/LeaderboardClient.h"
 #include "platform/common/PngWriter.h"
+#include "platform/posix/DiskFiles.h"
 #include "platform/sdl/CurlHttp.h"
 #include "platform/sdl/DataFolder.h"
 #include "platform/sdl/FontLocator.h"
@@ -56,7 +57,7 @@ void App::InstallServices(const std::string& dataDir) {
     // The desktop has no vibration motor; the requests are only recorded.
     InstallDevices(std::make_unique<platform::SdlAudio>(/*openDevice=*/!options_.headless),
                    std::make_unique<engine::RecordingVibrator>());
-    s.files = std::make_unique<engine::DiskFiles>(dataDir);
+    s.files = std::make_unique<platform::DiskFiles>(dataDir);
     if (options_.network) {
         s.http = std::make_unique<platform::CurlHttp>(
             platform::HttpSettings{options_.connectTimeoutMs, options_.requestTimeoutMs});

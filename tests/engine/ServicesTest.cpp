@@ -1,9 +1,7 @@
-// ServicesTest.cpp: the shared random generator, the file stores and the recording services.
+// ServicesTest.cpp: the shared random generator, the memory file store and the recording
+// services.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 
 #include "engine/Services.h"
@@ -34,46 +32,6 @@ TEST(RandomTest, DigitsAreRoughlyUniform) {
     ASSERT_EQ(count.size(), 9u);
     for (auto& [k, v] : count)
         EXPECT_NEAR(v, 10000, 500) << k;
-}
-
-class DiskFilesTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/nm-files-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string dir;
-};
-
-TEST_F(DiskFilesTest, AtomicWriteReplacesTheFileWhole) {
-    DiskFiles f(dir);
-    std::string path = IFiles::Join(dir, "a.json");
-    EXPECT_FALSE(f.Exists(path));
-    ASSERT_TRUE(f.WriteAllTextAtomic(path, "first"));
-    ASSERT_TRUE(f.WriteAllTextAtomic(path, "second, longer"));
-    EXPECT_EQ(f.ReadAllText(path).value(), "second, longer");
-    EXPECT_FALSE(f.Exists(path + ".tmp"));
-}
-
-TEST_F(DiskFilesTest, AWriteInterruptedAfterTheTemporaryFileKeepsTheOldContent) {
-    DiskFiles f(dir);
-    std::string path = IFiles::Join(dir, "a.json");
-    ASSERT_TRUE(f.WriteAllTextAtomic(path, "old record"));
-    f.crashAfterTemp = true;
-    EXPECT_FALSE(f.WriteAllTextAtomic(path, "new record"));
-    EXPECT_EQ(f.ReadAllText(path).value(), "old record");
-}
-
-TEST_F(DiskFilesTest, MissingFilesAndBadFoldersFailCleanly) {
-    DiskFiles f(dir);
-    EXPECT_FALSE(f.ReadAllText(IFiles::Join(dir, "none")).has_value());
-    EXPECT_FALSE(f.WriteAllTextAtomic(IFiles::Join(dir, "no/such/dir/x"), "x"));
-    EXPECT_FALSE(f.Delete(IFiles::Join(dir, "none")));
-    std::string p = IFiles::Join(dir, "r");
-    ASSERT_TRUE(f.WriteAllText(p, "1"));
-    ASSERT_TRUE(f.Rename(p, p + ".corrupt"));
-    EXPECT_TRUE(f.Exists(p + ".corrupt"));
 }
 
 TEST(MemoryFilesTest, CountsWritesAndCanFail) {

@@ -1,10 +1,7 @@
 // GameLocalDataManagerTest.cpp: the save file's exact form, first run, write rules, reading by
-// name, and that no fault (bad file, interrupted write) loses the record.
+// name, and that no fault (bad file, failed write) loses the record.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -211,55 +208,6 @@ TEST_F(RecordTest, DeletingForgetsTheRecordAndTheFile) {
     // Nothing is written until a property saves; the next launch is a first launch.
     EXPECT_FALSE(files().Exists(kPath));
     EXPECT_EQ(Relaunch()->ToJson(), kFirstRunFile);
-}
-
-// ------------------------------------------------------------ real files
-
-class DiskRecordTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/nm_record_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        services.files = std::make_unique<engine::DiskFiles>(dir);
-        engine::SetServices(&services);
-    }
-    void TearDown() override {
-        store.reset();
-        engine::SetServices(nullptr);
-        std::filesystem::remove_all(dir);
-    }
-    engine::DiskFiles& disk() { return static_cast<engine::DiskFiles&>(*services.files); }
-    std::string path() const { return dir + "/userdata.json"; }
-    GameLocalDataManager& Store() { return *store; }
-    std::string dir;
-    engine::Services services;
-    std::unique_ptr<GameLocalDataManager> store = std::make_unique<GameLocalDataManager>();
-};
-
-TEST_F(DiskRecordTest, AWriteInterruptedAfterTheTemporaryFileLeavesTheOldRecord) {
-    GameData* d = Store().GetGameData();
-    d->SetHighScore(120);
-    const std::string before = *disk().ReadAllText(path());
-    disk().crashAfterTemp = true;
-    d->SetHighScore(500);
-    EXPECT_EQ(*disk().ReadAllText(path()), before);
-    // The next launch reads the last complete record.
-    disk().crashAfterTemp = false;
-    store = std::make_unique<GameLocalDataManager>();
-    GameData* again = Store().GetGameData();
-    EXPECT_EQ(again->highScore, 120);
-    EXPECT_TRUE(std::filesystem::exists(dir + "/userdata.json"));
-    EXPECT_EQ(again->ToJson(), before);
-}
-
-TEST_F(DiskRecordTest, ACorruptFileOnDiskIsKeptBesideTheNewOne) {
-    const std::string junk = "{\"privacyPass\":true,\"highScore\":9";  // cut off mid-write
-    ASSERT_TRUE(disk().WriteAllText(path(), junk));
-    GameData* d = Store().GetGameData();
-    EXPECT_FALSE(d->privacyPass);
-    EXPECT_EQ(*disk().ReadAllText(path() + ".corrupt"), junk);
-    EXPECT_EQ(*disk().ReadAllText(path()), kFirstRunFile);
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+// DiskFilesTest.cpp: the disk file store: whole replacement, interrupted writes, failures.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/posix/DiskFiles.h"
+
+using platform::DiskFiles;
+
+namespace {
+
+class DiskFilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/nm-files-XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string dir;
+};
+
+TEST_F(DiskFilesTest, AtomicWriteReplacesTheFileWhole) {
+    DiskFiles f(dir);
+    std::string path = engine::IFiles::Join(dir, "a.json");
+    EXPECT_FALSE(f.Exists(path));
+    ASSERT_TRUE(f.WriteAllTextAtomic(path, "first"));
+    ASSERT_TRUE(f.WriteAllTextAtomic(path, "second, longer"));
+    EXPECT_EQ(f.ReadAllText(path).value(), "second, longer");
+    EXPECT_FALSE(f.Exists(path + ".tmp"));
+}
+
+TEST_F(DiskFilesTest, AWriteInterruptedAfterTheTemporaryFileKeepsTheOldContent) {
+    DiskFiles f(dir);
+    std::string path = engine::IFiles::Join(dir, "a.json");
+    ASSERT_TRUE(f.WriteAllTextAtomic(path, "old record"));
+    f.crashAfterTemp = true;
+    EXPECT_FALSE(f.WriteAllTextAtomic(path, "new record"));
+    EXPECT_EQ(f.ReadAllText(path).value(), "old record");
+}
+
+TEST_F(DiskFilesTest, MissingFilesAndBadFoldersFailCleanly) {
+    DiskFiles f(dir);
+    EXPECT_FALSE(f.ReadAllText(engine::IFiles::Join(dir, "none")).has_value());
+    EXPECT_FALSE(f.WriteAllTextAtomic(engine::IFiles::Join(dir, "no/such/dir/x"), "x"));
+    EXPECT_FALSE(f.Delete(engine::IFiles::Join(dir, "none")));
+    std::string p = engine::IFiles::Join(dir, "r");
+    ASSERT_TRUE(f.WriteAllText(p, "1"));
+    ASSERT_TRUE(f.Rename(p, p + ".corrupt"));
+    EXPECT_TRUE(f.Exists(p + ".corrupt"));
+}
+
+}  // namespace
