@@ -3,6 +3,7 @@
 nm_sources(PLATFORM_WEB_SRC src/platform/web)
 add_library(platform_web STATIC ${PLATFORM_WEB_SRC})
 target_link_libraries(platform_web PUBLIC platform_common nlohmann_json::nlohmann_json)
+nm_layer_includes(platform_web platform/web)
 target_compile_options(platform_web PRIVATE ${NM_WARNINGS})
 
 set(NM_WEB_SITE ${CMAKE_BINARY_DIR}/site)
