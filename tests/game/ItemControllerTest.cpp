@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/UI.h"
 #include "game/GameFixture.h"
 #include "game/Guide/CellPathController.h"
 #include "game/ItemController.h"
@@ -24,6 +25,17 @@ class ItemTest : public GameFixture {
     std::pair<int, int> Hinted() { return gs->cellPathController->cellPair; }
     engine::Node* ExpandNode() { return Items()->expandButton->node(); }
 };
+
+TEST_F(ItemTest, ARecordWithTheLowestCountsStartsWithNoneLeft) {
+    // The first launch after such a record: the tutorial, with the hammer badge shown.
+    Launch({{kRecordPath, R"({"privacyPass":true,"tipsItemCount":-2147483648,)"
+                          R"("hammerItemCount":-2147483648})"}});
+    Seconds(3);
+    EXPECT_EQ(Record()->tipsItemCount, 0);
+    EXPECT_EQ(Record()->hammerItemCount, 0);
+    EXPECT_EQ(Items()->hammerButton->numberText->text, "+3");
+    EXPECT_EQ(Items()->hammerButton->count, 0);
+}
 
 TEST_F(ItemTest, AHintMarksAPairAndSpendsOneThatReachesTheFileWithTheNextSave) {
     LaunchPlaying();

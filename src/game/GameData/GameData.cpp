@@ -1,6 +1,7 @@
 // GameData.cpp: the record's write rules and its JSON form.
 #include "game/GameData/GameData.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -174,6 +175,8 @@ std::optional<GameData> GameData::FromJson(const std::string& text) {
     ReadBool(j, "guideFinish", d.guideFinish);
     ReadInt(j, "tipsItemCount", d.tipsItemCount);
     ReadInt(j, "hammerItemCount", d.hammerItemCount);
+    d.tipsItemCount = std::clamp(d.tipsItemCount, 0, kMaxItemCount);
+    d.hammerItemCount = std::clamp(d.hammerItemCount, 0, kMaxItemCount);
     auto level = j.find("levelData");
     d.levelData = level != j.end() ? ReadLevelData(*level) : game::LevelData{};
     ReadBool(j, "audioOn", d.audioOn);

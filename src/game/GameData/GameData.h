@@ -24,6 +24,10 @@ class GameDataStore {
 // rewrites the whole file through the record's store.
 class GameData {
   public:
+    // The most of an item a record is read with: counts come from outside the game, and a
+    // player never holds more than the badge's two digits show, nor fewer than none.
+    static constexpr int32_t kMaxItemCount = 99;
+
     bool privacyPass = false;
     int32_t highScore = 0;
     int32_t stage = 1;
@@ -61,7 +65,8 @@ class GameData {
     // The file text: one object, members in field order, no whitespace.
     std::string ToJson() const;
     // Reads members by name; a missing member, or one of the wrong type, keeps its default.
-    // Returns none when the text is not a JSON object at all.
+    // Item counts are kept between 0 and kMaxItemCount. Returns none when the text is not a
+    // JSON object at all.
     static std::optional<GameData> FromJson(const std::string& text);
 
   private:

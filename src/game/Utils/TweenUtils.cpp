@@ -1,7 +1,9 @@
 // TweenUtils.cpp: the integer count-up.
 #include "game/Utils/TweenUtils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "engine/Tween.h"
@@ -22,9 +24,13 @@ struct TweenGuard {
 int TweenUtils::CountValue(int start, int end, float elapsed, float duration) {
     if (duration <= 0 || elapsed >= duration) return end;
     const float t = elapsed / duration;
-    const float v = static_cast<float>(start) + static_cast<float>(end - start) * t;
-    // The default rounding mode rounds halves to the even neighbour.
-    return static_cast<int>(std::nearbyint(v));
+    // The ends may lie further apart than an int holds.
+    const int64_t span = static_cast<int64_t>(end) - start;
+    const float v = static_cast<float>(start) + static_cast<float>(span) * t;
+    // The default rounding mode rounds halves to the even neighbour. Single precision can round
+    // a value near the ends past them (even past INT_MAX), so it is kept between them.
+    const double lo = std::min(start, end), hi = std::max(start, end);
+    return static_cast<int>(std::clamp(static_cast<double>(std::nearbyint(v)), lo, hi));
 }
 
 engine::Routine TweenUtils::ChangeNumber(int start, int end, float duration,

@@ -1,6 +1,7 @@
 // ItemButton.cpp: count badge, count animation and exhausted badge.
 #include "game/Widget/ItemButton.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -51,7 +52,8 @@ void ItemButton::OnEnable() {
 }
 
 engine::Routine ItemButton::UpdateItemCount(int target, float /*duration*/, bool anim) {
-    const int steps = std::abs(target - count);
+    // The shown and the stored count may lie further apart than an int holds.
+    const int64_t steps = std::abs(static_cast<int64_t>(target) - count);
     if (steps == 0) co_await engine::Wait::Frame();
     // One step every 0.2 s, whatever the caller asked for.
     const float duration = static_cast<float>(steps) * 0.2f;

@@ -162,6 +162,25 @@ TEST_F(RecordTest, ReadsMembersByNameWithDefaultsForMissingOrMistypedOnes) {
                       R"("expandLeft":0,"score":0,"cols":9},"audioOn":true,"vibrateOn":false})");
 }
 
+TEST_F(RecordTest, ItemCountsAreReadAsAPlayerCouldHaveThem) {
+    struct Case {
+        const char* value;
+        int32_t read;
+    } cases[] = {
+        {"-2147483648", 0}, {"-1", 0},   {"0", 0},           {"7", 7},
+        {"99", 99},         {"100", 99}, {"2147483647", 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        files().files[kPath] = std::string(R"({"tipsItemCount":)") + c.value +
+                               R"(,"hammerItemCount":)" + c.value + "}";
+        GameData* d = Relaunch();
+        EXPECT_EQ(d->tipsItemCount, c.read);
+        EXPECT_EQ(d->hammerItemCount, c.read);
+        EXPECT_EQ(d->ToJson(), GameData::FromJson(d->ToJson())->ToJson());
+    }
+}
+
 TEST_F(RecordTest, AFileThatCannotBeParsedIsKeptAsideAndANewRecordStarts) {
     const char* cases[] = {"", "{\"privacyPass\":tr", "[1,2,3]", "null", "\xff\xfe{}", "42"};
     for (const char* text : cases) {

@@ -1,6 +1,7 @@
 // TweenUtilsTest.cpp: the integer count-up: what it reports, when, and rounding.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "engine/Scene.h"
@@ -84,6 +85,27 @@ TEST(ChangeNumber, ValuesRoundHalvesToEven) {
     for (const Case& c : cases)
         EXPECT_EQ(TweenUtils::CountValue(c.start, c.end, c.elapsed, c.duration), c.expected)
             << c.start << "->" << c.end << " at " << c.elapsed;
+}
+
+TEST(ChangeNumber, EndsFurtherApartThanAnIntHoldsStayBetweenThem) {
+    struct Case {
+        int start, end;
+        float elapsed, duration;
+    } cases[] = {
+        {INT_MIN, INT_MAX, 0.5f, 1.0f},
+        {INT_MAX, INT_MIN, 0.25f, 1.0f},
+        {0, INT_MIN, 0.1f, 1.0f},
+        // Single precision rounds these ends themselves past INT_MAX.
+        {INT_MAX - 10, INT_MAX, 0.5f, 1.0f},
+        {INT_MAX, INT_MAX - 1, 0.9f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        const int v = TweenUtils::CountValue(c.start, c.end, c.elapsed, c.duration);
+        EXPECT_GE(v, std::min(c.start, c.end)) << c.start << "->" << c.end;
+        EXPECT_LE(v, std::max(c.start, c.end)) << c.start << "->" << c.end;
+    }
+    EXPECT_EQ(TweenUtils::CountValue(INT_MIN, INT_MAX, 0.5f, 1.0f), 0);
+    EXPECT_EQ(TweenUtils::CountValue(0, INT_MIN, 0.5f, 1.0f), -1073741824);
 }
 
 }  // namespace

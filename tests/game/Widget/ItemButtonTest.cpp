@@ -2,6 +2,7 @@
 // exhausted badge, and a switched-off button catching up when it is shown.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,15 @@ TEST_F(ItemButtonTest, SettingTheShownCountOnlyRefreshesTheBadgeAFrameLater) {
     scene.Frames(1);
     EXPECT_EQ(number->text, "+3");
     EXPECT_EQ(button->count, 0);
+}
+
+TEST_F(ItemButtonTest, ACountMoreStepsAwayThanAnIntHoldsStillStepsOneAtATime) {
+    button->SetItem(INT_MIN);
+    std::vector<Shown> s = Watch(0.35);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].text, "-1");
+    EXPECT_NEAR(s[0].time, 0.1, 2 * kFrame);
+    EXPECT_EQ(s[1].text, "-2");
 }
 
 }  // namespace
