@@ -116,6 +116,17 @@ std::string IFiles::Join(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
+std::optional<std::string> IFiles::ReadAtMost(const std::string& path, size_t maxBytes) const {
+    std::optional<std::string> text = ReadAllText(path);
+    if (text && text->size() > maxBytes) text->resize(maxBytes);
+    return text;
+}
+
+bool IFiles::RenameNoReplace(const std::string& from, const std::string& to) {
+    if (Exists(to)) return false;
+    return Rename(from, to);
+}
+
 std::optional<std::string> MemoryFiles::ReadAllText(const std::string& path) const {
     auto it = files.find(path);
     if (it == files.end()) return std::nullopt;
@@ -139,6 +150,7 @@ bool MemoryFiles::WriteAllTextAtomic(const std::string& path, const std::string&
 }
 
 bool MemoryFiles::Rename(const std::string& from, const std::string& to) {
+    if (failRenames) return false;
     auto it = files.find(from);
     if (it == files.end()) return false;
     files[to] = it->second;

@@ -2,6 +2,7 @@
 // log, random, app), with headless implementations that record what they were asked.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -101,12 +102,17 @@ class IFiles {
     virtual std::string PersistentDataPath() const = 0;
     virtual bool Exists(const std::string& path) const = 0;
     virtual std::optional<std::string> ReadAllText(const std::string& path) const = 0;
+    // The file's first maxBytes bytes at most (ask for one more than a limit to learn whether
+    // the file is longer). A store that can stop reading early does.
+    virtual std::optional<std::string> ReadAtMost(const std::string& path, size_t maxBytes) const;
     // Replaces the file's content; false on failure.
     virtual bool WriteAllText(const std::string& path, const std::string& text) = 0;
     // Writes through a temporary file, flushed, renamed over path, folder synced.
     virtual bool WriteAllTextAtomic(const std::string& path, const std::string& text) = 0;
     virtual bool Delete(const std::string& path) = 0;
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    // Renames only when nothing, of any kind, is at `to`; false (and nothing moved) otherwise.
+    virtual bool RenameNoReplace(const std::string& from, const std::string& to);
     static std::string Join(const std::string& dir, const std::string& name);
 };
 
@@ -125,6 +131,8 @@ class MemoryFiles : public IFiles {
     int writeCount = 0;
     // Test aid: makes writes fail (after the temporary file, for atomic writes).
     bool failWrites = false;
+    // Test aid: makes renames fail, as in a folder the program may not change.
+    bool failRenames = false;
 
   private:
     std::string root_;

@@ -39,28 +39,47 @@ void GameLocalDataManager::InitNewRecord() {
 
 GameData* GameLocalDataManager::ReadRecord() {
     engine::IFiles& files = *engine::Svc().files;
-    if (cached_ || !files.Exists(filePath)) return cached_.get();
+    if (cached_ || leaveFile_ || !files.Exists(filePath)) return cached_.get();
     std::optional<std::string> text = files.ReadAllText(filePath);
-    if (text) {
-        engine::LogMessage(*text);
-        if (std::optional<GameData> parsed = GameData::FromJson(*text))
-            return Cache(std::move(*parsed));
-    }
-    // A file that cannot be read or parsed is kept aside for inspection and the game goes on
-    // with a new record, rather than failing or overwriting the only copy.
-    const std::string aside = filePath + kCorruptSuffix;
-    files.Delete(aside);
-    files.Rename(filePath, aside);
-    engine::LogWarning(std::string(kFileName) + " could not be read; kept as " + kFileName +
-                       kCorruptSuffix + " and started a new record");
-    InitNewRecord();
-    if (files.Exists(filePath)) {
-        if (std::optional<std::string> again = files.ReadAllText(filePath)) {
-            if (std::optional<GameData> parsed = GameData::FromJson(*again))
-                return Cache(std::move(*parsed));
+    if (!text) return SetAside(" could not be read");
+    engine::LogMessage(*text);
+    if (std::optional<GameData> parsed = GameData::FromJson(*text))
+        return Cache(std::move(*parsed));
+    return SetAside(" could not be read");
+}
+
+// An unreadable file is never destroyed: it moves to the first free name beside it (earlier ones
+// are kept) and the game goes on with a new record. When it cannot be moved at all, it stays as
+// it is and the launch plays on a new record that is never written over it.
+GameData* GameLocalDataManager::SetAside(const std::string& why) {
+    engine::IFiles& files = *engine::Svc().files;
+    for (int n = 0; n < kAsideNames; ++n) {
+        const std::string suffix =
+            std::string(kCorruptSuffix) + (n == 0 ? "" : "." + std::to_string(n));
+        if (!files.RenameNoReplace(filePath, filePath + suffix)) continue;
+        engine::LogWarning(std::string(kFileName) + why + "; kept as " + kFileName + suffix +
+                           " and started a new record");
+        InitNewRecord();
+        if (files.Exists(filePath)) {
+            if (std::optional<std::string> again = files.ReadAllText(filePath)) {
+                if (std::optional<GameData> parsed = GameData::FromJson(*again))
+                    return Cache(std::move(*parsed));
+            }
         }
+        return nullptr;
     }
-    return nullptr;
+    leaveFile_ = true;
+    engine::LogWarning(std::string(kFileName) + why +
+                       " and could not be kept aside; it is left as it is, and this launch plays "
+                       "on a new record that is not saved");
+    return Cache(FirstRunRecord());
+}
+
+GameData GameLocalDataManager::FirstRunRecord() {
+    GameData fresh;
+    fresh.tipsItemCount = kFirstRunTips;
+    fresh.hammerItemCount = kFirstRunHammers;
+    return fresh;
 }
 
 GameData* GameLocalDataManager::GetGameData() {
@@ -68,14 +87,12 @@ GameData* GameLocalDataManager::GetGameData() {
     if (GameData* record = ReadRecord()) return record;
     // No file (deleted, or it could not be written): go on with a fresh record in memory so no
     // caller ever sees none; the file comes back with the next save.
-    GameData fresh;
-    fresh.tipsItemCount = kFirstRunTips;
-    fresh.hammerItemCount = kFirstRunHammers;
-    return Cache(fresh);
+    return Cache(FirstRunRecord());
 }
 
 void GameLocalDataManager::SaveGameData(const GameData& record) {
     Open();
+    if (leaveFile_) return;
     if (!engine::Svc().files->WriteAllTextAtomic(filePath, record.ToJson()))
         engine::LogWarning(std::string("Could not save ") + kFileName);
 }

@@ -18,6 +18,8 @@ class GameLocalDataManager final : public GameDataStore {
     // What a first run starts with, on file or (when there is no file) in memory.
     static constexpr int32_t kFirstRunTips = 3;
     static constexpr int32_t kFirstRunHammers = 3;
+    // Names tried for an unreadable file: ".corrupt", then ".corrupt.1" and on.
+    static constexpr int kAsideNames = 100;
 
     // The store of the current scene's game (defined with Game).
     static GameLocalDataManager* Instance();
@@ -48,7 +50,13 @@ class GameLocalDataManager final : public GameDataStore {
     GameData* ReadRecord();
     // Keeps a parsed record, attached to this store.
     GameData* Cache(GameData record);
+    // Moves an unreadable file out of the way and starts a new record (see the .cpp).
+    GameData* SetAside(const std::string& why);
+    // What a first run holds, for a launch that has no file to hold it.
+    static GameData FirstRunRecord();
     std::unique_ptr<GameData> cached_;
+    // The file could not be read nor moved: it is left alone and this launch saves nothing.
+    bool leaveFile_ = false;
     std::vector<std::unique_ptr<GameData>> retired_;
     bool opened_ = false;
 };

@@ -19,6 +19,7 @@ class DiskFiles : public engine::IFiles {
     bool WriteAllTextAtomic(const std::string& path, const std::string& text) override;
     bool Delete(const std::string& path) override;
     bool Rename(const std::string& from, const std::string& to) override;
+    bool RenameNoReplace(const std::string& from, const std::string& to) override;
     // Test aid: stop an atomic write right after the temporary file is written.
     bool crashAfterTemp = false;
 

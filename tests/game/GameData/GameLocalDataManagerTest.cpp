@@ -200,6 +200,38 @@ TEST_F(RecordTest, AFileThatCannotBeParsedIsKeptAsideAndANewRecordStarts) {
     }
 }
 
+TEST_F(RecordTest, AnUnreadableFileIsKeptUnderTheFirstFreeNameBesideEarlierOnes) {
+    const std::string aside = std::string(kPath) + ".corrupt";
+    files().files[aside] = "an earlier unreadable record";
+    files().files[aside + ".1"] = "and another";
+    files().files[kPath] = "{\"privacyPass\":tr";
+    Relaunch();
+    EXPECT_EQ(files().files.at(aside), "an earlier unreadable record");
+    EXPECT_EQ(files().files.at(aside + ".1"), "and another");
+    EXPECT_EQ(files().files.at(aside + ".2"), "{\"privacyPass\":tr");
+    EXPECT_EQ(File(), kFirstRunFile);
+    ASSERT_EQ(log().Texts(engine::LogLevel::Warning).size(), 1u);
+    EXPECT_NE(log().Texts(engine::LogLevel::Warning)[0].find("userdata.json.corrupt.2"),
+              std::string::npos);
+}
+
+TEST_F(RecordTest, AnUnreadableFileThatCannotBeMovedStaysAndIsNeverSavedOver) {
+    files().files[kPath] = "{\"privacyPass\":tr";
+    files().failRenames = true;
+    GameData* d = Relaunch();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->tipsItemCount, 3);
+    d->SetPrivacyPass(true);
+    d->SetHammerItemCount(1);
+    EXPECT_TRUE(d->privacyPass);  // the launch plays on in memory
+    EXPECT_EQ(File(), "{\"privacyPass\":tr");
+    EXPECT_EQ(files().files.size(), 1u);
+    const std::vector<std::string> warnings = log().Texts(engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("could not be kept aside"), std::string::npos) << warnings[0];
+    EXPECT_EQ(warnings[0].find(".corrupt"), std::string::npos) << warnings[0];
+}
+
 TEST_F(RecordTest, AFailedWriteKeepsTheRecordInMemoryAndSaysSo) {
     files().failWrites = true;
     GameData* d = Store().GetGameData();

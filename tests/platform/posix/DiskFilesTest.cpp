@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/posix/DiskFiles.h"
 
@@ -48,6 +49,31 @@ TEST_F(DiskFilesTest, MissingFilesAndBadFoldersFailCleanly) {
     ASSERT_TRUE(f.WriteAllText(p, "1"));
     ASSERT_TRUE(f.Rename(p, p + ".corrupt"));
     EXPECT_TRUE(f.Exists(p + ".corrupt"));
+}
+
+TEST_F(DiskFilesTest, RenamingWithoutReplacingRefusesAnyTakenName) {
+    DiskFiles f(dir);
+    const std::string from = engine::IFiles::Join(dir, "from");
+    const std::string to = engine::IFiles::Join(dir, "to");
+    ASSERT_TRUE(f.WriteAllText(from, "x"));
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a file", [&] { f.WriteAllText(to, "y"); }},
+        {"a folder", [&] { std::filesystem::create_directory(to); }},
+        {"a dangling link", [&] { std::filesystem::create_symlink(dir + "/none", to); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_FALSE(f.RenameNoReplace(from, to));
+        EXPECT_EQ(f.ReadAllText(from).value(), "x");
+        std::filesystem::remove(to);
+    }
+    EXPECT_TRUE(f.RenameNoReplace(from, to));
+    EXPECT_EQ(f.ReadAllText(to).value(), "x");
+    EXPECT_FALSE(f.Exists(from));
 }
 
 }  // namespace

@@ -67,4 +67,20 @@ TEST_F(DiskRecordTest, ACorruptFileOnDiskIsKeptBesideTheNewOne) {
     EXPECT_EQ(*disk().ReadAllText(path()), kFirstRunFile);
 }
 
+TEST_F(DiskRecordTest, AnUnreadableFileIsNotLostWhenItsUsualNameAsideIsTaken) {
+    // A folder where the unreadable file would go: renaming over it fails.
+    std::filesystem::create_directories(path() + ".corrupt/inside");
+    const std::string junk = "{\"privacyPass\":true,\"highScore\":9";
+    ASSERT_TRUE(disk().WriteAllText(path(), junk));
+    GameData* d = Store().GetGameData();
+    EXPECT_FALSE(d->privacyPass);
+    EXPECT_EQ(disk().ReadAllText(path() + ".corrupt.1").value_or("(none)"), junk);
+    EXPECT_TRUE(std::filesystem::is_directory(path() + ".corrupt/inside"));
+    EXPECT_EQ(*disk().ReadAllText(path()), kFirstRunFile);
+    auto& log = static_cast<engine::RecordingLog&>(*services.log);
+    ASSERT_EQ(log.Texts(engine::LogLevel::Warning).size(), 1u);
+    EXPECT_NE(log.Texts(engine::LogLevel::Warning)[0].find("userdata.json.corrupt.1"),
+              std::string::npos);
+}
+
 }  // namespace
