@@ -68,9 +68,28 @@ bool DiskFiles::WriteAllText(const std::string& path, const std::string& text) {
     return ok;
 }
 
+namespace {
+// Creates the temporary file for a write of `path` and returns its descriptor (or -1), with its
+// name in tmp. The file is always a new one: a stale temporary is removed first (a link goes, not
+// what it points to), and the name is taken exclusively, so nothing a link names is written.
+int CreateTemporary(const std::string& path, std::string& tmp) {
+    tmp = path + ".tmp";
+    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT && errno != EISDIR && errno != EPERM)
+        return -1;
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    // Something that cannot be removed holds the name (a folder): write under a fresh name
+    // beside it, so it cannot stop saving for good.
+    tmp = path + ".tmp.XXXXXX";
+    fd = ::mkstemp(tmp.data());
+    if (fd >= 0) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+}
+}  // namespace
+
 bool DiskFiles::WriteAllTextAtomic(const std::string& path, const std::string& text) {
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string tmp;
+    int fd = CreateTemporary(path, tmp);
     if (fd < 0) return false;
     bool ok = WriteFd(fd, text) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

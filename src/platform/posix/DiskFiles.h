@@ -1,5 +1,6 @@
 // DiskFiles.h: the file store on a real disk (POSIX), used by the desktop program and by tests of
-// the save path.
+// the save path. An atomic write never follows a link at its temporary name and never writes
+// into anything it did not create itself.
 #pragma once
 
 #include <optional>

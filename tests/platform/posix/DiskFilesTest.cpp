@@ -51,6 +51,44 @@ TEST_F(DiskFilesTest, MissingFilesAndBadFoldersFailCleanly) {
     EXPECT_TRUE(f.Exists(p + ".corrupt"));
 }
 
+TEST_F(DiskFilesTest, AStaleTemporaryLinkIsReplacedNotFollowed) {
+    DiskFiles f(dir);
+    const std::string path = engine::IFiles::Join(dir, "a.json");
+    const std::string victim = engine::IFiles::Join(dir, "victim.txt");
+    const std::string nowhere = engine::IFiles::Join(dir, "nowhere.txt");
+    ASSERT_TRUE(f.WriteAllText(victim, "precious"));
+    struct Case {
+        std::string target;
+    } cases[] = {{victim}, {nowhere}};  // a link to a file, and one to nothing yet
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::filesystem::create_symlink(c.target, path + ".tmp");
+        ASSERT_TRUE(f.WriteAllTextAtomic(path, "record"));
+        EXPECT_EQ(f.ReadAllText(path).value(), "record");
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".tmp")));
+    }
+    EXPECT_EQ(f.ReadAllText(victim).value(), "precious");
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+TEST_F(DiskFilesTest, AFolderAtTheTemporaryNameDoesNotStopSaving) {
+    DiskFiles f(dir);
+    const std::string path = engine::IFiles::Join(dir, "a.json");
+    std::filesystem::create_directories(path + ".tmp/kept");
+    ASSERT_TRUE(f.WriteAllTextAtomic(path, "first"));
+    ASSERT_TRUE(f.WriteAllTextAtomic(path, "second"));
+    EXPECT_EQ(f.ReadAllText(path).value(), "second");
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".tmp/kept"));
+    // Nothing else is left behind.
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2);
+}
+
 TEST_F(DiskFilesTest, RenamingWithoutReplacingRefusesAnyTakenName) {
     DiskFiles f(dir);
     const std::string from = engine::IFiles::Join(dir, "from");
