@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -222,6 +224,11 @@ int App::Run() {
     std::vector<Command> commands;
     bool fromStdin = options_.script == "-";
     if (!options_.script.empty() && !fromStdin) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(options_.script, ec)) {
+            Fatal("cannot read script " + options_.script + ": it is a folder");
+            return 2;
+        }
         std::ifstream in(options_.script);
         if (!in) {
             Fatal("cannot read script " + options_.script);
@@ -234,6 +241,12 @@ int App::Run() {
     if (!options_.script.empty()) {
         Automation automation(*this, std::cout, std::cerr);
         int result = fromStdin ? automation.RunStream(std::cin) : automation.Run(commands);
+        // Standard input shares its buffer with C's stdio, which reports a failed read (a
+        // folder given as input, say) as an ordinary end; only its error flag tells them apart.
+        if (fromStdin && result == 0 && std::ferror(stdin)) {
+            Fatal("the script on standard input could not be read");
+            return 2;
+        }
         if (result != 0 || automation.quitCommand() || !window_) return result;
     }
     if (window_) RunInteractive();

@@ -274,16 +274,54 @@ bool Automation::Execute(const Command& c) {
     return true;
 }
 
+Automation::LineRead Automation::ReadLine(std::istream& in, std::string& text) {
+    text.clear();
+    std::streambuf* buf = in.rdbuf();
+    if (!buf || !in.good()) return in.bad() ? LineRead::Failed : LineRead::End;
+    for (;;) {
+        int c = std::char_traits<char>::eof();
+        try {
+            c = buf->sbumpc();
+        } catch (...) {
+            // The standard library reports a failed read() as an exception from the buffer.
+            in.setstate(std::ios::badbit);
+            return LineRead::Failed;
+        }
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return text.empty() ? LineRead::End : LineRead::Line;
+        }
+        if (c == '\n') return LineRead::Line;
+        if (text.size() >= kMaxLineLength) return LineRead::TooLong;
+        text.push_back(static_cast<char>(c));
+    }
+}
+
+int Automation::NextLine(std::istream& in, int& line, std::string& text, std::ostream& err) {
+    switch (ReadLine(in, text)) {
+        case LineRead::Line:
+            ++line;
+            return 0;
+        case LineRead::End:
+            return -1;
+        case LineRead::TooLong:
+            return Fail(err, line + 1,
+                        "longer than " + std::to_string(kMaxLineLength) + " characters");
+        case LineRead::Failed:
+            break;
+    }
+    return Fail(err, line + 1, "the script could not be read");
+}
+
 int Automation::ParseAll(std::istream& in, std::vector<Command>& out, std::ostream& err) {
     std::string text, error;
     int line = 0;
-    while (std::getline(in, text)) {
-        ++line;
+    for (;;) {
+        if (int status = NextLine(in, line, text, err); status != 0) return status < 0 ? 0 : status;
         auto c = ParseCommand(text, line, error);
         if (!error.empty()) return Fail(err, line, error);
         if (c) out.push_back(std::move(*c));
     }
-    return 0;
 }
 
 int Automation::Run(const std::vector<Command>& commands) {
@@ -297,8 +335,9 @@ int Automation::Run(const std::vector<Command>& commands) {
 int Automation::RunStream(std::istream& in) {
     std::string text, error;
     int line = 0;
-    while (!host_.Ended() && !quit_ && std::getline(in, text)) {
-        ++line;
+    while (!host_.Ended() && !quit_) {
+        if (int status = NextLine(in, line, text, err_); status != 0)
+            return status < 0 ? 0 : status;
         auto c = ParseCommand(text, line, error);
         if (!error.empty()) return Fail(err_, line, error);
         if (c && !Execute(*c)) return 2;

@@ -33,16 +33,25 @@ std::optional<Command> ParseCommand(std::string_view text, int line, std::string
 
 class Automation {
   public:
+    // The longest script line. A longer one is an error, so a script without line ends (a
+    // device, a binary file) cannot grow memory without bound.
+    static constexpr size_t kMaxLineLength = 65536;
+    enum class LineRead { Line, End, TooLong, Failed };
+    // Reads one line (without its end) of at most kMaxLineLength characters. Failed when the
+    // stream reports a read error (a folder, a device that fails).
+    static LineRead ReadLine(std::istream& in, std::string& text);
+
     Automation(AutomationHost& host, std::ostream& out, std::ostream& err)
         : host_(host), out_(out), err_(err) {}
 
     // Checks a whole script (a file) before anything runs. Returns 0 with the commands, or 2
-    // after printing the first bad line to err.
+    // after printing the first bad line (or the read error) to err.
     static int ParseAll(std::istream& in, std::vector<Command>& out, std::ostream& err);
     // Runs checked commands. Returns 0 when they ended or quit, 2 when one could not be
     // carried out (the error is printed to err).
     int Run(const std::vector<Command>& commands);
-    // Runs standard input line by line as it arrives; a bad line stops it with 2.
+    // Runs standard input line by line as it arrives; a bad line or a read error stops it
+    // with 2.
     int RunStream(std::istream& in);
 
     bool quitCommand() const { return quit_; }
@@ -53,6 +62,8 @@ class Automation {
     void Tap(engine::Vec2 p);
     void Drag(engine::Vec2 a, engine::Vec2 b);
     static int Fail(std::ostream& err, int line, const std::string& what);
+    // Reads the next line into text; 0 with a line, -1 at the end, 2 after printing why not.
+    static int NextLine(std::istream& in, int& line, std::string& text, std::ostream& err);
 
     AutomationHost& host_;
     std::ostream& out_;

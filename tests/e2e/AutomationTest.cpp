@@ -122,6 +122,36 @@ TEST(Automation, StandardInputRunsLineByLine) {
     EXPECT_EQ(LastErrLine(r).rfind("line 3: ", 0), 0u) << r.err;
 }
 
+TEST(Automation, ScriptsThatCannotBeReadOrHaveEndlessLinesFailInOneLine) {
+    Game g;
+    const std::string endless(70000, 'f');  // no line end within the limit
+    struct Case {
+        std::string script;  // a path, or - for standard input
+        std::string stdinText, stdinPath;
+        std::string mentions;
+    } cases[] = {
+        {g.dir.path(), "", "", "folder"},
+        {"/dev/zero", "", "", "line 1: longer than 65536"},
+        {g.dir.Write("long.txt", "frames 1\n" + endless), "", "", "line 2: longer than 65536"},
+        {"-", "frames 1\n" + endless + "\nstate\n", "", "line 2: longer than 65536"},
+        {"-", "", g.dir.path(), "standard input could not be read"},
+    };
+    for (const Case& c : cases) {
+        e2e::Run run;
+        run.args = {"--headless", "--no-network", "--data-dir", g.dir.path(), "--script", c.script};
+        run.stdinText = c.stdinText;
+        run.stdinPath = c.stdinPath;
+        e2e::Result r = e2e::Execute(run);
+        EXPECT_EQ(r.status, 2) << c.script;
+        // A file is read whole before the game starts; standard input runs as it comes, so the
+        // start-up leaderboard error may come first.
+        if (c.script != "-") EXPECT_EQ(r.ErrLines().size(), 1u) << c.script;
+        EXPECT_NE(LastErrLine(r).find(c.mentions), std::string::npos)
+            << c.script << ": " << r.err.substr(0, 300);
+        EXPECT_EQ(r.out, "") << c.script;
+    }
+}
+
 TEST(Automation, SameSeedDealsTheSameBoard) {
     const std::string script = "wait 3\nstate\nquit\n";
     Game a, b;

@@ -19,6 +19,7 @@ struct Run {
     std::vector<std::string> args;
     std::map<std::string, std::string> env;  // added to (or replacing in) the environment
     std::string stdinText;                   // fed to standard input
+    std::string stdinPath;                   // opened as standard input instead, when set
 };
 
 Result Execute(const Run& run);
