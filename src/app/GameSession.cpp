@@ -92,7 +92,7 @@ bool GameSession::Deal(int cols, const std::vector<int>& digits, std::string& er
 }
 
 std::string GameSession::StateLine() {
-    return BuildStateLine({scene_.get(), game_.get(), audio_, vibrator_, log_});
+    return BuildStateLine({scene_.get(), game_.get(), audio_, vibrator_, log_, &recordCache_});
 }
 
 }  // namespace app

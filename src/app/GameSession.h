@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AutomationHost.h"
+#include "app/StateJson.h"
 
 namespace engine {
 class IAudio;
@@ -57,6 +58,7 @@ class GameSession : public AutomationHost {
     AudioRecorder* audio_ = nullptr;
     VibratorRecorder* vibrator_ = nullptr;
     engine::RecordingLog* log_ = nullptr;
+    RecordJsonCache recordCache_;
 };
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "app/AudioRecorder.h"
 #include "app/GameDriver.h"
@@ -24,6 +25,14 @@
 namespace app {
 
 using Json = nlohmann::ordered_json;
+
+struct RecordJsonCache::Entry {
+    std::optional<game::GameData> record;
+    Json json;
+};
+
+RecordJsonCache::RecordJsonCache() : entry(std::make_unique<Entry>()) {}
+RecordJsonCache::~RecordJsonCache() = default;
 
 namespace {
 
@@ -89,6 +98,20 @@ Json Panels(const game::GameScene* gs) {
                 {"stageCleared", Shown(gs->panels.stageCleared)}};
 }
 
+Json RecordMember(const game::GameData* record, RecordJsonCache* cache) {
+    if (!record) return Json::object();
+    if (cache && cache->entry->record && cache->entry->record->SameFields(*record))
+        return cache->entry->json;
+    Json j = Json::parse(record->ToJson(), nullptr, false);
+    if (cache) {
+        cache->entry->record = *record;
+        cache->entry->record->SetStore(nullptr);  // a copy to compare with, never saved
+        cache->entry->json = j;
+        ++cache->serialisations;
+    }
+    return j;
+}
+
 }  // namespace
 
 std::string BuildStateLine(const StateSources& s) {
@@ -111,7 +134,7 @@ std::string BuildStateLine(const StateSources& s) {
     j["hammer"] = items["hammer"];
     j["guide"] = Guide(gs);
     j["panels"] = Panels(gs);
-    j["record"] = record ? Json::parse(record->ToJson(), nullptr, false) : Json::object();
+    j["record"] = RecordMember(record, s.recordCache);
 
     Json sounds = Json::array(), vibrations = Json::array(), log = Json::array();
     if (s.audio)

@@ -201,6 +201,15 @@ void SetServices(Services* s) {
     g_services = s;
 }
 
+std::string LogExcerpt(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    size_t cut = maxBytes;
+    // Back to the first byte of a UTF-8 sequence, so the start stays readable text.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 void LogMessage(const std::string& text) {
     Svc().log->Write(LogLevel::Message, text);
 }

@@ -225,6 +225,11 @@ struct Services {
 Services& Svc();
 void SetServices(Services* s);
 
+// What of a text a log line carries: the text itself when short, else its start (cut at a
+// character boundary) and its length, so no file or answer is ever logged whole.
+inline constexpr size_t kLogExcerptBytes = 256;
+std::string LogExcerpt(const std::string& text, size_t maxBytes = kLogExcerptBytes);
+
 // Log shortcuts.
 void LogMessage(const std::string& text);
 void LogWarning(const std::string& text);

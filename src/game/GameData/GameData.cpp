@@ -62,6 +62,13 @@ void GameData::Save() {
     if (store_) store_->SaveGameData(*this);
 }
 
+bool GameData::SameFields(const GameData& o) const {
+    return privacyPass == o.privacyPass && highScore == o.highScore && stage == o.stage &&
+           guideFinish == o.guideFinish && tipsItemCount == o.tipsItemCount &&
+           hammerItemCount == o.hammerItemCount && levelData == o.levelData &&
+           audioOn == o.audioOn && vibrateOn == o.vibrateOn;
+}
+
 std::string GameData::ToJson() const {
     // ordered_json keeps the members in insertion order, which is the field order.
     const game::LevelData level = levelData.value_or(game::LevelData{});
@@ -109,6 +116,9 @@ void ReadInt(const Json& j, const char* name, int32_t& out) {
     auto it = j.find(name);
     if (it != j.end() && FitsInt32(*it)) out = static_cast<int32_t>(it->get<int64_t>());
 }
+
+static_assert(GameData::kMaxLevelCells * 12 + 512 < GameData::kMaxTextBytes,
+              "a record that reads must write back within the read limit");
 
 game::LevelData ReadLevelData(const Json& j) {
     game::LevelData level;
@@ -164,7 +174,7 @@ bool NestsTooDeep(const std::string& text) {
 }  // namespace
 
 std::optional<GameData> GameData::FromJson(const std::string& text) {
-    if (NestsTooDeep(text)) return std::nullopt;
+    if (text.size() > kMaxTextBytes || NestsTooDeep(text)) return std::nullopt;
     // No exceptions: a text that does not parse comes back as a discarded value.
     const Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
@@ -179,6 +189,7 @@ std::optional<GameData> GameData::FromJson(const std::string& text) {
     d.hammerItemCount = std::clamp(d.hammerItemCount, 0, kMaxItemCount);
     auto level = j.find("levelData");
     d.levelData = level != j.end() ? ReadLevelData(*level) : game::LevelData{};
+    if (d.levelData->cells.size() > kMaxLevelCells) return std::nullopt;
     ReadBool(j, "audioOn", d.audioOn);
     ReadBool(j, "vibrateOn", d.vibrateOn);
     return d;

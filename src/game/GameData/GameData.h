@@ -1,6 +1,7 @@
 // GameData.h: the user record kept between launches, with the write rule of each property.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,12 @@ class GameData {
     // The most of an item a record is read with: counts come from outside the game, and a
     // player never holds more than the badge's two digits show, nor fewer than none.
     static constexpr int32_t kMaxItemCount = 99;
+    // The longest text read as a record, and the most `levelData.cells` entries it may hold.
+    // The game writes a few hundred bytes; this leaves room for a snapshot of 8,192 board cells
+    // and bounds the work of a read and of every save. Whatever is read writes back shorter
+    // than the limit (at most 12 bytes an entry plus the other members), so it reads again.
+    static constexpr size_t kMaxTextBytes = 256 * 1024;
+    static constexpr size_t kMaxLevelCells = 16384;
 
     bool privacyPass = false;
     int32_t highScore = 0;
@@ -57,6 +64,9 @@ class GameData {
     bool VibrateOn() const { return vibrateOn; }
     void SetVibrateOn(bool v);  // saves on change
 
+    // Whether every member the file holds is the same (the store does not count).
+    bool SameFields(const GameData& other) const;
+
     // Writes the whole record to "userdata.json" through its store; a record with none (parsed
     // on its own) keeps its changes in memory.
     void Save();
@@ -66,7 +76,8 @@ class GameData {
     std::string ToJson() const;
     // Reads members by name; a missing member, or one of the wrong type, keeps its default.
     // Item counts are kept between 0 and kMaxItemCount. Returns none when the text is not a
-    // JSON object at all.
+    // JSON object at all, is longer than kMaxTextBytes, or holds more than kMaxLevelCells
+    // snapshot entries.
     static std::optional<GameData> FromJson(const std::string& text);
 
   private:

@@ -40,9 +40,14 @@ void GameLocalDataManager::InitNewRecord() {
 GameData* GameLocalDataManager::ReadRecord() {
     engine::IFiles& files = *engine::Svc().files;
     if (cached_ || leaveFile_ || !files.Exists(filePath)) return cached_.get();
-    std::optional<std::string> text = files.ReadAllText(filePath);
+    // One byte past the limit tells a file that is too long; the rest is never read.
+    std::optional<std::string> text = files.ReadAtMost(filePath, GameData::kMaxTextBytes + 1);
     if (!text) return SetAside(" could not be read");
-    engine::LogMessage(*text);
+    if (text->size() > GameData::kMaxTextBytes)
+        return SetAside(" could not be read: it is larger than " +
+                        std::to_string(GameData::kMaxTextBytes) +
+                        " bytes, more than any record holds");
+    engine::LogMessage(engine::LogExcerpt(*text));
     if (std::optional<GameData> parsed = GameData::FromJson(*text))
         return Cache(std::move(*parsed));
     return SetAside(" could not be read");

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -42,12 +43,16 @@ bool DiskFiles::Exists(const std::string& path) const {
 }
 
 std::optional<std::string> DiskFiles::ReadAllText(const std::string& path) const {
+    return ReadAtMost(path, std::string().max_size());
+}
+
+std::optional<std::string> DiskFiles::ReadAtMost(const std::string& path, size_t maxBytes) const {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string out;
     char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+    while (out.size() < maxBytes) {
+        ssize_t n = ::read(fd, buf, std::min(sizeof buf, maxBytes - out.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
             ::close(fd);

@@ -16,6 +16,7 @@ class DiskFiles : public engine::IFiles {
     std::string PersistentDataPath() const override { return root_; }
     bool Exists(const std::string& path) const override;
     std::optional<std::string> ReadAllText(const std::string& path) const override;
+    std::optional<std::string> ReadAtMost(const std::string& path, size_t maxBytes) const override;
     bool WriteAllText(const std::string& path, const std::string& text) override;
     bool WriteAllTextAtomic(const std::string& path, const std::string& text) override;
     bool Delete(const std::string& path) override;

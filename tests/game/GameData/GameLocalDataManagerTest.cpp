@@ -232,6 +232,62 @@ TEST_F(RecordTest, AnUnreadableFileThatCannotBeMovedStaysAndIsNeverSavedOver) {
     EXPECT_EQ(warnings[0].find(".corrupt"), std::string::npos) << warnings[0];
 }
 
+TEST_F(RecordTest, ARecordLargerThanAnyTheGameWritesIsKeptAsideUnreadAndNeverLogged) {
+    // A valid record of 10 MB: a board snapshot no game of ours would save.
+    std::string cells = "0";
+    while (cells.size() < 10'000'000)
+        cells += ",1";
+    const std::string huge = R"({"privacyPass":true,"guideFinish":true,"levelData":{"cells":[)" +
+                             cells + R"(],"cols":9}})";
+    files().files[kPath] = huge;
+    GameData* d = Relaunch();
+    EXPECT_FALSE(d->privacyPass);
+    EXPECT_EQ(files().files.at(std::string(kPath) + ".corrupt"), huge);
+    EXPECT_EQ(File(), kFirstRunFile);
+    const std::vector<std::string> warnings = log().Texts(engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("larger than"), std::string::npos) << warnings[0];
+    for (const engine::LogEntry& e : log().entries)
+        EXPECT_LT(e.text.size(), 1024u);
+}
+
+TEST_F(RecordTest, TheLargestSnapshotThatReadsAlsoReadsBackOnceWritten) {
+    GameData d;
+    d.levelData = LevelData{std::vector<int32_t>(GameData::kMaxLevelCells, INT32_MIN), 0, 0, 0, 0};
+    const std::string largest = d.ToJson();
+    EXPECT_LE(largest.size(), GameData::kMaxTextBytes);
+    ASSERT_TRUE(GameData::FromJson(largest).has_value());
+    EXPECT_EQ(GameData::FromJson(largest)->ToJson(), largest);
+    d.levelData->cells.push_back(1);
+    EXPECT_FALSE(GameData::FromJson(d.ToJson()).has_value());
+}
+
+TEST_F(RecordTest, AReadRecordIsLoggedWholeWhenShortAndByItsStartWhenLong) {
+    GameData sample;
+    sample.levelData = LevelData{std::vector<int32_t>(400, 1), 3, 2, 99, 9};
+    const std::string longer = sample.ToJson();
+    ASSERT_GT(longer.size(), 800u);
+    struct Case {
+        std::string file;
+        bool whole;
+    } cases[] = {{kFirstRunFile, true}, {longer, false}};
+    for (const Case& c : cases) {
+        log().Clear();
+        files().files[kPath] = c.file;
+        Relaunch();
+        ASSERT_FALSE(log().Texts(engine::LogLevel::Message).empty());
+        const std::string logged = log().Texts(engine::LogLevel::Message)[0];
+        if (c.whole) {
+            EXPECT_EQ(logged, c.file);
+        } else {
+            EXPECT_LT(logged.size(), 400u);
+            EXPECT_EQ(logged.rfind(c.file.substr(0, 100), 0), 0u) << logged;
+            EXPECT_NE(logged.find(std::to_string(c.file.size()) + " bytes"), std::string::npos)
+                << logged;
+        }
+    }
+}
+
 TEST_F(RecordTest, AFailedWriteKeepsTheRecordInMemoryAndSaysSo) {
     files().failWrites = true;
     GameData* d = Store().GetGameData();

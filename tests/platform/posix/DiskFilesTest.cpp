@@ -51,6 +51,18 @@ TEST_F(DiskFilesTest, MissingFilesAndBadFoldersFailCleanly) {
     EXPECT_TRUE(f.Exists(p + ".corrupt"));
 }
 
+TEST_F(DiskFilesTest, ReadingAtMostStopsAtTheLimit) {
+    DiskFiles f(dir);
+    const std::string path = engine::IFiles::Join(dir, "big");
+    ASSERT_TRUE(f.WriteAllText(path, std::string(100000, 'x')));
+    struct Case {
+        size_t limit, got;
+    } cases[] = {{0, 0}, {10, 10}, {8192, 8192}, {8193, 8193}, {100000, 100000}, {1 << 20, 100000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(f.ReadAtMost(path, c.limit).value().size(), c.got) << c.limit;
+    EXPECT_FALSE(f.ReadAtMost(engine::IFiles::Join(dir, "none"), 10).has_value());
+}
+
 TEST_F(DiskFilesTest, AStaleTemporaryLinkIsReplacedNotFollowed) {
     DiskFiles f(dir);
     const std::string path = engine::IFiles::Join(dir, "a.json");
