@@ -153,6 +153,8 @@ struct HttpResponse {
     long status = 0;
     std::string error;  // description of the failure, empty on success
     std::string body;
+    // The answer was longer than a client keeps: body holds only its start.
+    bool truncated = false;
 };
 
 class IHttp {

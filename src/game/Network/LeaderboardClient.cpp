@@ -2,6 +2,7 @@
 #include "game/Network/LeaderboardClient.h"
 
 #include <memory>
+#include <string>
 
 #include "engine/Services.h"
 #include "game/Game.h"
@@ -45,11 +46,17 @@ engine::Routine LeaderboardClient::Send(std::string method, std::string body) {
                              [answer](const engine::HttpResponse& r) { *answer = r; });
     const engine::HttpResponse* got = answer.get();
     co_await engine::Wait::Until([got] { return got->result != engine::HttpResult::InProgress; });
+    // Whatever the service sends, a log line carries only the start of it.
     if (answer->result == engine::HttpResult::ConnectionError ||
-        answer->result == engine::HttpResult::ProtocolError)
-        engine::LogError(answer->error);
-    else
-        engine::LogMessage(answer->body);
+        answer->result == engine::HttpResult::ProtocolError) {
+        engine::LogError(engine::LogExcerpt(answer->error));
+    } else {
+        std::string text = engine::LogExcerpt(answer->body);
+        if (answer->truncated)
+            text += " [answer cut after " + std::to_string(answer->body.size()) +
+                    " bytes; the rest was discarded]";
+        engine::LogMessage(text);
+    }
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
-// CurlHttp.cpp: one easy handle per request, collected answers, status line kept for errors.
+// CurlHttp.cpp: one easy handle per request, answers collected up to their cap, status line kept
+// for errors.
 #include "platform/sdl/CurlHttp.h"
 
 #include <curl/curl.h>
@@ -7,13 +8,15 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/common/AnswerCap.h"
+
 namespace platform {
 
 struct CurlHttp::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string body;  // request body; curl reads it in place
-    std::string answer;
+    AnswerBody answer;
     std::string statusLine;  // "HTTP/1.1 404 Not Found" of the last response
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::function<void(const engine::HttpResponse&)> done;
@@ -25,15 +28,19 @@ struct CurlHttp::Transfer {
 
 namespace {
 
+// The longest status line kept for the error text.
+constexpr size_t kMaxStatusLine = 256;
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    // Past the cap, taking less than was given ends the transfer (CURLE_WRITE_ERROR), so the
+    // rest is never received; Poll reports the kept start as the answer.
+    return static_cast<AnswerBody*>(user)->Append(data, size * count) ? size * count : 0;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     size_t n = size * count;
-    std::string line(data, n);
-    if (line.rfind("HTTP/", 0) == 0) {
+    if (n >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
+        std::string line(data, std::min(n, kMaxStatusLine));
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.pop_back();
         *static_cast<std::string*>(user) = line;  // a redirect or 100-continue is replaced
@@ -119,8 +126,9 @@ void CurlHttp::Poll() {
         curl_multi_remove_handle(Multi(multi_), e);
 
         engine::HttpResponse r;
-        r.body = std::move(t->answer);
-        if (code != CURLE_OK) {
+        r.truncated = t->answer.truncated();
+        r.body = t->answer.Take();
+        if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && r.truncated)) {
             r.result = engine::HttpResult::ConnectionError;
             r.error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
         } else {

@@ -39,15 +39,22 @@ TEST_F(LeaderboardClientTest, OutcomesAreLoggedByKind) {
         LogLevel level;
         std::string text;
     };
-    for (const Case& k : {Case{{HttpResult::ProtocolError, 404, "HTTP/1.1 404 Not Found", "nope"},
-                               LogLevel::Error,
-                               "HTTP/1.1 404 Not Found"},
-                          Case{{HttpResult::Success, 200, "", "[{\"player\":\"a\"}]"},
-                               LogLevel::Message,
-                               "[{\"player\":\"a\"}]"},
-                          Case{{HttpResult::Success, 200, "", "\xff not json"},
-                               LogLevel::Message,
-                               "\xff not json"}}) {
+    for (const Case& k :
+         {Case{{HttpResult::ProtocolError, 404, "HTTP/1.1 404 Not Found", "nope"},
+               LogLevel::Error,
+               "HTTP/1.1 404 Not Found"},
+          Case{{HttpResult::Success, 200, "", "[{\"player\":\"a\"}]"},
+               LogLevel::Message,
+               "[{\"player\":\"a\"}]"},
+          Case{{HttpResult::Success, 200, "", "\xff not json"}, LogLevel::Message, "\xff not json"},
+          // Long texts: only their start is logged, and a cut answer says so.
+          Case{{HttpResult::Success, 200, "", std::string(1000, 'x'), true},
+               LogLevel::Message,
+               std::string(256, 'x') + "... (1000 bytes) [answer cut after 1000 "
+                                       "bytes; the rest was discarded]"},
+          Case{{HttpResult::ProtocolError, 404, std::string(300, 'e'), ""},
+               LogLevel::Error,
+               std::string(256, 'e') + "... (300 bytes)"}}) {
         Scene s;
         auto& h = static_cast<RecordingHttp&>(*s.services().http);
         auto& l = static_cast<RecordingLog&>(*s.services().log);

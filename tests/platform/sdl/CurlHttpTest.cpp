@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -38,6 +40,20 @@ class LocalServer {
             res.status = 201;
             res.set_content("stored", "text/plain");
         });
+        // N bytes of the alphabet over and over, sent as the client reads them.
+        server.Get(R"(/sized/(\d+)(/missing)?)", [this](const httplib::Request& req,
+                                                        httplib::Response& res) {
+            const size_t size = std::stoul(req.matches[1]);
+            if (req.matches[2].length() > 0) res.status = 404;
+            res.set_content_provider(size, "text/plain",
+                                     [this](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         std::string chunk(std::min<size_t>(length, 16384), ' ');
+                                         for (size_t i = 0; i < chunk.size(); ++i)
+                                             chunk[i] = Letter(offset + i);
+                                         provided += chunk.size();
+                                         return sink.write(chunk.data(), chunk.size());
+                                     });
+        });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running())
@@ -55,6 +71,8 @@ class LocalServer {
     std::thread thread;
     std::mutex mutex;
     std::string postedBody, postedType, postedCustom;
+    std::atomic<size_t> provided{0};  // bytes handed to the socket by /sized
+    static char Letter(size_t i) { return static_cast<char>('a' + i % 26); }
 };
 
 // Polls like the frame loop until the completion arrives (or 20 s pass).
@@ -114,6 +132,36 @@ TEST(CurlHttp, PostSendsBodyAndHeaders) {
     EXPECT_EQ(s.postedBody, "{\"player\":\"test\",\"score\":100}");
     EXPECT_EQ(s.postedType, "application/json");
     EXPECT_EQ(s.postedCustom, "numbermatch");
+}
+
+TEST(CurlHttp, AnAnswerIsKeptUpToItsCapAndTheRestIsNeverRead) {
+    constexpr size_t kCap = 64 * 1024;
+    struct Case {
+        std::string path;
+        size_t size;
+        HttpResult result;
+    } cases[] = {
+        {"/sized/65536", kCap, HttpResult::Success},
+        {"/sized/65537", kCap + 1, HttpResult::Success},
+        {"/sized/52428800", 50u << 20, HttpResult::Success},  // 50 MB
+        {"/sized/52428800/missing", 50u << 20, HttpResult::ProtocolError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LocalServer s;
+        platform::CurlHttp http;
+        std::optional<HttpResponse> r = Fetch(http, Get(s.Url(c.path)));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->result, c.result);
+        const size_t kept = std::min(c.size, kCap);
+        ASSERT_EQ(r->body.size(), kept);
+        EXPECT_EQ(r->truncated, c.size > kCap);
+        for (size_t i = 0; i < kept; i += 4099)
+            ASSERT_EQ(r->body[i], LocalServer::Letter(i)) << i;
+        if (c.result == HttpResult::ProtocolError) EXPECT_EQ(r->error, "HTTP/1.1 404 Not Found");
+        // The transfer ends at the cap: at most what the sockets' buffers hold was sent after.
+        if (c.size > 16 * kCap) EXPECT_LT(s.provided.load(), c.size / 2);
+    }
 }
 
 // A loopback port with nobody listening: bound, then closed.
