@@ -97,6 +97,12 @@ void Hammer::knockCell(Cell* cell) {
 }
 
 engine::Routine Hammer::Knock(Cell* cell) {
+    // Cleared however the routine ends, stopped with its host included.
+    knockUnderWay_ = true;
+    struct UnderWay {
+        bool& flag;
+        ~UnderWay() { flag = false; }
+    } underWay{knockUnderWay_};
     engine::Node* self = node();
     knocking = true;
     selectedCell = cell;

@@ -38,6 +38,8 @@ class Hammer : public engine::Behaviour {
     engine::Signal<> knockStarted;
 
     bool Selected() const { return selected; }
+    // From the tap that starts a knock until the hammer is home again.
+    bool KnockUnderWay() const { return knockUnderWay_; }
     void SetSelected(bool v) { selected = v; }
     void Select();
     void UnSelect();
@@ -56,6 +58,7 @@ class Hammer : public engine::Behaviour {
     engine::Routine Knock(Cell* cell);
     engine::Node* HomeButton() const;
     void SetButtonEnabled(bool on);
+    bool knockUnderWay_ = false;
 };
 
 }  // namespace game

@@ -86,6 +86,31 @@ TEST_F(HammerTest, TappingTheHammerPutsItBackButNotDuringAKnock) {
     EXPECT_EQ(Board()->Cells()[2]->value, 0);
 }
 
+TEST_F(HammerTest, TapsOnCellsWhileAKnockIsUnderWayDoNothing) {
+    LaunchPlaying();
+    Deal(4, {1, 2, 3, 4, 5, 6, 7, 8});
+    Press("hammer");
+    Seconds(0.6);
+    Tap(5);
+    ASSERT_EQ(Items()->hammerButton->GetItemCount(), 1);
+    Seconds(0.2);
+    Tap(6);  // the hammer is still flying to cell 5
+    Tap(5);
+    EXPECT_EQ(Items()->hammerButton->GetItemCount(), 1);
+    Seconds(0.65);
+    ASSERT_EQ(Board()->Cells()[5]->value, 0);
+    Tap(7);  // knocked, now flying home
+    Seconds(1.0);
+    EXPECT_FALSE(H()->Selected());
+    EXPECT_EQ(Items()->hammerButton->GetItemCount(), 1);
+    EXPECT_NE(Files().files.at(kRecordPath).find(R"("hammerItemCount":1)"), std::string::npos);
+    EXPECT_EQ(Values(), (std::vector<int>{1, 2, 3, 4, 5, 0, 7, 8}));
+    EXPECT_EQ(Board()->SelectedCell(), nullptr);
+    // Home again, the next tap on a cell is an ordinary one.
+    Tap(6);
+    EXPECT_EQ(Board()->SelectedCell(), Board()->Cells()[6]);
+}
+
 TEST_F(HammerTest, AnEmptyCellIsIgnoredAndTheHammerStaysUp) {
     LaunchPlaying();
     Deal(4, {5, 5, 3, 4, 1, 2, 3, 4});
