@@ -91,8 +91,13 @@ GameData* GameLocalDataManager::GetGameData() {
     Open();
     if (GameData* record = ReadRecord()) return record;
     // No file (deleted, or it could not be written): go on with a fresh record in memory so no
-    // caller ever sees none; the file comes back with the next save.
-    return Cache(FirstRunRecord());
+    // caller ever sees none; the file comes back with the next save. After a deletion the
+    // session keeps its consent and tutorial flags, or the game in play would turn into the
+    // tutorial.
+    GameData fresh = FirstRunRecord();
+    fresh.privacyPass = deletedPrivacyPass_;
+    fresh.guideFinish = deletedGuideFinish_;
+    return Cache(fresh);
 }
 
 void GameLocalDataManager::SaveGameData(const GameData& record) {
@@ -107,7 +112,11 @@ void GameLocalDataManager::DeleteGameData() {
     engine::IFiles& files = *engine::Svc().files;
     if (!files.Exists(filePath)) return;
     // Callers may still hold the old record; keep it alive until the manager goes.
-    if (cached_) retired_.push_back(std::move(cached_));
+    if (cached_) {
+        deletedPrivacyPass_ = cached_->privacyPass;
+        deletedGuideFinish_ = cached_->guideFinish;
+        retired_.push_back(std::move(cached_));
+    }
     files.Delete(filePath);
 }
 

@@ -33,7 +33,9 @@ class GameLocalDataManager final : public GameDataStore {
     GameData* GetGameData();
     // Replaces the file's content with the record (temporary file, fsync, rename).
     void SaveGameData(const GameData& record) override;
-    // Removes the file and forgets the cached record.
+    // Removes the file and forgets the cached record. The fresh record made afterwards keeps
+    // the session's consent and tutorial flags, so the game in play goes on as it was; it is
+    // written only at the next save.
     void DeleteGameData();
 
     const std::string& FilePath();
@@ -57,6 +59,9 @@ class GameLocalDataManager final : public GameDataStore {
     std::unique_ptr<GameData> cached_;
     // The file could not be read nor moved: it is left alone and this launch saves nothing.
     bool leaveFile_ = false;
+    // The flags of the record deleted in this launch, for the fresh one that follows.
+    bool deletedPrivacyPass_ = false;
+    bool deletedGuideFinish_ = false;
     std::vector<std::unique_ptr<GameData>> retired_;
     bool opened_ = false;
 };
