@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/Animator.h"
 #include "engine/Node.h"
@@ -425,6 +426,11 @@ engine::Routine GameController::ExpandBoard() {
     filling.Emit();
     co_await fillCells();
     stateManager->Enter(GameState::GAMING);
+    // Removals during the expansion skipped their state check. Where no pair is left, no later
+    // removal would make it either, and an emptied board would never be finished nor a spent
+    // game ended: the check runs now.
+    if (std::exchange(removedDuringExpansion_, false) && !CheckCanEliminate())
+        TriggerCheckGameState();
 }
 
 // ---------------------------------------------------------------- search and state
@@ -454,7 +460,10 @@ void GameController::FindRandomCanEliminate() {
 }
 
 void GameController::TriggerCheckGameState() {
-    if (!stateManager->InState(GameState::GAMING)) return;
+    if (!stateManager->InState(GameState::GAMING)) {
+        if (stateManager->InState(GameState::EXPANDING)) removedDuringExpansion_ = true;
+        return;
+    }
     CheckRowEliminate();
     if (IsAllClear()) {
         stateManager->Enter(GameState::GAMEOVER);

@@ -210,6 +210,9 @@ class GameController final : public engine::Behaviour, public CellOwner {
   private:
     friend class GameControllerTestPeer;
 
+    // A removal came while an expansion ran, so its state check was skipped.
+    bool removedDuringExpansion_ = false;
+
     void AddCells(const std::vector<int>& newCellValues);
     engine::Routine fillCells();
     engine::Routine UpdateBoardHeight(float oldContentHeight = 0);

@@ -679,6 +679,22 @@ TEST_F(GameControllerTest, ARemovalDuringAnExpansionLeavesRowsAndStage) {
     EXPECT_EQ(BoardInvariantBreach(*gc), "");
 }
 
+// Removals during an expansion skip their state check; when they leave nothing to play, the
+// board would stay as it is for good (no removal is left to check it again).
+TEST_F(GameControllerTest, AnExpansionThatEndsWithNoPairLeftChecksTheBoardThen) {
+    Deal(2, {5, 5});
+    engine::RoutineHandle h = gc->StartRoutine(gc->ExpandBoard());
+    ASSERT_TRUE(
+        RunUntil([&] { return State() == GameState::EXPANDING && gc->Cells().size() == 4; }));
+    for (int i : {0, 1, 2, 3})
+        gc->OnCellClicked(At(i));
+    ASSERT_EQ(State(), GameState::EXPANDING);
+    ASSERT_EQ(Values(), (V{0, 0, 0, 0}));
+    ASSERT_TRUE(RunUntil([&] { return h.IsDone(); }));
+    EXPECT_TRUE(gc->IsAllClear());
+    EXPECT_EQ(State(), GameState::GAMEOVER);  // the board is finished, as after any last pair
+}
+
 TEST_F(GameControllerTest, AnExpansionOutsidePlaySkipsTheWaitAndEndsInPlay) {
     Deal(4, {1, 2});
     StateManager().SetState(GameState::GAMEOVER);
