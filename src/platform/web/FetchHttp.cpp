@@ -67,7 +67,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void nm_fetch_done(int id, int kind, int status,
     r.status = status;
     r.error = error ? error : "";
     r.body.assign(reinterpret_cast<const char*>(body), static_cast<size_t>(bodyLength));
-    (void)truncated;  // the body is already cut at the cap
+    r.truncated = truncated != 0;  // the body is already cut at the cap
     std::free(error);
     std::free(body);
     if (platform::g_active) platform::g_active->Arrived(id, std::move(r));

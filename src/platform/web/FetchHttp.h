@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/Services.h"
+#include "platform/common/AnswerCap.h"
 
 namespace platform {
 
@@ -23,7 +24,7 @@ class FetchHttp : public engine::IHttp {
               std::function<void(const engine::HttpResponse&)> done) override;
     void Poll() override;
 
-    static constexpr int kMaxBody = 64 * 1024;
+    static constexpr int kMaxBody = static_cast<int>(kMaxAnswerBytes);
 
     // Called from library_web.js through nm_fetch_done.
     void Arrived(int id, engine::HttpResponse response);
