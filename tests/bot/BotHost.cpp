@@ -1,9 +1,7 @@
 // BotHost.cpp: the scene, its services and the automation driver for one launch.
 #include "BotHost.h"
 
-#include "app/AudioRecorder.h"
 #include "app/GameDriver.h"
-#include "app/VibratorRecorder.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -41,25 +39,16 @@ BotHost::BotHost(const std::string& dataDir, uint64_t seed) {
     engine::Services& s = scene_->services();
     auto log = std::make_unique<engine::RecordingLog>();
     log->maxEntries = 2000;
-    log_ = log.get();
-    s.log = std::move(log);
+    InstallLog(std::move(log));
     s.random->Seed(seed);
-    auto audio = std::make_unique<app::AudioRecorder>(std::make_unique<NullAudio>());
-    audio_ = audio.get();
-    s.audio = std::move(audio);
-    auto vibrator = std::make_unique<app::VibratorRecorder>(std::make_unique<NullVibrator>());
-    vibrator_ = vibrator.get();
-    s.vibrator = std::move(vibrator);
+    InstallDevices(std::make_unique<NullAudio>(), std::make_unique<NullVibrator>());
     s.files = std::make_unique<platform::DiskFiles>(dataDir);
     s.http = std::make_unique<engine::RecordingHttp>();
-    game_ = game::BuildGameScene(*scene_);
-    driver_ = std::make_unique<app::GameDriver>(*scene_, game_.get());
+    BuildGame();
 }
 
 BotHost::~BotHost() {
-    driver_.reset();
-    game_.reset();
-    scene_.reset();
+    EndGame();
 }
 
 void BotHost::Step() {
@@ -67,52 +56,8 @@ void BotHost::Step() {
     ++frames_;
 }
 
-double BotHost::GameTime() const {
-    return scene_->time().time;
-}
-engine::InputSystem& BotHost::Input() {
-    return scene_->input();
-}
-float BotHost::DragThreshold() const {
-    return scene_->input().dragThreshold;
-}
 bool BotHost::Ended() const {
     return scene_->services().app->QuitRequested();
-}
-
-bool BotHost::CellCenter(int index, engine::Vec2& out, std::string& error) {
-    return driver_->CellCenter(index, out, error);
-}
-
-bool BotHost::ControlCenter(const std::string& name, engine::Vec2& out, std::string& error) {
-    bool shown = true;
-    if (!driver_->ControlCenter(name, out, shown, error)) return false;
-    if (!shown) {
-        error = "the control is not on screen";
-        return false;
-    }
-    return true;
-}
-
-bool BotHost::Debug(const std::string& name, std::string& error) {
-    return driver_->Debug(name, error);
-}
-
-bool BotHost::Deal(int cols, const std::vector<int>& digits, std::string& error) {
-    if (!driver_->StartDeal(cols, digits, error)) return false;
-    const double limit = GameTime() + 60.0;
-    while (driver_->Dealing() && !Ended()) {
-        if (GameTime() > limit) {
-            error = "the deal did not finish within 60 s of game time";
-            return false;
-        }
-        Step();
-    }
-    return true;
-}
-
-std::string BotHost::StateLine() {
-    return app::BuildStateLine({scene_.get(), game_.get(), audio_, vibrator_, log_, &recordCache_});
 }
 
 bool BotHost::Screenshot(const std::string&, std::string& error) {
