@@ -753,6 +753,8 @@ class Bot {
         const bool gaming = s["state"] == "GAMING";
         Send(std::string("press ") + name);
         if (restart) {
+            // A panel closing under the press may take it nowhere; a restart begins at once.
+            if (State()["state"] != "RESTARTING") return;
             Json n = Settle(15);
             if (gaming) {
                 if (n["stage"] != 1 || n["score"] != 0)
