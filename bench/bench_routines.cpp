@@ -12,13 +12,15 @@ struct Host : Component {
 };
 
 Routine WaitSeconds() {
-    for (;;) co_await Wait::Seconds(1000);
+    for (;;)
+        co_await Wait::Seconds(1000);
 }
 Routine WaitCondition(const bool* flag) {
     co_await Wait::Until([flag] { return *flag; });
 }
 Routine WaitFrames() {
-    for (;;) co_await Wait::Frame();
+    for (;;)
+        co_await Wait::Frame();
 }
 
 // 10,000 routines waiting on seconds, conditions and frames (one third each).
@@ -29,9 +31,15 @@ void BM_StepWaitingRoutines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
         switch (i % 3) {
-            case 0: host->StartRoutine(WaitSeconds()); break;
-            case 1: host->StartRoutine(WaitCondition(&never)); break;
-            default: host->StartRoutine(WaitFrames()); break;
+            case 0:
+                host->StartRoutine(WaitSeconds());
+                break;
+            case 1:
+                host->StartRoutine(WaitCondition(&never));
+                break;
+            default:
+                host->StartRoutine(WaitFrames());
+                break;
         }
     }
     uint64_t frame = 1;

@@ -50,8 +50,8 @@ App::~App() {
 
 void App::InstallServices(const std::string& dataDir) {
     engine::Services& s = scene_->services();
-    InstallLog(std::make_unique<ConsoleLog>(options_.verbose, options_.leaderboardUrl,
-                                            options_.network));
+    InstallLog(
+        std::make_unique<ConsoleLog>(options_.verbose, options_.leaderboardUrl, options_.network));
     uint64_t seed = options_.seed ? *options_.seed
                                   : (static_cast<uint64_t>(std::random_device{}()) << 32) ^
                                         std::random_device{}();

@@ -22,14 +22,14 @@ struct Material {
 
 // Base of everything that draws and can be hit by the pointer.
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;
     bool WantsUpdate() const override { return false; }
 };
 
 class Image : public Graphic {
-public:
+  public:
     // Simple stretches the whole texture over the rectangle. Sliced keeps the texture's border
     // (its rounded corners) at a fixed size and stretches only the edges and the middle, so a
     // wide panel from a square texture keeps round corners. Filled shows part of the texture.
@@ -45,11 +45,20 @@ public:
     std::shared_ptr<Material> material;  // optional
 };
 
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, Center, MiddleRight,
-                       LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    Center,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 class Label : public Graphic {
-public:
+  public:
     Label() { raycastTarget = false; }
     std::string text;  // UTF-8
     float fontSize = 48;
@@ -59,7 +68,7 @@ public:
 
 // Multiplies alpha down its subtree; can block raycasts for the subtree.
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1;
     bool blocksRaycasts = true;
     bool interactable = true;
@@ -68,13 +77,13 @@ public:
 
 // Clips its descendants (not itself) to its rectangle.
 class RectMask : public Component {
-public:
+  public:
     bool WantsUpdate() const override { return false; }
 };
 
 // Layout-ignore mark and layout sizes of an element.
 class LayoutElement : public Component {
-public:
+  public:
     bool ignoreLayout = false;
     float minWidth = -1, minHeight = -1, preferredWidth = -1, preferredHeight = -1;
     float flexibleWidth = -1, flexibleHeight = -1;

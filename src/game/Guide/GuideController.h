@@ -29,7 +29,7 @@ class GuideController : public engine::Behaviour {
 
     GameController* gameController = nullptr;
     GameStateManager* stateManager = nullptr;  // the idle hint is due only in play
-    engine::Node* guideObject = nullptr;  // the hand; hidden at start
+    engine::Node* guideObject = nullptr;       // the hand; hidden at start
     engine::Node* tipsButton = nullptr;
     engine::Node* expandButton = nullptr;
     engine::Label* guideText = nullptr;

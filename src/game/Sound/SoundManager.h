@@ -24,7 +24,7 @@ class SoundManager : public engine::Behaviour {
     // themselves.
     static SoundManager* Instance();
 
-    std::vector<AudioClipInfo> soundClips;  // set by the scene
+    std::vector<AudioClipInfo> soundClips;      // set by the scene
     GameLocalDataManager* localData = nullptr;  // the sound switch; set by the scene
     std::map<SoundClip, std::string> soundClipDictionary;
 

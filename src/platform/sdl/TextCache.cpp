@@ -63,8 +63,9 @@ TTF_Font* TextCache::Font(int pixelSize, FontFace face) {
     const int file = face == FontFace::Latin ? 1 : face == FontFace::LatinBold ? 2 : 0;
     if (!fontRead_[file]) {
         fontRead_[file] = true;
-        const std::string& path =
-            file == 1 ? fontFiles_.latin : file == 2 ? fontFiles_.latinBold : fontFiles_.cjk;
+        const std::string& path = file == 1   ? fontFiles_.latin
+                                  : file == 2 ? fontFiles_.latinBold
+                                              : fontFiles_.cjk;
         std::ifstream in(path, std::ios::binary | std::ios::ate);
         const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
         std::vector<unsigned char>& data = fontData_[file];
