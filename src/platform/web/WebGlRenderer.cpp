@@ -49,6 +49,15 @@ uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(engine::Clamp01(v) * 255.0f));
 }
 
+// One texel of the registry (0xAABBGGRR) as premultiplied R, G, B, A bytes.
+void Premultiply(uint32_t px, uint8_t* out) {
+    uint32_t a = px >> 24;
+    out[0] = static_cast<uint8_t>(((px & 0xFF) * a + 127) / 255);
+    out[1] = static_cast<uint8_t>((((px >> 8) & 0xFF) * a + 127) / 255);
+    out[2] = static_cast<uint8_t>((((px >> 16) & 0xFF) * a + 127) / 255);
+    out[3] = static_cast<uint8_t>(a);
+}
+
 uint32_t Pack(const engine::Color& c) {
     return static_cast<uint32_t>(ToByte(c.r)) | static_cast<uint32_t>(ToByte(c.g)) << 8 |
            static_cast<uint32_t>(ToByte(c.b)) << 16 | static_cast<uint32_t>(ToByte(c.a)) << 24;
@@ -269,14 +278,9 @@ void WebGlRenderer::UploadShape(const engine::Texture& t, const Slot& slot) {
             int sx = std::clamp(x - p, 0, w - 1);
             uint32_t px =
                 t.rgba[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)];
-            uint32_t a = px >> 24;
-            uint8_t* out = &scratch_[(static_cast<size_t>(y) * static_cast<size_t>(W) +
-                                      static_cast<size_t>(x)) *
-                                     4];
-            out[0] = static_cast<uint8_t>(((px & 0xFF) * a + 127) / 255);
-            out[1] = static_cast<uint8_t>((((px >> 8) & 0xFF) * a + 127) / 255);
-            out[2] = static_cast<uint8_t>((((px >> 16) & 0xFF) * a + 127) / 255);
-            out[3] = static_cast<uint8_t>(a);
+            Premultiply(px, &scratch_[(static_cast<size_t>(y) * static_cast<size_t>(W) +
+                                       static_cast<size_t>(x)) *
+                                      4]);
         }
     }
     glBindTexture(GL_TEXTURE_2D, atlas_);
@@ -338,13 +342,8 @@ GLuint WebGlRenderer::RepeatTextureFor(const engine::Texture& t) {
     if (r.texture && r.version == t.version) return r.texture;
     if (!r.texture) glGenTextures(1, &r.texture);
     scratch_.resize(t.rgba.size() * 4);
-    for (size_t i = 0; i < t.rgba.size(); ++i) {
-        uint32_t px = t.rgba[i], a = px >> 24;
-        scratch_[i * 4 + 0] = static_cast<uint8_t>(((px & 0xFF) * a + 127) / 255);
-        scratch_[i * 4 + 1] = static_cast<uint8_t>((((px >> 8) & 0xFF) * a + 127) / 255);
-        scratch_[i * 4 + 2] = static_cast<uint8_t>((((px >> 16) & 0xFF) * a + 127) / 255);
-        scratch_[i * 4 + 3] = static_cast<uint8_t>(a);
-    }
+    for (size_t i = 0; i < t.rgba.size(); ++i)
+        Premultiply(t.rgba[i], &scratch_[i * 4]);
     glBindTexture(GL_TEXTURE_2D, r.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -538,14 +537,12 @@ void WebGlRenderer::DrawFrameRate(const std::string& fpsLine, const std::string&
     };
     Vec2 corners[4], uv[4];
     glViewport(0, 0, letterbox_.outputWidth, letterbox_.outputHeight);
-    engine::TextureRegistry none;  // only for its "white"
-    if (const engine::Texture* white = none.Get("white")) {
-        if (const Slot* w = ShapeSlot(*white)) {
-            quad(x - pad / 2, y - pad / 2, static_cast<float>(std::max(sa.w, sb.w)) + pad,
-                 static_cast<float>(sa.h + sb.h) + pad, corners);
-            uvOf(*w, uv);
-            AddQuad(atlas_, full, corners, uv, 0x96000000u);
-        }
+    // The backdrop is the plain white shape the frame's own background has just placed.
+    if (auto white = shapes_.find("white"); white != shapes_.end()) {
+        quad(x - pad / 2, y - pad / 2, static_cast<float>(std::max(sa.w, sb.w)) + pad,
+             static_cast<float>(sa.h + sb.h) + pad, corners);
+        uvOf(white->second, uv);
+        AddQuad(atlas_, full, corners, uv, 0x96000000u);
     }
     quad(x, y, static_cast<float>(sa.w), static_cast<float>(sa.h), corners);
     uvOf(sa, uv);
