@@ -2,6 +2,8 @@
 // of every level, game over, the record it writes, and the restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/UI.h"
 #include "game/GameFixture.h"
 #include "game/LevelManager.h"
@@ -146,6 +148,25 @@ TEST_F(LevelTest, GameOverWritesANewBestShowsTheScreenAndRestartsAtStageOne) {
     EXPECT_EQ(Record()->highScore, 3);
     EXPECT_FALSE(finish->newBestStamp->activeSelf());
     EXPECT_FALSE(finish->newBestTitle->activeSelf());
+}
+
+TEST_F(LevelTest, TheGameOverCardShownAgainCountsOnceFromZero) {
+    LaunchPlaying();
+    GameFinishLayer* finish = Flow()->finishLayer;
+    finish->Show(40, 2);
+    Seconds(0.5);
+    ASSERT_GT(std::stoi(finish->scoreText->text), 10);
+    // Shown again while its count runs: one count from 0, never the first one's numbers between.
+    finish->Show(40, 2);
+    std::vector<int> shown{std::stoi(finish->scoreText->text)};
+    for (int f = 0; f < 80; ++f) {
+        Frames(1);
+        const int n = std::stoi(finish->scoreText->text);
+        if (n != shown.back()) shown.push_back(n);
+    }
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown.back(), 40);
 }
 
 TEST_F(LevelTest, ASecondRestartTapStartsOneGame) {

@@ -40,7 +40,10 @@ void ItemButton::HideNumberText() {
 void ItemButton::RefreshNumberText() {
     // A switched-off button picks the change up when it is next enabled.
     if (!Decorator || !node()->activeSelf() || !isActiveAndEnabled()) return;
-    StartRoutine(UpdateItemCount(Decorator->GetItemCount(), 1.0f, true));
+    // One count at a time, from the number shown: two overlapping counts, each from the number it
+    // started at, would write their numbers in turn and run the badge back and forth.
+    StopRoutine(countRoutine_);
+    countRoutine_ = StartRoutine(UpdateItemCount(Decorator->GetItemCount(), 1.0f, true));
 }
 
 void ItemButton::OnEnable() {

@@ -108,6 +108,31 @@ TEST_F(ItemButtonTest, UsingTheLastOneShowsZeroThenTheExhaustedBadge) {
     EXPECT_FLOAT_EQ(icon->color.a, 0);
 }
 
+TEST_F(ItemButtonTest, ANewCountTakesOverFromTheNumberShown) {
+    // A second count while the first runs: each used to write its own numbers, so the badge ran
+    // past the stored count and back.
+    struct Case {
+        int next;
+        std::vector<std::string> texts;
+    } cases[] = {{4, {"1", "2", "3", "4"}}, {2, {"1", "2"}}, {1, {"1", "2", "1"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("then " + std::to_string(c.next));
+        button->count = 0;
+        button->SetItem(0);
+        scene.AdvanceSeconds(0.5);
+        button->SetItem(5);
+        std::vector<Shown> s = Watch(0.35);  // 1 and 2 shown
+        button->SetItem(c.next);
+        for (const Shown& later : Watch(2.0))
+            s.push_back(later);
+        std::vector<std::string> texts;
+        for (const Shown& e : s)
+            texts.push_back(e.text);
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(button->count, c.next);
+    }
+}
+
 TEST_F(ItemButtonTest, WithoutAnExhaustedBadgeZeroShowsAsZero) {
     button->adAddCount = 0;
     button->SetItem(1);
