@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "platform/common/Resample.h"
+#include "platform/common/TaperSplit.h"
 #include "platform/common/TextLayout.h"
 
 namespace platform {
@@ -277,6 +278,18 @@ void SdlRenderer::Flush() {
 
 void SdlRenderer::AddQuad(SDL_Texture* tex, const SDL_Rect& clip, const Vec2 corners[4],
                           const Vec2 uv[4], SDL_Color color) {
+    if (!IsTapered(corners)) {
+        AddPiece(tex, clip, corners, uv, color);
+        return;
+    }
+    tapered_.clear();
+    SplitTaperedQuad(corners, uv, tapered_);
+    for (const QuadPiece& p : tapered_)
+        AddPiece(tex, clip, p.corners, p.uv, color);
+}
+
+void SdlRenderer::AddPiece(SDL_Texture* tex, const SDL_Rect& clip, const Vec2 corners[4],
+                           const Vec2 uv[4], SDL_Color color) {
     if (tex != batchTexture_ || !SameRect(clip, batchClip_)) {
         Flush();
         batchTexture_ = tex;
