@@ -53,23 +53,6 @@ constexpr const char* kCircleTexture = "circle";
 constexpr const char* kIntroSquareTexture = "intro_square";
 constexpr const char* kIntroFillTexture = "intro_fill";
 
-// A rounded outline: the rounded rectangle minus a smaller one inside it.
-engine::Texture RoundedRing(const std::string& name, int size, int radius, int thickness) {
-    engine::Texture outer = engine::TextureRegistry::RoundedRect(name, size, size, radius);
-    const int innerSize = size - 2 * thickness;
-    engine::Texture inner = engine::TextureRegistry::RoundedRect(
-        name + "_inner", innerSize, innerSize, std::max(0, radius - thickness));
-    for (int y = 0; y < innerSize; ++y) {
-        for (int x = 0; x < innerSize; ++x) {
-            const uint32_t in = inner.rgba[static_cast<size_t>(y * innerSize + x)] >> 24;
-            uint32_t& px = outer.rgba[static_cast<size_t>((y + thickness) * size + x + thickness)];
-            const uint32_t a = (px >> 24) * (255 - in) / 255;
-            px = (px & 0x00FFFFFFu) | (a << 24);
-        }
-    }
-    return outer;
-}
-
 void RegisterTextures(engine::TextureRegistry& textures) {
     // A cell stands off the board on a darker lip along its bottom edge.
     if (!textures.Get(kCellTexture))
@@ -77,12 +60,12 @@ void RegisterTextures(engine::TextureRegistry& textures) {
                                         theme::kCellTextureSize, theme::kCellCornerRadius,
                                         theme::kCellLip));
     if (!textures.Get(kCellRingTexture))
-        textures.Add(
-            RoundedRing(kCellRingTexture, theme::kCellTextureSize, theme::kCellCornerRadius, 8));
+        textures.Add(shapes::RoundedRing(kCellRingTexture, theme::kCellTextureSize,
+                                         theme::kCellCornerRadius, 8));
     if (!textures.Get(kCircleTexture))
         textures.Add(engine::TextureRegistry::Circle(kCircleTexture, 64));
     if (!textures.Get(kIntroSquareTexture))
-        textures.Add(RoundedRing(kIntroSquareTexture, 256, 48, 6));
+        textures.Add(shapes::RoundedRing(kIntroSquareTexture, 256, 48, 6));
     if (!textures.Get(kIntroFillTexture))
         textures.Add(engine::TextureRegistry::RoundedRect(kIntroFillTexture, 256, 256, 48));
 }
@@ -368,6 +351,7 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     paths->pathContainer = gs->pathContainer;
     paths->gameController = gc;
     paths->pathTemplate = gs->pathTemplate;
+    paths->ringTemplate = MakeHintRing;
 
     // What the board tells the guidance. Where one event has several listeners, the HUD's
     // (scoring, the flow) are connected after these, in that order.
