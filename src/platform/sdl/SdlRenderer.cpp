@@ -48,7 +48,7 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontPath)
-    : SdlRenderer(renderer, FontFiles{std::move(fontPath), "", ""}) {}
+    : SdlRenderer(renderer, FontFiles{std::move(fontPath), "", "", "", 0}) {}
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontFiles fonts)
     : renderer_(renderer), text_(renderer, std::move(fonts)) {
