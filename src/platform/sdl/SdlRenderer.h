@@ -73,6 +73,8 @@ class SdlRenderer {
     };
     SDL_Texture* white_ = nullptr;  // the registry's plain texture: drawn as fills
     SoftCanvas soft_;               // bound for the frame when the direct path can be used
+    // The pixels of the quad being added, for drawing turned quads smoothly on the direct path.
+    SoftCanvas::Source softSource_;
     SDL_Surface* softTarget_ = nullptr;
     bool sdlPending_ = false;  // SDL holds queued drawing not yet in the surface
     struct Scaled {
