@@ -114,12 +114,11 @@ TEST(Screenshot, AWindowOfAnyShapeShowsTheBackgroundToItsEdges) {
         e2e::TempDir dir;
         dir.Write("userdata.json", e2e::ReturningPlayerRecord());
         std::string png = dir.File("shape.png");
-        std::string script =
-            dir.Write("s.txt", "wait 4\nscreenshot " + png + "\nstate\nquit\n");
-        e2e::Result r = e2e::Execute({"--no-network", "--seed", "3", "--data-dir", dir.path(),
-                                      "--size", std::to_string(c.w) + "x" + std::to_string(c.h),
-                                      "--script", script},
-                                     {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+        std::string script = dir.Write("s.txt", "wait 4\nscreenshot " + png + "\nstate\nquit\n");
+        e2e::Result r =
+            e2e::Execute({"--no-network", "--seed", "3", "--data-dir", dir.path(), "--size",
+                          std::to_string(c.w) + "x" + std::to_string(c.h), "--script", script},
+                         {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
         ASSERT_EQ(r.status, 0) << r.err;
         Image img;
         ASSERT_TRUE(img.Load(png)) << IMG_GetError();
@@ -144,8 +143,8 @@ TEST(Screenshot, AWindowOfAnyShapeShowsTheBackgroundToItsEdges) {
                 Near(img.At(px, py), game::theme::kCellColors[static_cast<size_t>(value)], 14))
                 << "cell " << i;
         }
-        e2e::KeepScreenshot(png, "window_" + std::to_string(c.w) + "x" + std::to_string(c.h) +
-                                     ".png");
+        e2e::KeepScreenshot(png,
+                            "window_" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png");
     }
 }
 
