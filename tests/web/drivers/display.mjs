@@ -6,6 +6,9 @@ import {spawn} from 'node:child_process';
 export function startDisplay({width = 1400, height = 2700} = {}) {
   const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
                        {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
+  // A test process that ends without closing (an assertion out of turn, a timeout) takes it along.
+  const orphan = () => server.kill();
+  process.on('exit', orphan);
   let stderr = '';
   server.stderr.on('data', (d) => { stderr += d; });
   return new Promise((resolve, reject) => {
@@ -18,6 +21,7 @@ export function startDisplay({width = 1400, height = 2700} = {}) {
       resolve({
         display: ':' + number.trim(),
         stop: () => new Promise((done) => {
+          process.off('exit', orphan);
           if (server.exitCode !== null) return done();
           server.once('exit', () => done());
           server.kill();

@@ -74,10 +74,13 @@ export async function launch() {
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`],
                        {stdio: ['ignore', 'ignore', 'pipe'], env: {...process.env, DISPLAY: x.display, GDK_SCALE: '3'}});
+  const orphan = () => driver.kill();
+  process.on('exit', orphan);
   let driverLog = '';
   driver.stderr.on('data', (d) => { driverLog = (driverLog + d).slice(-4000); });
   const base = `http://127.0.0.1:${port}`;
   const stop = async () => {
+    process.off('exit', orphan);
     if (driver.exitCode === null) {
       const gone = new Promise((r) => driver.once('exit', r));
       driver.kill();
