@@ -1,5 +1,6 @@
 // same_game.test.mjs: with the same seed and script, the browser build's state lines equal the
 // native headless program's, line for line: frame, board, score, items, record and the rest.
+// engines: chromium firefox webkit
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
