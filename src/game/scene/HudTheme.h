@@ -78,8 +78,9 @@ constexpr float kHammerArtSize = 260;
 constexpr float kHammerArtScale = 0.6f;
 constexpr float kHammerSize = kHammerArtSize * kHammerArtScale;
 constexpr float kHammerRestScale = 78 / kHammerSize;
-// Where it hovers when picked up, from the button's centre: above the disc, left of the badge.
-constexpr Vec2 kHammerHeldOffset{-22, 112};
+// Where it hovers when picked up, from the button's centre: beside it on the bar's right end,
+// clear of the count, the caption and the board above.
+constexpr Vec2 kHammerHeldOffset{168, 4};
 // The hint beside it, in the gap between the board and the bar.
 constexpr Vec2 kHammerHintSize{400, 44};
 constexpr Vec2 kHammerHintOffset{-330, 117};
