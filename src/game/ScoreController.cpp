@@ -96,6 +96,8 @@ void ScoreController::ResetStage() {
     SetStage(1);
     score = 0;
     UpdateNumberText(0);
+    // A new game has no multiplier: the last game's must not stay up through the next opening.
+    HideMultiplier();
 }
 
 void ScoreController::HideMultiplier() {

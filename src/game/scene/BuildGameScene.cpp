@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -65,10 +66,20 @@ void RegisterTextures(engine::TextureRegistry& textures) {
                                          theme::kCellCornerRadius, 8));
     if (!textures.Get(kCircleTexture))
         textures.Add(engine::TextureRegistry::Circle(kCircleTexture, 64));
+    // Sliced: the opening's square takes the shape of the board it lands on, corners and rim
+    // staying as they are.
+    auto sliced = [&](engine::Texture t) {
+        for (int& b : t.border)
+            b = theme::kIntroCornerRadius;
+        textures.Add(std::move(t));
+    };
+    constexpr int kIntroTextureSize = 2 * theme::kIntroCornerRadius + 2;
     if (!textures.Get(kIntroSquareTexture))
-        textures.Add(shapes::RoundedRing(kIntroSquareTexture, 256, 48, 6));
+        sliced(shapes::RoundedRing(kIntroSquareTexture, kIntroTextureSize,
+                                   theme::kIntroCornerRadius, theme::kIntroRimWidth));
     if (!textures.Get(kIntroFillTexture))
-        textures.Add(engine::TextureRegistry::RoundedRect(kIntroFillTexture, 256, 256, 48));
+        sliced(engine::TextureRegistry::RoundedRect(kIntroFillTexture, kIntroTextureSize,
+                                                    kIntroTextureSize, theme::kIntroCornerRadius));
 }
 
 // Strips of the background's colour over the window's top and bottom edges, shown as far as rows
@@ -200,23 +211,28 @@ AnimState MakeIntroState() {
     s.tracks.push_back(
         Track("Intro/Dots", AnimProp::ScaleUniform, {{0, 1.6f}, {0.4f, 0.9f}, {0.62f, 1.5f}}));
     s.tracks.push_back(Track("Intro/Dots", AnimProp::RotationZ, {{0, -120}, {0.62f, 40}}));
-    s.tracks.push_back(Track("Intro/Square", AnimProp::Active,
-                             {{0, 0}, {0.29f, 0}, {0.3f, 1}, {0.99f, 1}, {1, 0}}));
+    // The square stays up at the end, on the board's place, until the cells take it over.
+    s.tracks.push_back(Track("Intro/Square", AnimProp::Active, {{0, 0}, {0.29f, 0}, {0.3f, 1}}));
     s.tracks.push_back(
         Track("Intro/Square", AnimProp::ScaleUniform, {{0.3f, 0.35f}, {0.85f, 1.0f}}));
-    s.tracks.push_back(
-        Track("Intro/Square", AnimProp::GroupAlpha, {{0.3f, 0}, {0.5f, 1}, {0.8f, 1}, {1.0f, 0}}));
+    s.tracks.push_back(Track("Intro/Square", AnimProp::GroupAlpha, {{0.3f, 0}, {0.5f, 1}}));
     s.tracks.push_back(Track("Intro/Square", AnimProp::RotationZ, {{0.3f, -12}, {0.7f, 0}}));
     return s;
 }
 
 // The intro's pieces under the board view, hidden until the animation shows them.
 void BuildIntro(engine::TextureRegistry& textures, Node* board) {
-    Node* intro = Stretched(board, "Intro");
-    Node* square = Centred(intro, "Square", {700, 700});
+    // Centred where the board will be and as large as its window (the board places it when the
+    // opening starts); the square grows into exactly that rectangle.
+    Node* intro = Centred(board, "Intro", {700, 700});
+    Node* square = Stretched(intro, "Square");
     square->AddComponent<engine::CanvasGroup>();
-    Paint(Stretched(square, "Fill"), kIntroFillTexture, theme::kBoardPanel);
-    Paint(Stretched(square, "Rim"), kIntroSquareTexture, theme::kIntroRim);
+    for (auto [name, texture, color] : {std::tuple{"Fill", kIntroFillTexture, theme::kBoardPanel},
+                                        std::tuple{"Rim", kIntroSquareTexture, theme::kIntroRim}}) {
+        engine::Image* image = Paint(Stretched(square, name), texture, color);
+        image->type = engine::Image::Type::Sliced;
+        image->sliceScale = 1;
+    }
     square->SetActive(false);
 
     Node* circle = Centred(intro, "Circle", {300, 300});
@@ -306,6 +322,17 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gc->gridParent = grid;
     gc->boardRectTransform = window;
     gc->contentRectTransform = content;
+    gc->introRectTransform = board->Find("Intro");
+    // The cells arriving take over from the opening's square, which fades as they turn in.
+    gc->filling.Connect(gc, [board] {
+        Node* square = board->Find("Intro/Square");
+        if (!square || !square->activeSelf()) return;
+        auto* group = square->GetComponent<engine::CanvasGroup>();
+        engine::Weak<Node> alive(square);
+        engine::DOFade(group, 0.0f, theme::kIntroHandOffSeconds)->OnComplete([alive] {
+            if (Node* n = alive.Get()) n->SetActive(false);
+        });
+    });
     gc->stateManager = &game.stateManager;
     gc->localData = &game.localData;
     // The player scrolls the content by dragging or with the wheel; an invisible target on the

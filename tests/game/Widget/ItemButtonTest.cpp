@@ -133,6 +133,27 @@ TEST_F(ItemButtonTest, ANewCountTakesOverFromTheNumberShown) {
     }
 }
 
+TEST_F(ItemButtonTest, CountingUpFromTheExhaustedBadgeLeavesItAtOnce) {
+    button->SetItem(0);
+    scene.AdvanceSeconds(1.0);
+    ASSERT_EQ(number->text, "+3");
+    ASSERT_FLOAT_EQ(icon->color.a, 1);
+    button->SetItem(3);
+    scene.Frames(1);
+    EXPECT_EQ(number->text, "0");  // the count's own start, not the exhausted face
+    std::vector<Shown> s = Watch(0.7);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0].text, "1");
+    EXPECT_EQ(s[2].text, "3");
+    EXPECT_FLOAT_EQ(icon->color.a, 0);
+    // Gone before the first number shows.
+    button->SetItem(0);
+    scene.AdvanceSeconds(2.0);
+    button->SetItem(2);
+    scene.AdvanceSeconds(0.12);
+    EXPECT_LT(icon->color.a, 0.05f);
+}
+
 TEST_F(ItemButtonTest, WithoutAnExhaustedBadgeZeroShowsAsZero) {
     button->adAddCount = 0;
     button->SetItem(1);
