@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Run.h"
+#include "game/scene/Theme.h"
 
 namespace {
 
@@ -129,6 +130,59 @@ TEST(Motion, EveryRefusedItemPressSoundsAndShakesItsButton) {
     }
     EXPECT_EQ(p.states[4]["items"], (Json{{"tips", 0}, {"expand", 0}, {"hammer", 0}}));
     EXPECT_EQ(p.states[4]["totalCells"], 9);
+}
+
+TEST(Motion, NoRowIsCutAtTheWindowsEdgeWhileARowCloses) {
+    // Four rows, the third of 5s; its last pair closes it. A board this short stands in the
+    // middle of the screen, so its window shrinks from both edges faster than the content moves.
+    e2e::TempDir dir;
+    std::string script =
+        "wait 4\ndeal 6 1 2 3 4 6 7 2 3 4 6 7 8 5 5 5 5 5 5 4 6 7 8 9 1\nwait 2\n"
+        "tap 12\ntap 13\ntap 14\ntap 15\nwait 0.5\ntap 16\ntap 17\n";
+    constexpr int kShots = 30;
+    for (int i = 0; i < kShots; ++i)
+        script +=
+            "screenshot " + dir.File("close_" + std::to_string(i) + ".png") + "\nstate\nframes 3\n";
+    Played p = Play(dir, script + "quit\n");
+    ASSERT_EQ(p.result.status, 0) << p.result.err;
+    ASSERT_EQ(p.states.size(), static_cast<size_t>(kShots));
+    EXPECT_EQ(p.states[0]["rows"], 3);
+    const engine::Color back = game::theme::kBackground;
+    const int want[3] = {static_cast<int>(std::lround(back.r * 255)),
+                         static_cast<int>(std::lround(back.g * 255)),
+                         static_cast<int>(std::lround(back.b * 255))};
+    auto isBackground = [&](const uint8_t* px) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(px[c] - want[c]) > 24) return false;
+        return true;
+    };
+    int cuts = 0;
+    for (int i = 0; i < kShots; ++i) {
+        Frame f(dir.File("close_" + std::to_string(i) + ".png"));
+        ASSERT_TRUE(f.ok());
+        const Json& s = p.states[static_cast<size_t>(i)];
+        const Json& w = s["boardWindow"];
+        const double bottom = w[1].get<double>(), top = bottom + w[3].get<double>();
+        const Json& centres = s["cellCenters"];
+        const double half = (centres[1][0].get<double>() - centres[0][0].get<double>() - 10) / 2;
+        // A cell reaching more than a pixel past an edge: just inside that edge the fade has
+        // covered it with the background; no cell's face is cut there.
+        for (const Json& c : centres) {
+            const double x = c[0].get<double>(), y = c[1].get<double>();
+            if (y + half > top + 2) {
+                ++cuts;
+                EXPECT_TRUE(isBackground(f.At(x, top - 1))) << "shot " << i << ": top at " << x;
+            }
+            if (y - half < bottom - 2) {
+                ++cuts;
+                EXPECT_TRUE(isBackground(f.At(x, bottom + 1)))
+                    << "shot " << i << ": bottom at " << x;
+            }
+        }
+    }
+    // The window does cut rows on the way: the check had something to look at.
+    EXPECT_GT(cuts, 12);
+    e2e::KeepScreenshot(dir.File("close_6.png"), "motion_row_closing.png");
 }
 
 // Outline pixels just outside a cell, on its left and right: the cell pitch less the gap gives

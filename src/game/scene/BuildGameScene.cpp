@@ -96,6 +96,7 @@ void AddEdgeFades(engine::TextureRegistry& textures, Node* window, Node* content
     };
     auto* edges = window->AddComponent<ScrollEdgeFade>();
     edges->content = content;
+    edges->views = content->Find("Grid");
     edges->top = strip("TopFade", 1, 1);
     edges->bottom = strip("BottomFade", 0, -1);
     edges->color = theme::kBackground;
