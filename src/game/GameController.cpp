@@ -266,6 +266,16 @@ engine::Routine GameController::fillCells() {
     const size_t m = cells.size() - oldCount;
     for (size_t k = 0; k < m; ++k) {
         engine::Node* n = cells[oldCount + k]->node();
+        // A reused view would glide in from wherever its last cell was; each new cell turns in
+        // on its own slot instead.
+        const CellPos p = GetRowAndColsByIndex(static_cast<int>(oldCount + k));
+        const float pitch = cellSize + fixedPadding;
+        const engine::Vec2 pivot = n->pivot();
+        n->SetAnchors({0, 1}, {0, 1});
+        n->SetSizeDelta({cellSize, cellSize});
+        n->SetAnchoredPosition(
+            {fixedPadding + pitch * static_cast<float>(p.col) + cellSize * pivot.x,
+             -(fixedPadding + pitch * static_cast<float>(p.row) + cellSize * (1 - pivot.y))});
         n->SetLocalScale({0, 0, 0});
         n->SetLocalEulerAngles({0, 180, 0});
         const float delay = (kTurnInSpread / static_cast<float>(m)) * static_cast<float>(k);

@@ -394,6 +394,10 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gc->pairRemoved.Connect(paths, [paths](int, int, PathCheck) { paths->HidePathAndCell(); });
     gc->pairBlocked.Connect(guide, [guide] { guide->ShowBlockedPair(); });
     gc->rowsRemoved.Connect(guide, [guide] { guide->Clear(); });
+    // Between the tutorial's boards the old line must not stay up over an empty board.
+    gc->rowsRemoved.Connect(guide, [guide, gc] {
+        if (gc->TotalCells() == 0) guide->FadeOutText();
+    });
     gc->filling.Connect(guide, [guide] { guide->ResetShowGuideTime(); });
     gc->expansionStarted.Connect(paths, [paths] { paths->HidePathAndCell(); });
     gc->hintShown.Connect(paths, [paths](int i, int j) { paths->OnHint(i, j); });

@@ -30,6 +30,7 @@
 #include "game/UI/GameFinishLayer.h"
 #include "game/UI/PrivacyPanel.h"
 #include "game/UI/ScreenFit.h"
+#include "game/Widget/CentredRow.h"
 #include "game/Widget/ItemButton.h"
 #include "game/Widget/ScoreFloat.h"
 #include "game/Widget/ScoreMultiplier.h"
@@ -472,6 +473,8 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     // two boards, when the bar itself rises after the board's vanished lower edge.
     Node* buttons = Stretched(bar, "Buttons");
     buttons->AddComponent<SteadyBar>()->board = gs.gameController;
+    // The tutorial shows the buttons one by one: those shown stand centred as a group.
+    buttons->AddComponent<CentredRow>()->spacing = kItemSpacing;
     ItemButton* tips = BuildItemButton(scene.textures(), buttons, "TipsButton", -kItemSpacing,
                                        texts::kTips, "?", [items] { items->OnTipsClick(); });
     ItemButton* expand = BuildItemButton(scene.textures(), buttons, "ExpandButton", 0,
