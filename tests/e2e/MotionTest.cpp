@@ -97,6 +97,55 @@ TEST(Motion, TheScoreOnlyCountsUpAcrossARemovalThatClosesARow) {
     EXPECT_EQ(p.states.back()["score"], 12);
 }
 
+// Whether a pixel is the theme colour c, give or take a little.
+bool Is(const uint8_t* px, engine::Color c, int tolerance = 24) {
+    const float v[3] = {c.r, c.g, c.b};
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(px[i] - static_cast<int>(std::lround(v[i] * 255))) > tolerance) return false;
+    return true;
+}
+
+TEST(Motion, TheOpeningEndsOnTheBoardsFirstPlaceAndLeavesNothingStale) {
+    // At launch, and on a restart from a game at stage 2 with no expansion left (its "x2" and its
+    // exhausted "+3" would otherwise linger into the next opening).
+    e2e::TempDir dir;
+    const std::string launch = dir.File("launch.png"), restart = dir.File("restart.png");
+    std::string script = "frames 57\nscreenshot " + launch + "\nwait 3\nstate\n";
+    script += "deal 2 5 5\ntap 0\ntap 1\nwait 5\ndeal 4 1 2 3 4\n";
+    for (int i = 0; i < 5; ++i)
+        script += "press expand\nwait 2.5\n";
+    script += "press settings\nwait 1\npress restart\nwait 0.3\nstate\n";
+    // The restart's opening begins once the board has gone; its last frame comes a second later.
+    script += "wait 1.2\nscreenshot " + restart + "\nwait 3\nstate\n";
+    Played p = Play(dir, script + "quit\n");
+    ASSERT_EQ(p.result.status, 0) << p.result.err;
+    ASSERT_EQ(p.states.size(), 3u);
+    EXPECT_EQ(p.states[1]["shown"]["expand"], "+3");
+    const struct {
+        const std::string& png;
+        const Json& dealt;
+    } cases[] = {{launch, p.states[0]}, {restart, p.states[2]}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.png);
+        Frame f(c.png);
+        ASSERT_TRUE(f.ok());
+        e2e::KeepScreenshot(
+            c.png, "motion_opening_" + std::string(&c == cases ? "launch" : "restart") + ".png");
+        const Json& w = c.dealt["boardWindow"];
+        const double x0 = w[0].get<double>(), y0 = w[1].get<double>();
+        const double x1 = x0 + w[2].get<double>(), y1 = y0 + w[3].get<double>();
+        // The square's face fills the board's window to its corners; just outside it, nothing.
+        for (double x : {x0 + 40, x1 - 40})
+            for (double y : {y0 + 40, y1 - 40})
+                EXPECT_TRUE(Is(f.At(x, y), game::theme::kBoardPanel)) << x << ", " << y;
+        EXPECT_TRUE(Is(f.At(x0 - 30, (y0 + y1) / 2), game::theme::kBackground));
+        EXPECT_TRUE(Is(f.At(x1 + 30, (y0 + y1) / 2), game::theme::kBackground));
+        EXPECT_TRUE(Is(f.At((x0 + x1) / 2, y0 - 30), game::theme::kBackground));
+        // Dealt: the new counts, no exhausted badge left over.
+        EXPECT_EQ(c.dealt["shown"]["expand"], "5");
+    }
+}
+
 TEST(Motion, EveryRefusedItemPressSoundsAndShakesItsButton) {
     // Hints used up (three), expansions used up (five), hammers used up (two): each press then
     // refuses. Screenshots a few frames apart show the button moving.

@@ -5,8 +5,12 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {canvasMapping, decodePng, openGame, phonePage, pixel, recordKey, returningRecord, run,
-        start} from './harness.mjs';
+import {canvasMapping, decodePng, distance, hex, openGame, phonePage, pixel, recordKey, returningRecord,
+        run, start} from './harness.mjs';
+
+// The game's palette (src/game/scene/Theme.h).
+const background = hex(0x1e2430);
+const boardPanel = hex(0x283042);
 
 let env;
 before(async () => {
@@ -94,5 +98,58 @@ test('a hint outlines both cells for neighbours and across a row end', async () 
     };
     for (const i of c.pair) assert.ok(outlined(i), `${c.png}: cell ${i} outlined`);
     for (const i of c.plain) assert.ok(!outlined(i), `${c.png}: cell ${i} plain`);
+  });
+});
+
+test('no row is cut at the window\'s edge while a row closes', async () => {
+  const lines = ['wait 4', 'deal 6 1 2 3 4 6 7 2 3 4 6 7 8 5 5 5 5 5 5 4 6 7 8 9 1', 'wait 2',
+                 'tap 12', 'tap 13', 'tap 14', 'tap 15', 'wait 0.5', 'tap 16', 'tap 17'];
+  const shots = 24;
+  for (let i = 0; i < shots; ++i) lines.push(`screenshot web_close_${i}.png`, 'state', 'frames 3');
+  const r = await play(lines.join('\n'));
+  assert.equal(r.states[0].rows, 3);
+  let cuts = 0;
+  r.states.forEach((s, i) => {
+    const img = decodePng(r.screenshots[`web_close_${i}.png`]);
+    const m = canvasMapping(img);
+    const [, y0, , h] = s.boardWindow;
+    const top = y0 + h;
+    const half = (s.cellCenters[1][0] - s.cellCenters[0][0] - 10) / 2;
+    for (const [x, y] of s.cellCenters) {
+      // A cell reaching more than a pixel past an edge is covered there by the edge's fade.
+      if (y + half > top + 2) {
+        ++cuts;
+        const p = pixel(img, ...m.pixel(x, top - 1));
+        assert.ok(distance(p, background) <= 24, `shot ${i}: ${p} at the top edge, x ${x}`);
+      }
+      if (y - half < y0 - 2) {
+        ++cuts;
+        const p = pixel(img, ...m.pixel(x, y0 + 1));
+        assert.ok(distance(p, background) <= 24, `shot ${i}: ${p} at the bottom edge, x ${x}`);
+      }
+    }
+  });
+  assert.ok(cuts > 12, `${cuts} cells past an edge`);
+});
+
+test('the opening ends on the board\'s first place and leaves nothing stale', async () => {
+  const lines = ['frames 57', 'screenshot web_opening_launch.png', 'wait 3', 'state',
+                 'deal 2 5 5', 'tap 0', 'tap 1', 'wait 5', 'deal 4 1 2 3 4'];
+  for (let i = 0; i < 5; ++i) lines.push('press expand', 'wait 2.5');
+  lines.push('press settings', 'wait 1', 'press restart', 'wait 1.5', 'screenshot web_opening_restart.png',
+             'wait 3', 'state');
+  const r = await play(lines.join('\n'));
+  [['web_opening_launch.png', r.states[0]], ['web_opening_restart.png', r.states[1]]].forEach(([png, dealt]) => {
+    const img = decodePng(r.screenshots[png]);
+    const m = canvasMapping(img);
+    const [x0, y0, w, h] = dealt.boardWindow;
+    for (const x of [x0 + 40, x0 + w - 40])
+      for (const y of [y0 + 40, y0 + h - 40]) {
+        const p = pixel(img, ...m.pixel(x, y));
+        assert.ok(distance(p, boardPanel) <= 24, `${png}: ${p} at (${x}, ${y}) inside the board's place`);
+      }
+    const outside = pixel(img, ...m.pixel(x0 + w / 2, y0 - 30));
+    assert.ok(distance(outside, background) <= 24, `${png}: ${outside} below the board's place`);
+    assert.equal(dealt.shown.expand, '5', png);
   });
 });

@@ -16,7 +16,7 @@ float ScrollEdgeFade::Strength(float overflow, float fadeHeight) {
 namespace {
 // A view past an edge is faded at full strength once it reaches this far past it, so a cell the
 // window cuts while rows close shows no hard edge.
-constexpr float kViewRamp = 4.0f;
+constexpr float kViewRamp = 1.0f;
 }  // namespace
 
 void ScrollEdgeFade::ViewsOverflow(float& overTop, float& overBottom) const {
