@@ -111,6 +111,7 @@ void SGridLayoutGroup::SetCellsAlongAxis(int axis) {
 
 void SGridLayoutGroup::LocateChildren(const std::vector<float>& from,
                                       const std::vector<float>& to) {
+    atRest_.clear();
     settled_.clear();
     moving_.clear();
     always_.clear();
@@ -128,11 +129,13 @@ void SGridLayoutGroup::LocateChildren(const std::vector<float>& from,
         }
         const float lo = std::min(from[slot], to[slot]);
         const float hi = std::max(from[slot], to[slot]);
+        const float target = to[slot];
         ++slot;
         if (!child->drawsInsideRect) {
             always_.push_back(index);
             continue;
         }
+        atRest_.push_back({target, target, index});
         const engine::Vec2 size = child->sizeDelta(), pivot = child->pivot();
         farthest = std::max(farthest, std::hypot(std::max(pivot.x, 1 - pivot.x) * size.x,
                                                  std::max(pivot.y, 1 - pivot.y) * size.y));
@@ -143,12 +146,13 @@ void SGridLayoutGroup::LocateChildren(const std::vector<float>& from,
             moving_.push_back({lo, hi, index});
         }
     }
-    // Slots run down the grid, so the list usually comes in descending order.
+    // Slots run down the grid, so the lists usually come in descending order.
     auto byLo = [](const Span& a, const Span& b) { return a.lo < b.lo; };
-    if (!std::is_sorted(settled_.begin(), settled_.end(), byLo)) {
-        std::reverse(settled_.begin(), settled_.end());
-        if (!std::is_sorted(settled_.begin(), settled_.end(), byLo))
-            std::stable_sort(settled_.begin(), settled_.end(), byLo);
+    for (std::vector<Span>* list : {&atRest_, &settled_}) {
+        if (std::is_sorted(list->begin(), list->end(), byLo)) continue;
+        std::reverse(list->begin(), list->end());
+        if (!std::is_sorted(list->begin(), list->end(), byLo))
+            std::stable_sort(list->begin(), list->end(), byLo);
     }
     reach_ = farthest * kChildReach;
     version_ = node()->childrenVersion();
@@ -162,12 +166,17 @@ bool SGridLayoutGroup::ChildrenInBand(float yMin, float yMax, std::vector<int>& 
     const float lo = yMin - top - reach_;
     const float hi = yMax - top + reach_;
     const size_t start = out.size();
-    auto first = std::lower_bound(settled_.begin(), settled_.end(), lo - tallest_,
+    // With no glide along y under way, every child has reached its slot.
+    const bool resting = RectPositionYTweens.empty();
+    const std::vector<Span>& spans = resting ? atRest_ : settled_;
+    const float tallest = resting ? 0.0f : tallest_;
+    auto first = std::lower_bound(spans.begin(), spans.end(), lo - tallest,
                                   [](const Span& s, float v) { return s.lo < v; });
-    for (auto it = first; it != settled_.end() && it->lo <= hi; ++it)
+    for (auto it = first; it != spans.end() && it->lo <= hi; ++it)
         if (it->hi >= lo) out.push_back(it->child);
-    for (const Span& s : moving_)
-        if (s.lo <= hi && s.hi >= lo) out.push_back(s.child);
+    if (!resting)
+        for (const Span& s : moving_)
+            if (s.lo <= hi && s.hi >= lo) out.push_back(s.child);
     out.insert(out.end(), always_.begin(), always_.end());
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
     return true;

@@ -41,8 +41,9 @@ class SGridLayoutGroup : public SLayoutGroup, public engine::ChildLocator {
     void SetLayoutVertical() override;
 
     // Knows its children from its last placing pass: each child stays between where it was and
-    // the slot it glides to, until the next pass. Cannot tell once the children have changed
-    // (added, removed, reordered, shown or hidden) since that pass, nor before the first.
+    // the slot it glides to, until the next pass, and is in its slot once no glide runs. Cannot
+    // tell once the children have changed (added, removed, reordered, shown or hidden) since that
+    // pass, nor before the first.
     bool ChildrenInBand(float yMin, float yMax, std::vector<int>& out) const override;
     void OnEnable() override;
     void OnDisable() override;
@@ -55,6 +56,7 @@ class SGridLayoutGroup : public SLayoutGroup, public engine::ChildLocator {
         int child;  // index in the node's children
     };
     void LocateChildren(const std::vector<float>& from, const std::vector<float>& to);
+    std::vector<Span> atRest_;   // each span's slot alone (lo = hi), by ascending lo
     std::vector<Span> settled_;  // spans no taller than a cell, by ascending lo
     std::vector<Span> moving_;   // longer glides, searched one by one
     std::vector<int> always_;    // children laid out by no slot, or not promising to stay in it
