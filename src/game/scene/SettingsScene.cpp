@@ -134,13 +134,27 @@ engine::Texture Gear(const std::string& name, int size) {
     constexpr float kSure = 0.75f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const float d = std::hypot(static_cast<float>(x) + 0.5f - c,
-                                       static_cast<float>(y) + 0.5f - c);
+            const float d =
+                std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
             float coverage = 0;
-            if (d >= hole + kSure && d <= rim - kSure)
+            if (d >= hole + kSure && d <= rim - kSure) {
                 coverage = 1;
-            else if (d + kSure > hole && d - kSure < outer)
+            } else if (d >= rim + kSure && d <= outer - kSure) {
+                // Among the teeth: a pixel seen from the centre spans less than kSure / d
+                // radians either way, so one well inside a tooth or a gap is all one or other.
+                float f =
+                    std::atan2(static_cast<float>(y) + 0.5f - c, static_cast<float>(x) + 0.5f - c) /
+                    kTwoPi * kTeeth;
+                f -= std::floor(f);
+                const float margin = (kSure / d + 1e-3f) / kTwoPi * kTeeth;
+                const float fromEdge = std::fabs(f - 0.5f) - 0.225f;
+                if (fromEdge <= -margin)
+                    coverage = 1;
+                else if (fromEdge < margin)
+                    coverage = Coverage(x, y, inside);
+            } else if (d + kSure > hole && d - kSure < outer) {
                 coverage = Coverage(x, y, inside);
+            }
             t.rgba[static_cast<size_t>(y * size + x)] = Pack(Color::White().WithAlpha(coverage));
         }
     return t;
