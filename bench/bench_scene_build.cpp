@@ -35,6 +35,7 @@ std::string TextureHash(const engine::TextureRegistry& textures) {
 
 void BM_BuildGameScene(benchmark::State& state) {
     std::string hash;
+    double bytes = 0;
     for (auto _ : state) {
         auto scene = std::make_unique<engine::Scene>();
         scene->services().random->Seed(1);
@@ -42,11 +43,15 @@ void BM_BuildGameScene(benchmark::State& state) {
         benchmark::DoNotOptimize(game.get());
         state.PauseTiming();
         hash = TextureHash(scene->textures());
+        bytes = 0;
+        for (const auto& [name, t] : scene->textures().all())
+            bytes += static_cast<double>(t.rgba.size() * sizeof(uint32_t));
         game.reset();
         scene.reset();
         state.ResumeTiming();
     }
     state.SetLabel(hash);
+    state.counters["textureBytes"] = bytes;
 }
 BENCHMARK(BM_BuildGameScene)->Unit(benchmark::kMillisecond);
 
