@@ -33,8 +33,10 @@ function compressed(file, info, encoding) {
   if (hit && hit.stamp === stamp) return hit.body;
   const data = readFileSync(file);
   const body = encoding === 'br'
-      ? brotliCompressSync(data, {params: {[constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: data.length}})
-      : gzipSync(data, {level: 9});
+      // A middle quality, as hosts that compress on the fly use: the wasm takes about 30 ms
+      // where the best takes two seconds, and comes out 15 % larger.
+      ? brotliCompressSync(data, {params: {[constants.BROTLI_PARAM_QUALITY]: 5, [constants.BROTLI_PARAM_SIZE_HINT]: data.length}})
+      : gzipSync(data, {level: 6});
   packed.set(key, {stamp, body});
   return body;
 }
