@@ -99,33 +99,38 @@ try {
       await page.evaluate(() => numberMatch.profileFrames(false));
       return ms;
     };
-    const figures = {};
+    const figures = {expansion: []};
     const dealt = await run(page, `wait 4\ndeal 9 ${board(positions / 2).join(' ')}\nwait 2\nstate`);
     if (dealt.status !== 0) throw new Error(dealt.err.join('\n'));
-    figures.expansion = await largest('press expand\nwait 3');
-    const st = (await run(page, 'state')).states[0];
-    if (st.totalCells !== positions) throw new Error(`expanded to ${st.totalCells}, not ${positions}`);
-    // A pair side by side in the rows on show (the board rests scrolled to its end).
-    const [wx, wy, ww, wh] = st.boardWindow;
-    const shown = (i) => {
-      const [x, y] = st.cellCenters[i] || [-1, -1];
-      return x > wx + 50 && x < wx + ww - 50 && y > wy + 50 && y < wy + wh - 50;
-    };
-    let pair = null;
-    for (let i = st.cells.length - 2; i >= 0 && !pair; --i) {
-      const a = st.cells[i], b = st.cells[i + 1];
-      if ((i + 1) % st.cols !== 0 && a && b && (a === b || a + b === 10) && shown(i) && shown(i + 1))
-        pair = [i, i + 1];
+    figures.expansion.push(await largest('press expand\nwait 3'));
+    // Each action twice: the first of its kind also pays for what is made once (a sound's
+    // samples, a text's glyphs), the second is the steady cost.
+    for (let round = 0; round < 2; ++round) {
+      const st = (await run(page, 'state')).states[0];
+      if (st.totalCells !== positions) throw new Error(`the board has ${st.totalCells} positions, not ${positions}`);
+      // A pair side by side in the rows on show (the board rests scrolled to its end).
+      const [wx, wy, ww, wh] = st.boardWindow;
+      const shown = (i) => {
+        const [x, y] = st.cellCenters[i] || [-1, -1];
+        return x > wx + 50 && x < wx + ww - 50 && y > wy + 50 && y < wy + wh - 50;
+      };
+      let pair = null;
+      for (let i = st.cells.length - 2; i >= 0 && !pair; --i) {
+        const a = st.cells[i], b = st.cells[i + 1];
+        if ((i + 1) % st.cols !== 0 && a && b && (a === b || a + b === 10) && shown(i) && shown(i + 1))
+          pair = [i, i + 1];
+      }
+      if (!pair) throw new Error('no pair on show');
+      const lone = pair[0] - 2 * st.cols;
+      const add = (k, v) => (figures[k] = figures[k] || []).push(v);
+      add('tap', await largest(`tap ${lone}\nframes 40`));
+      add('removal', await largest(`tap ${pair[0]}\ntap ${pair[1]}\nframes 90`));
+      const [cx, cy] = [wx + ww / 2, wy + wh / 2];
+      add('scroll', await largest(`drag ${cx} ${cy - 200} ${cx} ${cy + 300}\nwait 2`));
+      add('hint', await largest('press tips\nframes 90'));
     }
-    if (!pair) throw new Error('no pair on show');
-    let lone = pair[0] - 2 * st.cols;
-    figures.tap = await largest(`tap ${lone}\nframes 40`);
-    figures.removal = await largest(`tap ${pair[0]}\ntap ${pair[1]}\nframes 90`);
-    const [cx, cy] = [wx + ww / 2, wy + wh / 2];
-    figures.scroll = await largest(`drag ${cx} ${cy - 200} ${cx} ${cy + 300}\nframes 90`);
-    figures.hint = await largest('press tips\nframes 90');
-    console.log(`largest frame at ${positions} positions (scene, draw list and drawing): ` +
-                Object.entries(figures).map(([k, v]) => `${k} ${v.toFixed(2)} ms`).join(', '));
+    console.log(`largest frame at ${positions} positions (scene, draw list and drawing; first, again): ` +
+                Object.entries(figures).map(([k, v]) => `${k} ${v.map((x) => x.toFixed(1)).join(', ')} ms`).join('; '));
     await ctx.close();
   }
 } finally {
