@@ -49,8 +49,10 @@ function encodingFor(req, file, info) {
   return null;
 }
 
-// Resolves to {server, port, stop}. Files outside root are never served.
-export function serve(root, port = 0, host = '127.0.0.1') {
+// Resolves to {server, port, stop}. Files outside root are never served. html, when given, rewrites
+// each HTML page's text before it is sent (the browser tests put their hooks in a page this way where
+// the browser's driver cannot); a page so rewritten goes out as it is, uncompressed.
+export function serve(root, port = 0, host = '127.0.0.1', {html} = {}) {
   const base = normalize(root) + sep;
   const server = createServer((req, res) => {
     let path;
@@ -77,13 +79,14 @@ export function serve(root, port = 0, host = '127.0.0.1') {
       res.writeHead(404).end();
       return;
     }
+    const rewritten = html && extname(file) === '.html' ? Buffer.from(html(readFileSync(file, 'utf8'))) : null;
     const headers = {
       'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
       // The worker decides what is kept; the browser's own cache must not serve an old build.
       'Cache-Control': 'no-cache',
       'Vary': 'Accept-Encoding',
     };
-    const encoding = encodingFor(req, file, info);
+    const encoding = rewritten ? null : encodingFor(req, file, info);
     if (encoding) {
       let body;
       try {
@@ -96,12 +99,13 @@ export function serve(root, port = 0, host = '127.0.0.1') {
       res.end(req.method === 'HEAD' ? undefined : body);
       return;
     }
-    res.writeHead(200, {...headers, 'Content-Length': info.size});
+    res.writeHead(200, {...headers, 'Content-Length': rewritten ? rewritten.length : info.size});
     if (req.method === 'HEAD') {
       res.end();
       return;
     }
-    createReadStream(file).pipe(res);
+    if (rewritten) res.end(rewritten);
+    else createReadStream(file).pipe(res);
   });
   const sockets = new Set();
   server.on('connection', (socket) => {
