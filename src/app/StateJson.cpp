@@ -84,6 +84,18 @@ Json Guide(const game::GameScene* gs) {
     return g;
 }
 
+// What the score label and the item badges show: they trail the numbers above while they count.
+Json ShownNumbers(const game::GameScene* gs) {
+    auto text = [](const engine::Label* l) { return l ? l->text : std::string(); };
+    auto badge = [&](const game::ItemButton* b) { return text(b ? b->numberText : nullptr); };
+    const game::ScoreController* sc = gs ? gs->scoreController : nullptr;
+    const game::ItemController* ic = gs ? gs->itemController : nullptr;
+    return Json{{"score", text(sc ? sc->scoreText : nullptr)},
+                {"tips", badge(ic ? ic->tipsButton : nullptr)},
+                {"expand", badge(ic ? ic->expandButton : nullptr)},
+                {"hammer", badge(ic ? ic->hammerButton : nullptr)}};
+}
+
 bool Shown(const engine::Node* panel) {
     return panel && panel->activeInHierarchy();
 }
@@ -164,6 +176,7 @@ std::string BuildStateLine(const StateSources& s) {
         j["boardWindow"] = {r(c[0].x), r(c[0].y), r(c[2].x - c[0].x), r(c[2].y - c[0].y)};
     }
     j["canvas"] = {s.scene->canvasSize().x, s.scene->canvasSize().y};
+    j["shown"] = ShownNumbers(gs);
     // A label may hold bytes that are not UTF-8; replace them rather than fail the line.
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

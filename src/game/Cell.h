@@ -87,6 +87,9 @@ class Cell : public engine::Behaviour,
     void UpdateCellFontSize();
     // Restores the resting look before the pool hands the view out again.
     void Reset();
+    // Out of the grid's layout: a view leaving with its row fades where it stands while the
+    // cells that stay move up into their places at once.
+    void SetLayoutIgnored(bool ignored);
 
     // ------------------------------------------------------------ engine hooks
     void OnPointerDown(const engine::PointerEventData& e) override;

@@ -58,6 +58,18 @@ float GameController::BoardWidth() const {
     return fixedPadding + (cellSize + fixedPadding) * static_cast<float>(cols);
 }
 
+float GameController::CellSizeFor(int boardCols) const {
+    float size = cellSize;
+    const float w = fixedPadding + (size + fixedPadding) * static_cast<float>(boardCols);
+    if (boardWidthMax != 0 && w > boardWidthMax)
+        size = (boardWidthMax - fixedPadding) / static_cast<float>(boardCols) - fixedPadding;
+    if (boardWidthMin != 0 && w < boardWidthMin)
+        size = (boardWidthMin - fixedPadding) / static_cast<float>(boardCols) - fixedPadding;
+    // A narrow board (the tutorial's, a test's) spans less rather than take giant cells.
+    if (cellSizeMax != 0 && size > cellSizeMax) size = cellSizeMax;
+    return size;
+}
+
 float GameController::ContentHeightFor(int rowCount) const {
     return cellSize * static_cast<float>(rowCount) +
            fixedPadding * static_cast<float>(rowCount + 1);
@@ -195,13 +207,7 @@ engine::Routine GameController::InitializeBoard(int newCols, std::vector<int> ne
         for (size_t i = 0; i < cells.size(); ++i)
             cells[i]->UpdateCell(static_cast<int>(i) / cols, static_cast<int>(i) % cols);
 
-    const float w = fixedPadding + (cellSize + fixedPadding) * static_cast<float>(cols);
-    if (boardWidthMax != 0 && w > boardWidthMax)
-        cellSize = (boardWidthMax - fixedPadding) / static_cast<float>(cols) - fixedPadding;
-    if (boardWidthMin != 0 && w < boardWidthMin)
-        cellSize = (boardWidthMin - fixedPadding) / static_cast<float>(cols) - fixedPadding;
-    // A narrow board (the tutorial's, a test's) spans less rather than take giant cells.
-    if (cellSizeMax != 0 && cellSize > cellSizeMax) cellSize = cellSizeMax;
+    cellSize = CellSizeFor(cols);
 
     if (gridLayoutGroup) {
         gridLayoutGroup->SetConstraint(SGridLayoutGroup::Constraint::FixedColumnCount);
@@ -260,6 +266,16 @@ engine::Routine GameController::fillCells() {
     const size_t m = cells.size() - oldCount;
     for (size_t k = 0; k < m; ++k) {
         engine::Node* n = cells[oldCount + k]->node();
+        // A reused view would glide in from wherever its last cell was; each new cell turns in
+        // on its own slot instead.
+        const CellPos p = GetRowAndColsByIndex(static_cast<int>(oldCount + k));
+        const float pitch = cellSize + fixedPadding;
+        const engine::Vec2 pivot = n->pivot();
+        n->SetAnchors({0, 1}, {0, 1});
+        n->SetSizeDelta({cellSize, cellSize});
+        n->SetAnchoredPosition(
+            {fixedPadding + pitch * static_cast<float>(p.col) + cellSize * pivot.x,
+             -(fixedPadding + pitch * static_cast<float>(p.row) + cellSize * (1 - pivot.y))});
         n->SetLocalScale({0, 0, 0});
         n->SetLocalEulerAngles({0, 180, 0});
         const float delay = (kTurnInSpread / static_cast<float>(m)) * static_cast<float>(k);
@@ -531,13 +547,7 @@ engine::Routine GameController::UpdateBoardHeight(float oldContentHeight) {
         engine::DOSizeDelta(boardRectTransform, {BoardWidth(), BoardHeight()}, 0.5f);
     resize->OnComplete([] {});
 
-    float y = 0;
-    if (scoreContainer && canvas) {
-        const engine::Vec3 score = canvas->InverseTransformPoint(scoreContainer->position());
-        y = score.y + scoreContainer->rect().yMin() -
-            (gapWithScoreContainer + BoardHeight() * 0.5f);
-    }
-    engine::DOLocalMove(boardRectTransform, {0, std::min(y, 0.0f), 0}, 0.5f);
+    engine::DOLocalMove(boardRectTransform, {0, WindowYFor(BoardHeight()), 0}, 0.5f);
     engine::DOLocalMoveY(contentRectTransform, GetScrollToBottomY(), 1.3f);
     co_await resize;
 }
@@ -562,7 +572,47 @@ void GameController::OnBoardScrollChange(engine::Vec2 /*scrollValue*/) {
     scrolled.Emit();
 }
 
+float GameController::WindowYFor(float boardHeight) const {
+    float y = 0;
+    if (scoreContainer && canvas) {
+        const engine::Vec3 score = canvas->InverseTransformPoint(scoreContainer->position());
+        y = score.y + scoreContainer->rect().yMin() - (gapWithScoreContainer + boardHeight * 0.5f);
+    }
+    return std::min(y, 0.0f);
+}
+
+void GameController::ExpectBoard(int boardCols, int cellCount) {
+    expectedCols_ = std::max(1, boardCols);
+    expectedCells_ = std::max(0, cellCount);
+}
+
+engine::Rect GameController::WindowPlaceFor(int boardCols, int cellCount) const {
+    boardCols = std::max(1, boardCols);
+    const float size = CellSizeFor(boardCols);
+    const int rowCount = RowsFor(cellCount, boardCols);
+    const float width = fixedPadding + (size + fixedPadding) * static_cast<float>(boardCols);
+    const float content =
+        size * static_cast<float>(rowCount) + fixedPadding * static_cast<float>(rowCount + 1);
+    const float height = rowCount == 0 ? 0.0f : std::min(content, boardHeightMax);
+    const float y = WindowYFor(height);
+    return {-width * 0.5f, y - height * 0.5f, width, height};
+}
+
 engine::Routine GameController::PlayCircleToRectAnim() {
+    if (expectedCols_ > 0) {
+        const engine::Rect place = WindowPlaceFor(expectedCols_, expectedCells_);
+        expectedCols_ = expectedCells_ = 0;
+        // Only an empty window moves ahead of its board; one with cells keeps to them.
+        if (boardRectTransform && totalCells == 0) {
+            if (engine::Scene* s = scene()) s->tweens().KillTarget(boardRectTransform, false);
+            boardRectTransform->SetSizeDelta(place.size());
+            boardRectTransform->SetLocalPosition({0, place.center().y, 0});
+        }
+        if (introRectTransform) {
+            introRectTransform->SetSizeDelta(place.size());
+            introRectTransform->SetLocalPosition({place.center().x, place.center().y, 0});
+        }
+    }
     if (animator) animator->Play(kIntroState, 0, 0);
     co_await engine::Wait::Seconds(kIntroSeconds);
 }

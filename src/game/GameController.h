@@ -209,6 +209,13 @@ class GameController final : public engine::Behaviour, public CellOwner {
     engine::Routine ScrollToRow(int row);
     void OnBoardScrollChange(engine::Vec2 scrollValue);
     engine::Routine PlayCircleToRectAnim();
+    // The board the next opening leads to: the opening's square lands where that board's window
+    // will be, and the empty window takes that place at once, so what follows it (the item bar)
+    // is already there when the cells arrive. Used by the next PlayCircleToRectAnim only.
+    void ExpectBoard(int boardCols, int cellCount);
+    // Where the window of a board of that shape goes, in its parent's space.
+    engine::Rect WindowPlaceFor(int boardCols, int cellCount) const;
+    engine::Node* introRectTransform = nullptr;  // the opening's pieces, centred on the board
 
     void Awake() override;
     bool WantsUpdate() const override { return false; }
@@ -227,6 +234,11 @@ class GameController final : public engine::Behaviour, public CellOwner {
     engine::Routine PlayRowEliminate(float oldContentHeight);
     engine::Routine _RestartGame();
     float ContentHeightFor(int rowCount) const;
+    // The cell size a board of that many columns is dealt with.
+    float CellSizeFor(int boardCols) const;
+    // The window's height under the score area for that height: its local y.
+    float WindowYFor(float boardHeight) const;
+    int expectedCols_ = 0, expectedCells_ = 0;
     // Empties a cell's position and plays its removal.
     void RemoveCell(Cell* cell);
     void Play(SoundClip clip);

@@ -1,6 +1,7 @@
 // LevelManager.cpp: launch, consent, levels and game over.
 #include "game/LevelManager.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/Node.h"
@@ -94,13 +95,23 @@ engine::Routine LevelManager::_StartNormalLevel(bool playShowAnim) {
     ScoreController* scoring = scoreController;
     ShowGameUI();
     StartRoutine(ShowBoard());
-    if (playShowAnim && board) co_await board->PlayCircleToRectAnim();
+    auto shape = [this, scoring] {
+        const int stage = stageLayout ? stageLayout->CurrentStage() : scoring ? scoring->stage : 1;
+        const bool large = stage > kLastSmallStage;
+        return std::pair{large ? kLargeBoardCols : kSmallBoardCols,
+                         large ? kLargeBoardDigits : kSmallBoardDigits};
+    };
+    if (playShowAnim && board) {
+        // The opening lands where this board will be.
+        const auto [cols, count] = shape();
+        board->ExpectBoard(cols, count);
+        co_await board->PlayCircleToRectAnim();
+    }
 
     const int stage = stageLayout ? stageLayout->CurrentStage() : scoring ? scoring->stage : 1;
     if (stage == 1 && scoring) scoring->HideMultiplier();
     const bool large = stage > kLastSmallStage;
-    const int count = large ? kLargeBoardDigits : kSmallBoardDigits;
-    const int cols = large ? kLargeBoardCols : kSmallBoardCols;
+    const auto [cols, count] = shape();
     std::vector<int> digits(static_cast<size_t>(count));
     engine::Random& random = *engine::Svc().random;
     for (int& d : digits)

@@ -20,6 +20,9 @@ inline constexpr const char* kScore = "分数";          // "score"
 inline constexpr const char* kTips = "提示";           // "hint"
 inline constexpr const char* kExpand = "扩展";         // "expand"
 inline constexpr const char* kHammer = "锤子";         // "hammer"
+// Shown while the hammer is picked up: "tap a cell to knock it out · tap the hammer to put it
+// back".
+inline constexpr const char* kHammerHeld = "点格子敲掉它 · 点锤子放回";
 
 // ------------------------------------------------------------ consent
 inline constexpr const char* kPrivacyTitle = "用户协议与隐私政策";  // "terms and privacy policy"

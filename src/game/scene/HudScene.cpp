@@ -30,6 +30,7 @@
 #include "game/UI/GameFinishLayer.h"
 #include "game/UI/PrivacyPanel.h"
 #include "game/UI/ScreenFit.h"
+#include "game/Widget/CentredRow.h"
 #include "game/Widget/ItemButton.h"
 #include "game/Widget/ScoreFloat.h"
 #include "game/Widget/ScoreMultiplier.h"
@@ -38,6 +39,7 @@
 #include "game/scene/HudTheme.h"
 #include "game/scene/RoundedShapes.h"
 #include "game/scene/SceneKit.h"
+#include "game/scene/Theme.h"
 
 namespace game {
 
@@ -224,9 +226,11 @@ Hammer* BuildHammer(engine::TextureRegistry& textures, Node* hammerButton) {
     h->SetLocalScale({kHammerRestScale, kHammerRestScale, kHammerRestScale});
     // A transparent hit area: the hammer itself is a tap target while it is picked up.
     Paint(h, "white", Color(1, 1, 1, 0), false);
+    Node* art = Centred(h, "Art", {kHammerArtSize, kHammerArtSize});
+    art->SetLocalScale({kHammerArtScale, kHammerArtScale, 1});
     // The swing turns about the grip near the handle's end; the hammer's own node is placed and
     // scaled by the flight.
-    Node* swing = Stretched(h, "Swing");
+    Node* swing = Stretched(art, "Swing");
     swing->SetPivot({0.5f, 0.15f});
     // A wooden handle with a darker wrapped grip, under a steel head with flared faces at both
     // ends and a light edge along its top; bold enough to read at rest on the button.
@@ -244,18 +248,18 @@ Hammer* BuildHammer(engine::TextureRegistry& textures, Node* hammerButton) {
     auto* button = h->AddComponent<engine::Button>();
     auto* animator = h->AddComponent<engine::Animator>();
     AnimState idle{"HammerIdle", 0.1f, false, {}, {}};
-    idle.tracks.push_back(Track("Swing", AnimProp::RotationZ, {{0, 0}}));
-    idle.tracks.push_back(Track("Swing", AnimProp::ScaleUniform, {{0, 1}}));
-    idle.tracks.push_back(Track("Swing/Head", AnimProp::ScaleY, {{0, 1}}));
+    idle.tracks.push_back(Track("Art/Swing", AnimProp::RotationZ, {{0, 0}}));
+    idle.tracks.push_back(Track("Art/Swing", AnimProp::ScaleUniform, {{0, 1}}));
+    idle.tracks.push_back(Track("Art/Swing/Head", AnimProp::ScaleY, {{0, 1}}));
     animator->AddState(std::move(idle));
     // Wound up, swung down onto the cell (the impact removes it), a recoil, and settled; the
     // head squashes on impact.
     AnimState knock{"HammerKnock", 0.55f, false, {}, {}};
-    knock.tracks.push_back(Track("Swing", AnimProp::RotationZ,
+    knock.tracks.push_back(Track("Art/Swing", AnimProp::RotationZ,
                                  {{0, 0}, {0.2f, 40}, {0.3f, -30}, {0.38f, -18}, {0.55f, 0}}));
-    knock.tracks.push_back(Track("Swing", AnimProp::ScaleUniform,
+    knock.tracks.push_back(Track("Art/Swing", AnimProp::ScaleUniform,
                                  {{0, 1}, {0.2f, 1.1f}, {0.3f, 0.95f}, {0.4f, 1.03f}, {0.55f, 1}}));
-    knock.tracks.push_back(Track("Swing/Head", AnimProp::ScaleY,
+    knock.tracks.push_back(Track("Art/Swing/Head", AnimProp::ScaleY,
                                  {{0.28f, 1}, {0.31f, 0.78f}, {0.4f, 1.06f}, {0.48f, 1}}));
     knock.events.push_back({0.3f, "OnKnock"});
     knock.events.push_back({0.55f, "OnKnockEnd"});
@@ -263,6 +267,17 @@ Hammer* BuildHammer(engine::TextureRegistry& textures, Node* hammerButton) {
     auto* hammer = h->AddComponent<Hammer>();
     hammer->animator = animator;
     hammer->button = button;
+    hammer->restScale = kHammerRestScale;
+    hammer->hovers = true;
+    hammer->heldOffset = {kHammerHeldOffset.x, kHammerHeldOffset.y, 0};
+    // What to do with it: a plate with the hint, beside where it hovers; taps pass through.
+    Node* hint = Centred(hammerButton, "HeldHint", kHammerHintSize, kHammerHintOffset);
+    PaintRounded(textures, hint, shapes::kPillRadius, theme::kGuidePlate);
+    Text(hint, texts::kHammerHeld, 26, kText);
+    auto* hintGroup = hint->AddComponent<engine::CanvasGroup>();
+    hintGroup->alpha = 0;
+    hintGroup->blocksRaycasts = false;
+    hammer->heldHint = hintGroup;
     animator->SetEventHandler("OnKnock", [hammer] { hammer->OnKnock(); });
     animator->SetEventHandler("OnKnockEnd", [hammer] { hammer->OnKnockEnd(); });
     button->onClick = [hammer] { hammer->OnClick(); };
@@ -458,6 +473,8 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     // two boards, when the bar itself rises after the board's vanished lower edge.
     Node* buttons = Stretched(bar, "Buttons");
     buttons->AddComponent<SteadyBar>()->board = gs.gameController;
+    // The tutorial shows the buttons one by one: those shown stand centred as a group.
+    buttons->AddComponent<CentredRow>()->spacing = kItemSpacing;
     ItemButton* tips = BuildItemButton(scene.textures(), buttons, "TipsButton", -kItemSpacing,
                                        texts::kTips, "?", [items] { items->OnTipsClick(); });
     ItemButton* expand = BuildItemButton(scene.textures(), buttons, "ExpandButton", 0,
