@@ -80,7 +80,11 @@ void LevelManager::StartNormalLevel(bool playShowAnim) {
 
 engine::Routine LevelManager::_StartGame() {
     if (Record()->guideFinish) {
-        co_await _StartNormalLevel(true);
+        std::optional<KeptBoard> kept = takeKeptBoard ? takeKeptBoard() : std::nullopt;
+        if (kept)
+            co_await ResumeLevel(std::move(*kept));
+        else
+            co_await _StartNormalLevel(true);
         ShowNormalUI();
     } else {
         co_await StartGuideLevel();
@@ -90,12 +94,38 @@ engine::Routine LevelManager::_StartGame() {
 // StartGuideLevel and its script live in LevelManagerTutorial.cpp.
 
 engine::Routine LevelManager::_StartNormalLevel(bool playShowAnim) {
-    GameController* board = gameController;
-    ScoreController* scoring = scoreController;
+    co_await OpenLevel(playShowAnim);
+    co_await DealStage();
+}
+
+engine::Routine LevelManager::OpenLevel(bool playShowAnim) {
     ShowGameUI();
     StartRoutine(ShowBoard());
-    if (playShowAnim && board) co_await board->PlayCircleToRectAnim();
+    if (playShowAnim && gameController) co_await gameController->PlayCircleToRectAnim();
+}
 
+engine::Routine LevelManager::ResumeLevel(KeptBoard kept) {
+    GameController* board = gameController;
+    ScoreController* scoring = scoreController;
+    co_await OpenLevel(true);
+    if (scoring) scoring->Resume(kept.stage, kept.score);
+    // Kept just after a cleared board: the stage it had reached is dealt afresh.
+    if (kept.board.size() == 0) {
+        co_await DealStage();
+        co_return;
+    }
+    if (kept.stage == 1 && scoring) scoring->HideMultiplier();
+    // The hint and hammer counts are the record's; only the expansions belong to the board.
+    if (ItemController* items = itemController) {
+        items->OnNormalLevel();
+        if (items->expandButton) items->expandButton->SetItem(kept.expandLeft);
+    }
+    if (board) co_await board->ResumeBoard(std::move(kept.board));
+}
+
+engine::Routine LevelManager::DealStage() {
+    GameController* board = gameController;
+    ScoreController* scoring = scoreController;
     const int stage = stageLayout ? stageLayout->CurrentStage() : scoring ? scoring->stage : 1;
     if (stage == 1 && scoring) scoring->HideMultiplier();
     const bool large = stage > kLastSmallStage;

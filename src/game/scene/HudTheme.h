@@ -73,6 +73,11 @@ constexpr float kBadgeSize = 60;
 constexpr Vec2 kGuideTargetOffset{34, 10};  // on the icon disc's right, above the caption
 constexpr float kHammerSize = 260;          // drawn at 0.3 on its button, full size when picked up
 constexpr float kHammerRestScale = 0.3f;
+// The undo control at the top left, level with the settings gear at the top right and clear of
+// the title between them; wide enough for a thumb.
+constexpr Vec2 kUndoButtonSize{160, 124};
+constexpr Vec2 kUndoButtonInset{104, 84};  // from the top-left corner to its centre
+constexpr int kUndoButtonRadius = 36;
 
 // Stage-cleared overlay: the card, and the depth at which its letters stand behind the text's
 // centre, which is the radius they swing in on.
