@@ -215,13 +215,13 @@ engine::Routine GameController::InitializeBoard(int newCols, std::vector<int> ne
     dealing.Emit();
     AddCells(newCellValues);
     if (difficultyAdjust) DifficultyAdjust(totalCells).Adjust(board);
+    dealt.Emit();
     co_await UpdateBoardHeight(0);
 
     filling.Emit();
     co_await fillCells();
 
     stateManager->SetState(GameState::GAMING);
-    dealt.Emit();
 }
 
 engine::Routine GameController::ResumeBoard(BoardPicture picture) {

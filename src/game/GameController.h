@@ -130,7 +130,7 @@ class GameController final : public engine::Behaviour, public CellOwner {
     // ... and has changed it, its state check included (an expansion: once its digits are in
     // the grid, before their cells turn in).
     engine::Signal<BoardMove> moveEnded;
-    // A new board is about to be dealt, and later it has been dealt and play goes on.
+    // A new board is about to be dealt, and then it is in the grid (its cells turn in next).
     engine::Signal<> dealing;
     engine::Signal<> dealt;
     // The board was put back to an earlier picture (RestorePicture).

@@ -2,6 +2,7 @@
 #include "game/GameData/GameData.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -83,29 +84,68 @@ bool GameData::SameFields(const GameData& o) const {
            allowUndo == o.allowUndo;
 }
 
+namespace {
+
+// The file's text is written by hand: a kept board makes arrays of tens of thousands of
+// integers, which a JSON tree builds and prints several times slower. The bytes are those of a
+// compact JSON dump: members in order, plain decimal integers, true and false.
+void Append(std::string& out, int32_t v) {
+    char buf[16];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, end);
+}
+
+void Append(std::string& out, bool v) {
+    out += v ? "true" : "false";
+}
+
+void Append(std::string& out, const std::vector<int32_t>& values) {
+    out += '[';
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        Append(out, values[i]);
+    }
+    out += ']';
+}
+
+template <class T>
+void Member(std::string& out, const char* name, const T& value) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    out += name;
+    out += "\":";
+    Append(out, value);
+}
+
+}  // namespace
+
 std::string GameData::ToJson() const {
-    // ordered_json keeps the members in insertion order, which is the field order.
     const game::LevelData level = levelData.value_or(game::LevelData{});
-    nlohmann::ordered_json l;
-    l["cells"] = level.cells;
-    l["stage"] = level.stage;
-    l["expandLeft"] = level.expandLeft;
-    l["score"] = level.score;
-    l["cols"] = level.cols;
-    if (!level.digits.empty()) l["digits"] = level.digits;
-    nlohmann::ordered_json j;
-    j["privacyPass"] = privacyPass;
-    j["highScore"] = highScore;
-    j["stage"] = stage;
-    j["guideFinish"] = guideFinish;
-    j["tipsItemCount"] = tipsItemCount;
-    j["hammerItemCount"] = hammerItemCount;
-    j["levelData"] = std::move(l);
-    j["audioOn"] = audioOn;
-    j["vibrateOn"] = vibrateOn;
-    if (keepGame) j["keepGame"] = *keepGame;
-    if (allowUndo) j["allowUndo"] = *allowUndo;
-    return j.dump();
+    std::string l = "{";
+    l.reserve(64 + level.cells.size() * 7 + level.digits.size() * 2);
+    Member(l, "cells", level.cells);
+    Member(l, "stage", level.stage);
+    Member(l, "expandLeft", level.expandLeft);
+    Member(l, "score", level.score);
+    Member(l, "cols", level.cols);
+    if (!level.digits.empty()) Member(l, "digits", level.digits);
+    l += '}';
+    std::string j = "{";
+    j.reserve(l.size() + 256);
+    Member(j, "privacyPass", privacyPass);
+    Member(j, "highScore", highScore);
+    Member(j, "stage", stage);
+    Member(j, "guideFinish", guideFinish);
+    Member(j, "tipsItemCount", tipsItemCount);
+    Member(j, "hammerItemCount", hammerItemCount);
+    j += ",\"levelData\":";
+    j += l;
+    Member(j, "audioOn", audioOn);
+    Member(j, "vibrateOn", vibrateOn);
+    if (keepGame) Member(j, "keepGame", *keepGame);
+    if (allowUndo) Member(j, "allowUndo", *allowUndo);
+    j += '}';
+    return j;
 }
 
 namespace {

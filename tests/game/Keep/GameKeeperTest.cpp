@@ -1,5 +1,7 @@
 // GameKeeperTest.cpp: the game kept in the record across launches, the record's new members, and
 // damaged snapshots.
+#include <nlohmann/json.hpp>
+
 #include "engine/UI.h"
 #include "game/GameFixture.h"
 #include "game/Keep/GameKeeper.h"
@@ -40,6 +42,19 @@ TEST(KeptRecord, TodaysRecordReadsAndWritesBackUnchangedAndTheSwitchesAppearOnly
     const std::string both = WithMembers(R"("keepGame":false,"allowUndo":false)");
     EXPECT_EQ(d->ToJson(), both);
     EXPECT_EQ(GameData::FromJson(both)->ToJson(), both);
+}
+
+TEST(KeptRecord, TheTextIsACompactJsonDumpOfTheRecord) {
+    GameData d;
+    d.highScore = INT32_MAX;
+    d.levelData = LevelData{{0, 1, 1, 0, INT32_MIN, -1}, 7, 0, 123456, 9, {9, 1, 5}};
+    d.keepGame = true;
+    d.allowUndo = false;
+    const std::string text = d.ToJson();
+    EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(), text);
+    EXPECT_NE(text.find(R"("highScore":2147483647)"), std::string::npos);
+    EXPECT_NE(text.find(R"("cells":[0,1,1,0,-2147483648,-1])"), std::string::npos);
+    EXPECT_TRUE(GameData::FromJson(text)->SameFields(d));
 }
 
 TEST(KeptRecord, TurningKeepingOffDropsTheSnapshotInTheSameWrite) {
