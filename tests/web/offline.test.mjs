@@ -1,13 +1,13 @@
 // offline.test.mjs: after a first visit the service worker serves the game with the server gone,
 // and a new build replaces the cached one.
+// engines: chromium firefox webkit
 import assert from 'node:assert/strict';
 import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {serve} from '../../web/serve.mjs';
-import {openGame, phonePage, run, siteDir, start} from './harness.mjs';
+import {openGame, phonePage, run, serveSite, siteDir, start} from './harness.mjs';
 
 let env;
 before(async () => {
@@ -50,7 +50,7 @@ test('a new build replaces the cached one', async () => {
   writeFileSync(join(second, 'sw.js'), sw.replace(oldVersion, 'next-build'));
   writeFileSync(join(second, 'page.js'), readFileSync(join(second, 'page.js'), 'utf8') +
                                              '\nwindow.nmBuild = "next";\n');
-  const a = await serve(first);
+  const a = await serveSite(env, first);
   const port = a.port;
   const {ctx, page} = await phonePage(env);
   try {
@@ -58,7 +58,7 @@ test('a new build replaces the cached one', async () => {
     await openGame(page, url);
     await controlled(page);
     await a.stop();
-    const b = await serve(second, port);
+    const b = await serveSite(env, second, port);
     try {
       // The next visit finds the new worker, which installs the new build and takes over.
       await page.reload();

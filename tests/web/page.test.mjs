@@ -1,9 +1,10 @@
 // page.test.mjs: the page around the game: a clear message instead of a blank page where
 // WebAssembly or WebGL is missing, the loading state, installability, and the quit screen.
+// engines: chromium firefox webkit
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {decodePng, distance, hex, openGame, phonePage, pixel, run, start} from './harness.mjs';
+import {canvasMapping, decodePng, distance, hex, openGame, phonePage, pixel, run, start} from './harness.mjs';
 
 let env;
 before(async () => {
@@ -57,15 +58,15 @@ test('the page is installable: manifest, icons, a worker in charge', async () =>
   const {ctx, page} = await phonePage(env);
   try {
     await openGame(page, env.url('automation=1&network=0'));
-    const manifest = await (await page.request.get(env.origin + '/manifest.webmanifest')).json();
+    const manifest = await (await fetch(env.origin + '/manifest.webmanifest')).json();
     assert.equal(manifest.display, 'fullscreen');
     assert.equal(manifest.orientation, 'portrait');
     assert.ok(manifest.start_url && manifest.name && manifest.short_name);
     const sizes = [];
     for (const icon of manifest.icons) {
-      const res = await page.request.get(env.origin + '/' + icon.src);
-      assert.equal(res.headers()['content-type'], 'image/png');
-      const img = decodePng(await res.body());
+      const res = await fetch(env.origin + '/' + icon.src);
+      assert.equal(res.headers.get('content-type'), 'image/png');
+      const img = decodePng(Buffer.from(await res.arrayBuffer()));
       assert.equal(`${img.width}x${img.height}`, icon.sizes);
       sizes.push(icon.sizes + ' ' + icon.purpose);
     }
@@ -85,7 +86,7 @@ test('refusing consent ends the game with a way back in', async () => {
     assert.equal(r.status, 0);
     assert.deepEqual(r.out, [], 'nothing runs after the game has ended');
     await page.waitForFunction(() => document.getElementById('status-text').textContent.includes('已退出'));
-    assert.equal(await page.locator('#status button').count(), 1);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#status button').length), 1);
   } finally {
     await ctx.close();
   }
@@ -121,8 +122,7 @@ test('the game draws again after the browser takes its graphics away and gives t
     const img = decodePng(r.screenshots['web_restored.png']);
     // The tutorial's first cell (an 8, slate) is drawn where it belongs.
     const [cx, cy] = r.states[0].cellCenters[0];
-    const scale = img.width / 1080, oy = (img.height - 1920 * scale) / 2;
-    const at = pixel(img, Math.round((cx - 36) * scale), Math.round(oy + (1920 - cy - 36) * scale));
+    const at = pixel(img, ...canvasMapping(img).pixel(cx - 36, cy + 36));
     assert.ok(distance(at, hex(0x4a5568)) <= 14, `cell pixel ${at}`);
     assert.deepEqual(errors, []);
   } finally {

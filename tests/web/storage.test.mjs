@@ -1,5 +1,6 @@
 // storage.test.mjs: the saved record in the browser's local storage: it survives a reload, an
 // unreadable one is kept aside, and the game plays on when the storage is refused or full.
+// engines: chromium firefox webkit
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
