@@ -388,7 +388,10 @@ class Bot {
                 keptFlags.push_back(kept["cells"][i]);
             if (keptFlags != flags || kept["digits"].size() != flags.size() ||
                 kept["cols"] != s["cols"] || kept["stage"] != s["stage"] ||
-                kept["score"] != s["score"] || kept["expandLeft"] != s["items"]["expand"])
+                kept["score"] != s["score"] ||
+                // A pressed expansion spends its item a frame before the board grows.
+                (kept["expandLeft"] != s["items"]["expand"] &&
+                 kept["expandLeft"].get<int>() != s["items"]["expand"].get<int>() + 1))
                 Fail("the kept snapshot is not the board in play: " + kept.dump());
         }
         // The undo control is there exactly while undo is allowed in a normal game.
