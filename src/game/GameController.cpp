@@ -240,7 +240,13 @@ BoardPicture GameController::Picture() const {
     picture.positions.resize(static_cast<size_t>(std::max(0, totalCells)));
     for (size_t i = 0; i < picture.positions.size(); ++i) {
         const int value = board.AtIndex(static_cast<int>(i));
-        const int shown = i < cells.size() ? cells[i]->ShownDigit() : value;
+        // A position still waiting for its cell shows its grid value, or, on a resumed board,
+        // the digit its picture gave it.
+        int shown = value;
+        if (i < cells.size())
+            shown = cells[i]->ShownDigit();
+        else if (value == 0 && i < fillPicture_.size())
+            shown = fillPicture_[i] & ~BoardPicture::kEmptyBit;
         picture.positions[i] = BoardPicture::Position(value, shown);
     }
     return picture;

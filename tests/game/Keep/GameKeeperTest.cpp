@@ -170,6 +170,9 @@ TEST_F(GameKeeperTest, TheBoardOfEachMoveIsOnFileAndALaunchResumesIt) {
 
     Relaunch();
     EXPECT_EQ(gs->gameKeeper->Current(), kept);
+    // Written again as the resumed board is dealt, before its cells are made: still the same,
+    // grey digits of the empty places included.
+    EXPECT_EQ(KeptBoard::FromLevelData(*OnFile()->levelData, why), kept) << why;
     EXPECT_EQ(Score()->Score(), kept.score);
     EXPECT_EQ(gs->stageLayout->CurrentStage(), kept.stage);
     EXPECT_EQ(Items()->tipsButton->GetItemCount(), tips);
