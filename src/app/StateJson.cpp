@@ -18,6 +18,7 @@
 #include "game/Guide/GuideController.h"
 #include "game/Item/Hammer.h"
 #include "game/ItemController.h"
+#include "game/Keep/MoveHistory.h"
 #include "game/ScoreController.h"
 #include "game/Widget/ItemButton.h"
 #include "game/scene/GameScene.h"
@@ -146,6 +147,14 @@ std::string BuildStateLine(const StateSources& s) {
     j["hammer"] = items["hammer"];
     j["guide"] = Guide(gs);
     j["panels"] = Panels(gs);
+    // Only for a player who has allowed undo, so other sessions keep the line they always had.
+    if (record && record->AllowUndo()) {
+        const game::MoveHistory* history = gs ? gs->moveHistory : nullptr;
+        j["undo"] =
+            Json{{"shown", history && history->control && history->control->activeInHierarchy()},
+                 {"steps", history ? history->Steps() : 0},
+                 {"ready", history && history->CanUndo()}};
+    }
     j["record"] = RecordMember(record, s.recordCache);
 
     Json sounds = Json::array(), vibrations = Json::array(), log = Json::array();

@@ -68,6 +68,7 @@ void Cell::OnEliminate() {
 }
 
 void Cell::SetLabels(int v) {
+    shown_ = v;
     const std::string s = std::to_string(v);
     if (text) text->text = s;
     if (bottomText) bottomText->text = s;

@@ -58,6 +58,8 @@ class Cell : public engine::Behaviour,
     int Index() const;
     bool IsEmpty() const { return value == 0; }
     int GetValue() const { return value; }
+    // The digit the labels show: the value, or the old digit an emptied cell keeps greyed.
+    int ShownDigit() const { return shown_; }
     CellPos GetPosition() const { return {row, col}; }
 
     // The view's side of a value: the board calls these when its grid changes
@@ -117,6 +119,7 @@ class Cell : public engine::Behaviour,
     void WakeContrast();
     engine::TweenRef FollowedByContrast(engine::TweenRef colourTween);
     bool onBoard_ = false;
+    int shown_ = 0;
 };
 
 }  // namespace game

@@ -100,6 +100,20 @@ void ScoreController::ResetStage() {
     HideMultiplier();
 }
 
+void ScoreController::Resume(int32_t keptStage, int32_t keptScore) {
+    ++resetCount_;
+    SetStage(keptStage);
+    score = keptScore;
+    UpdateNumberText(score);
+    if (scoreMultiplier && keptStage > 1) scoreMultiplier->Show(keptStage);
+}
+
+void ScoreController::TakeBackTo(int32_t earlierScore) {
+    ++resetCount_;
+    score = earlierScore;
+    UpdateNumberText(score);
+}
+
 void ScoreController::HideMultiplier() {
     if (scoreMultiplier) scoreMultiplier->node()->SetActive(false);
 }

@@ -427,6 +427,9 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gc->hintShown.Connect(paths, [paths](int i, int j) { paths->OnHint(i, j); });
     gc->scrolled.Connect(paths, [paths] { paths->HidePath(); });
     gc->cellTapped.Connect(paths, [paths](int index) { paths->OnCellClick(index); });
+    // An undo puts cells back under the hint's band and the idle hand's pair.
+    gc->boardRestored.Connect(guide, [guide] { guide->Clear(); });
+    gc->boardRestored.Connect(paths, [paths] { paths->HidePathAndCell(); });
 
     // ------------------------------------------------------------ devices
     Node* sound = canvasRoot->AddChild("SoundManager");

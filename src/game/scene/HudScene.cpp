@@ -20,6 +20,8 @@
 #include "game/Guide/GuideController.h"
 #include "game/Item/Hammer.h"
 #include "game/ItemController.h"
+#include "game/Keep/GameKeeper.h"
+#include "game/Keep/MoveHistory.h"
 #include "game/LevelManager.h"
 #include "game/ScoreController.h"
 #include "game/Stage/StageClearedLayer.h"
@@ -214,6 +216,22 @@ ItemButton* BuildItemButton(engine::TextureRegistry& textures, Node* bar, const 
     button->numberText = number;
     button->adIcon = ad;
     return button;
+}
+
+// The undo control: a round button at the top left, across from the settings gear; hidden until
+// undo is allowed.
+Node* BuildUndoButton(engine::TextureRegistry& textures, Node* hud, MoveHistory* history) {
+    Node* n = hud->AddChild("UndoButton");
+    n->SetAnchors({0, 1}, {0, 1});
+    n->SetSizeDelta(kUndoButtonSize);
+    n->SetAnchoredPosition({kUndoButtonInset.x, -kUndoButtonInset.y});
+    n->AddComponent<engine::CanvasGroup>();
+    shapes::MakeRaised(*Paint(n, "", kButtonColor, true), textures, kUndoButtonRadius, kButtonLip);
+    TextChild(n, "Caption", kUndoButtonSize, {}, texts::kUndo, 40, kText);
+    kit::HitArea(n, kUndoButtonSize);
+    n->AddComponent<engine::Button>()->onClick = [history] { history->Undo(); };
+    n->SetActive(false);
+    return n;
 }
 
 // Where the guide hand points on an item button.
@@ -431,6 +449,8 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     Node* flowNode = canvasRoot->AddChild("Flow");
     auto* scoring = flowNode->AddComponent<ScoreController>();
     auto* flow = flowNode->AddComponent<LevelManager>();
+    auto* keeper = flowNode->AddComponent<GameKeeper>();
+    auto* history = flowNode->AddComponent<MoveHistory>();
 
     // ------------------------------------------------------------ top: stage
     Node* topStageArea = Centred(hud, "TopStageArea", kTopStageAreaSize, {0, kTopStageAreaY});
@@ -493,6 +513,9 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     items->hammerButton = hammerButton;
     items->hammer = hammer;
 
+    Node* undoButton = BuildUndoButton(scene.textures(), hud, history);
+    if (gs.screenFit) gs.screenFit->topNodes.push_back(undoButton);
+
     // ------------------------------------------------------------ overlays and panels
     StageClearedLayer* cleared = BuildStageCleared(scene.textures(), panels, multiplier);
     GameFinishLayer* finish = BuildFinishLayer(scene.textures(), panels, gs);
@@ -548,6 +571,21 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     flow->topScoreGroup = topScoreGroup;
     flow->itemGroup = itemGroup;
 
+    keeper->gameController = board;
+    keeper->scoreController = scoring;
+    keeper->expandButton = expand;
+    keeper->stateManager = &game.stateManager;
+    keeper->localData = &game.localData;
+    flow->takeKeptBoard = [keeper] { return keeper->TakeKeptBoard(); };
+    history->gameController = board;
+    history->scoreController = scoring;
+    history->itemController = items;
+    history->stateManager = &game.stateManager;
+    history->localData = &game.localData;
+    history->soundManager = gs.soundManager;
+    history->control = undoButton;
+    history->controlGroup = undoButton->GetComponent<engine::CanvasGroup>();
+
     // Events upward, after the guidance's listeners (BuildGameScene): a removed pair is scored
     // once the hand and the band have heard of it.
     board->pairRemoved.Connect(scoring, [scoring](int i1, int i2, PathCheck path) {
@@ -568,12 +606,29 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
         paths->HideCell();
     });
     scoring->gameOver.Connect(flow, [flow](bool newBest) { flow->OnGameOver(newBest); });
+    // The history takes the picture before a move; the keeper writes the board once the move,
+    // its points and its state check are done. An undo is kept like a move.
+    board->moveStarting.Connect(history,
+                                [history](BoardMove move) { history->OnMoveStarting(move); });
+    board->dealing.Connect(history, [history] { history->Clear(); });
+    board->boardCleared.Connect(history, [history] { history->Clear(); });
+    board->restartStarted.Connect(history, [history] { history->Clear(); });
+    scoring->gameOver.Connect(history, [history](bool) { history->Clear(); });
+    board->moveEnded.Connect(keeper, [keeper](BoardMove) { keeper->Keep(); });
+    board->dealt.Connect(keeper, [keeper] { keeper->OnDealt(); });
+    board->restartStarted.Connect(keeper, [keeper] { keeper->OnGameEnded(); });
+    scoring->gameOver.Connect(keeper, [keeper](bool) { keeper->OnGameEnded(); });
+    history->undone.Connect(keeper, [keeper] { keeper->Keep(); });
     scoring->nextLevel = [flow] { return flow->_StartNormalLevel(false); };
     privacy->agreed.Connect(flow, [flow] { flow->StartGame(); });
     finish->closed.Connect(flow, [flow] { flow->StartNormalLevel(true); });
 
     gs.scoreController = scoring;
     gs.levelManager = flow;
+    gs.gameKeeper = keeper;
+    gs.moveHistory = history;
+    gs.undoButton = undoButton;
+    gs.controls["undo"] = undoButton;
     gs.panels.privacy = privacy->node();
     gs.panels.finish = finish->node();
     gs.panels.stageCleared = cleared->node();

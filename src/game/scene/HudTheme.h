@@ -84,6 +84,11 @@ constexpr Vec2 kHammerHeldOffset{168, 4};
 // The hint beside it, in the gap between the board and the bar.
 constexpr Vec2 kHammerHintSize{400, 44};
 constexpr Vec2 kHammerHintOffset{-330, 117};
+// The undo control at the top left, level with the settings gear at the top right and clear of
+// the title between them; wide enough for a thumb.
+constexpr Vec2 kUndoButtonSize{160, 124};
+constexpr Vec2 kUndoButtonInset{104, 84};  // from the top-left corner to its centre
+constexpr int kUndoButtonRadius = 36;
 
 // Stage-cleared overlay: the card, and the depth at which its letters stand behind the text's
 // centre, which is the radius they swing in on.
