@@ -167,6 +167,8 @@ class GameController final : public engine::Behaviour, public CellOwner {
     // once and changes nothing.
     engine::Routine ExpandBoard();
     bool CanExpand() const;
+    // An expansion has started and waits for its first frame; it has not grown the board yet.
+    bool ExpansionPending() const { return pendingExpansions_ > 0; }
 
     // ------------------------------------------------------------ taps and removal
     // A cell's tap: offered to tapTaker, otherwise the cell is tinted and clicked, listeners hear
@@ -210,8 +212,8 @@ class GameController final : public engine::Behaviour, public CellOwner {
   private:
     friend class GameControllerTestPeer;
 
-    // A removal came while an expansion ran, so its state check was skipped.
-    bool removedDuringExpansion_ = false;
+    // Expansions started that still wait for their first frame.
+    int pendingExpansions_ = 0;
 
     void AddCells(const std::vector<int>& newCellValues);
     engine::Routine fillCells();

@@ -106,8 +106,9 @@ void ItemController::OnExpandClick() {
     if (guide && guide->isGuidingExpand()) guide->HideGuide();
     GameController* board = gameController;
     if (!board) return;
-    // A board at its size limit refuses the press as if no expansion were left.
-    if (!board->CanExpand()) return;
+    // A board at its size limit refuses the press as if no expansion were left; a second press
+    // in the frame an expansion starts counts as one during it.
+    if (!board->CanExpand() || board->ExpansionPending()) return;
     if (!GuideFinished()) {
         StartRoutine(board->ExpandBoard());
         return;
