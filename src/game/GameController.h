@@ -52,7 +52,7 @@ class GameController final : public engine::Behaviour, public CellOwner {
     // four times the largest board of normal play. Every position has a view of its own (about
     // 7.5 KB), so this keeps a board grown without end in the tutorial under about 100 MB, and
     // still a board nobody scrolls to the end of.
-    static constexpr int kMaxPositions = 9216;
+    static constexpr int kMaxPositions = kMaxBoardPositions;
 
     GameController();
     ~GameController() override;

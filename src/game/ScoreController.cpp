@@ -83,6 +83,8 @@ void ScoreController::OnNoEliminate() {
     if (stateManager) stateManager->Enter(GameState::GAMEOVER);
     bool newBest = false;
     if (localData) {
+        // A best stored by another tab or process meanwhile counts too.
+        localData->TakeInStored();
         GameData* record = localData->GetGameData();
         newBest = score > record->highScore;
         if (newBest) record->SetHighScore(score);

@@ -229,6 +229,7 @@ class Bot {
         host_ = std::make_unique<BotHost>(dataDir_, gameSeed_);
         automation_ = std::make_unique<app::Automation>(*host_, out_, err_);
         recordDeleted_ = false;
+        forgotConsent_ = forgotTutorial_ = false;
         highScore_ = -1;
         Send("frames 2");
         Json s = State();
@@ -374,6 +375,9 @@ class Bot {
                 Fail("the record's file is not one compact record: " + text->substr(0, 300));
             Json memory = rec;
             memory["tipsItemCount"] = file["tipsItemCount"];
+            // The session plays on with the flags of a record deleted in it; no file carries them.
+            if (forgotConsent_) memory["privacyPass"] = false;
+            if (forgotTutorial_) memory["guideFinish"] = false;
             if (file != memory)
                 Fail("the record's file (" + *text + ") differs from memory (" + rec.dump() + ")");
         }
@@ -802,6 +806,8 @@ class Bot {
         Send("debug clearlocal");
         ++fig_.deletions;
         recordDeleted_ = true;
+        forgotConsent_ = forgotConsent_ || s["record"]["privacyPass"] == true;
+        forgotTutorial_ = forgotTutorial_ || s["record"]["guideFinish"] == true;
         Json n = State();
         if (n["record"]["privacyPass"] != s["record"]["privacyPass"] ||
             n["record"]["guideFinish"] != s["record"]["guideFinish"])
@@ -821,6 +827,8 @@ class Bot {
     uint64_t gameSeed_ = 0;
     std::string dataDir_;
     bool recordDeleted_ = false;
+    // Flags a deletion in this launch took: the session keeps them, no file carries them.
+    bool forgotConsent_ = false, forgotTutorial_ = false;
     int highScore_ = -1, movesInGame_ = 0, gameScore_ = 0, gameStage_ = 1;
 };
 

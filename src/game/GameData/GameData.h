@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "game/Board/BoardGrid.h"
 #include "game/GameData/LevelData.h"
 
 namespace game {
@@ -29,11 +30,12 @@ class GameData {
     // player never holds more than the badge's two digits show, nor fewer than none.
     static constexpr int32_t kMaxItemCount = 99;
     // The longest text read as a record, and the most `levelData.cells` entries it may hold.
-    // The game writes a few hundred bytes; this leaves room for a snapshot of 8,192 board cells
-    // and bounds the work of a read and of every save. Whatever is read writes back shorter
-    // than the limit (at most 12 bytes an entry plus the other members), so it reads again.
+    // The game writes a few hundred bytes; this leaves room for a snapshot of the largest board
+    // (two entries a position) and bounds the work of a read and of every save. Whatever is read
+    // writes back shorter than the limit (at most 12 bytes an entry plus the other members), so
+    // it reads again.
     static constexpr size_t kMaxTextBytes = 256 * 1024;
-    static constexpr size_t kMaxLevelCells = 16384;
+    static constexpr size_t kMaxLevelCells = 2 * static_cast<size_t>(kMaxBoardPositions);
 
     bool privacyPass = false;
     int32_t highScore = 0;
