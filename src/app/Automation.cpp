@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/Input.h"
+#include "engine/Services.h"
 
 namespace app {
 
@@ -174,7 +175,8 @@ std::optional<Command> ParseCommand(std::string_view text, int line, std::string
 }
 
 int Automation::Fail(std::ostream& err, int line, const std::string& what) {
-    err << "line " << line << ": " << what << std::endl;
+    // The message may quote the script, which is a file or a pipe: escaped for the terminal.
+    err << "line " << line << ": " << engine::Printable(what) << std::endl;
     return 2;
 }
 
