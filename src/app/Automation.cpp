@@ -326,6 +326,16 @@ int Automation::ParseAll(std::istream& in, std::vector<Command>& out, std::ostre
     }
 }
 
+int Automation::CheckAll(std::istream& in, std::ostream& err) {
+    std::string text, error;
+    int line = 0;
+    for (;;) {
+        if (int status = NextLine(in, line, text, err); status != 0) return status < 0 ? 0 : status;
+        ParseCommand(text, line, error);
+        if (!error.empty()) return Fail(err, line, error);
+    }
+}
+
 int Automation::Run(const std::vector<Command>& commands) {
     for (const Command& c : commands) {
         if (host_.Ended() || quit_) break;
