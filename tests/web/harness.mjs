@@ -41,8 +41,8 @@ function findChromium() {
   throw new Error('no Chromium found on PATH (install the chromium package or set NM_CHROMIUM)');
 }
 
-// One browser and one server for a test file; close() ends both.
-export async function start() {
+// One browser and one server for a test file; close() ends both. `args` adds browser switches.
+export async function start({args = []} = {}) {
   if (!existsSync(join(siteDir, 'sw.js')))
     throw new Error(`no built page in ${siteDir} (build the web preset first)`);
   const {port, stop} = await serve(siteDir);
@@ -50,7 +50,8 @@ export async function start() {
     executablePath: findChromium(),
     // WebGL 2 on the software rasteriser, and none of the browser's own network chatter.
     args: ['--enable-unsafe-swiftshader', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--disable-quic', '--no-first-run'],
+           '--disable-component-update', '--disable-sync', '--disable-quic', '--no-first-run',
+           ...args],
   });
   const origin = `http://127.0.0.1:${port}`;
   return {
