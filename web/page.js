@@ -179,16 +179,39 @@
     return job;
   };
 
-  // Where a canvas point (1080 x 1920 reference units, y up) is in the page, for real touches.
-  api.clientPoint = function(x, y) {
+  // The canvas's size in its units: 1080 across, as tall as the screen's shape makes it.
+  api.canvasSize = function() {
+    var f = mapping();
+    return {width: f[5], height: f[6]};
+  };
+  function mapping() {
     var m = api.module;
-    var out = m._malloc(20);
+    var out = m._malloc(28);
     m._nm_mapping(out);
-    var f = new Float32Array(m.HEAPF32.buffer, out, 5).slice();
+    var f = new Float32Array(m.HEAPF32.buffer, out, 7).slice();
     m._free(out);
+    return f;
+  }
+
+  // Where a canvas point (canvas units, y up from the bottom edge) is in the page, for real
+  // touches.
+  api.clientPoint = function(x, y) {
+    var f = mapping();
     var r = canvas.getBoundingClientRect();
-    var px = f[1] + x * f[0], py = f[2] + (1920 - y) * f[0];
+    var px = f[1] + x * f[0], py = f[2] + (f[6] - y) * f[0];
     return {x: r.left + px * r.width / f[3], y: r.top + py * r.height / f[4]};
+  };
+
+  // The area a named control takes taps in, in page (CSS) pixels; null when it is not on screen.
+  api.controlRect = function(name) {
+    var m = api.module;
+    var out = m._malloc(16);
+    var shown = m.ccall('nm_control_rect', 'number', ['string', 'number'], [String(name), out]);
+    var f = new Float32Array(m.HEAPF32.buffer, out, 4).slice();
+    m._free(out);
+    if (!shown) return null;
+    var a = api.clientPoint(f[0], f[1] + f[3]), b = api.clientPoint(f[0] + f[2], f[1]);
+    return {x: a.x, y: a.y, width: b.x - a.x, height: b.y - a.y};
   };
 
   // The same for a named control (agree, tips, settings, ...); null when it is not on screen.

@@ -114,6 +114,8 @@ bool App::Start(int& status) {
     InstallServices(dataDir);
     if (window_) {
         renderer_ = std::make_unique<platform::SdlRenderer>(window_->renderer(), fonts_);
+        // A window of any shape: the canvas takes it, and what is left shows the background.
+        renderer_->SetFollowsOutputShape(true);
         scene_->SetDrawEnabled(true);
         UpdateGeometry();
     }
@@ -127,6 +129,8 @@ bool App::Start(int& status) {
 void App::UpdateGeometry() {
     if (!renderer_) return;
     renderer_->UpdateOutputSize();
+    const platform::Letterbox& lb = renderer_->letterbox();
+    scene_->SetScreen({lb.canvasWidth, lb.canvasHeight}, {});
     int w = 0, h = 0;
     window_->WindowSize(w, h);
     pointer_.SetGeometry(renderer_->letterbox(), w, h);

@@ -1,6 +1,8 @@
 // GameDriver.cpp: reads cell and control positions from the scene and calls into the board.
 #include "app/GameDriver.h"
 
+#include <algorithm>
+
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "game/Cell.h"
@@ -15,6 +17,32 @@ engine::Vec2 GameDriver::NodeCenter(const engine::Node* n) {
     n->GetWorldCorners(c);
     return {(c[0].x + c[1].x + c[2].x + c[3].x) * 0.25f,
             (c[0].y + c[1].y + c[2].y + c[3].y) * 0.25f};
+}
+
+engine::Rect GameDriver::TargetRect(const engine::Node* control) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    auto add = [&](const engine::Node* n) {
+        engine::Vec3 c[4];
+        n->GetWorldCorners(c);
+        for (const engine::Vec3& p : c) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+    };
+    add(control);
+    for (const auto& child : control->children())
+        if (child->name == "HitArea") add(child.get());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool GameDriver::ControlRect(const std::string& name, engine::Rect& out, bool& shown,
+                             std::string& error) const {
+    engine::Vec2 centre;
+    if (!ControlCenter(name, centre, shown, error)) return false;
+    out = TargetRect(game_->controls.at(name));
+    return true;
 }
 
 game::GameController* GameDriver::Board() const {

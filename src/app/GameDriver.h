@@ -34,6 +34,11 @@ class GameDriver {
     // shown is false (and true returned) when the control exists but is not on screen.
     bool ControlCenter(const std::string& name, engine::Vec2& out, bool& shown,
                        std::string& error) const;
+    // The area a control takes taps in, in canvas coordinates: its own rectangle or its larger
+    // clear hit area.
+    static engine::Rect TargetRect(const engine::Node* control);
+    bool ControlRect(const std::string& name, engine::Rect& out, bool& shown,
+                     std::string& error) const;
     bool Debug(const std::string& name, std::string& error);
     // Starts InitializeBoard(cols, digits, false); Dealing() is true until it ends.
     bool StartDeal(int cols, const std::vector<int>& digits, std::string& error);

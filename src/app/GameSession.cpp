@@ -84,6 +84,16 @@ bool GameSession::ControlCenter(const std::string& name, engine::Vec2& out, std:
     return true;
 }
 
+bool GameSession::ControlRect(const std::string& name, engine::Rect& out, std::string& error) {
+    bool shown = true;
+    if (!driver_->ControlRect(name, out, shown, error)) return false;
+    if (!shown) {
+        error = "the control is not on screen";
+        return false;
+    }
+    return true;
+}
+
 bool GameSession::Debug(const std::string& name, std::string& error) {
     if (!driver_) {
         error = "the game has not started";

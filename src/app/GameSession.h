@@ -37,6 +37,8 @@ class GameSession : public AutomationHost {
     float DragThreshold() const override;
     bool CellCenter(int index, engine::Vec2& out, std::string& error) override;
     bool ControlCenter(const std::string& name, engine::Vec2& out, std::string& error) override;
+    // The area the control takes taps in (canvas coordinates); false when it is not on screen.
+    bool ControlRect(const std::string& name, engine::Rect& out, std::string& error);
     bool Debug(const std::string& name, std::string& error) override;
     bool Deal(int cols, const std::vector<int>& digits, std::string& error) override;
     std::string StateLine() override;

@@ -155,6 +155,15 @@ std::string BuildStateLine(const StateSources& s) {
     j["log"] = std::move(log);
     // Where each cell's view is on the canvas, so a bot or a test can aim at it.
     j["cellCenters"] = std::move(centers);
+    // The board's window (x, y of its lower-left corner, width, height) and the canvas's size,
+    // in canvas units: what a screen of another shape shows of the board.
+    if (gs && gs->boardWindow) {
+        engine::Vec3 c[4];
+        gs->boardWindow->GetWorldCorners(c);
+        auto r = [](float v) { return std::round(v * 100) / 100; };
+        j["boardWindow"] = {r(c[0].x), r(c[0].y), r(c[2].x - c[0].x), r(c[2].y - c[0].y)};
+    }
+    j["canvas"] = {s.scene->canvasSize().x, s.scene->canvasSize().y};
     // A label may hold bytes that are not UTF-8; replace them rather than fail the line.
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

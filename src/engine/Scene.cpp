@@ -37,6 +37,17 @@ Scene::Scene()
     canvas_->SetAnchoredPosition({kCanvasWidth * 0.5f, kCanvasHeight * 0.5f});
 }
 
+void Scene::SetScreen(Vec2 canvasSize, SafeInsets insets) {
+    if (canvasSize.x <= 0 || canvasSize.y <= 0) return;
+    if (canvasSize.x == canvasSize_.x && canvasSize.y == canvasSize_.y && insets == safeInsets_)
+        return;
+    canvasSize_ = canvasSize;
+    safeInsets_ = insets;
+    canvas_->SetSizeDelta(canvasSize);
+    canvas_->SetAnchoredPosition(canvasSize * 0.5f);
+    ++screenVersion_;
+}
+
 Scene::~Scene() {
     MakeCurrent();
     routines_.Clear();

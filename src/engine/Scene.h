@@ -39,9 +39,19 @@ struct Time {
     static constexpr double kFixedStep = 0.02;
 };
 
-// Canvas reference size.
+// Canvas reference size: the canvas is always this wide in portrait; its height follows the
+// screen's shape (the platform sets it) and is this on the headless reference canvas.
 constexpr float kCanvasWidth = 1080;
 constexpr float kCanvasHeight = 1920;
+
+// The parts of the canvas that a notch, a status bar or a home indicator cover, in canvas units.
+struct SafeInsets {
+    float top = 0;
+    float bottom = 0;
+    float left = 0;
+    float right = 0;
+    bool operator==(const SafeInsets&) const = default;
+};
 
 class Scene {
   public:
@@ -59,8 +69,15 @@ class Scene {
     // Adopts a detached subtree as a root.
     Node* AddRoot(std::unique_ptr<Node> n);
     const std::vector<std::unique_ptr<Node>>& roots() const { return roots_; }
-    // The UI root "Canvas", 1080 x 1920, origin at the bottom-left of the screen.
+    // The UI root "Canvas", 1080 x 1920 unless the platform gives it the screen's shape, origin
+    // at the bottom-left of the screen.
     Node* canvas() const { return canvas_; }
+    Vec2 canvasSize() const { return canvasSize_; }
+    const SafeInsets& safeInsets() const { return safeInsets_; }
+    // Sets the canvas's size and the covered edges; each change counts up screenVersion(), which
+    // the scene's layout watches.
+    void SetScreen(Vec2 canvasSize, SafeInsets insets);
+    uint64_t screenVersion() const { return screenVersion_; }
     // Finds a node by a path from a root name: "Canvas/HammerLayer".
     Node* Find(std::string_view path) const;
 
@@ -128,6 +145,9 @@ class Scene {
 
     std::vector<std::unique_ptr<Node>> roots_;
     Node* canvas_ = nullptr;
+    Vec2 canvasSize_{kCanvasWidth, kCanvasHeight};
+    SafeInsets safeInsets_;
+    uint64_t screenVersion_ = 0;
     Time time_;
     Services services_;
     RoutineScheduler routines_;

@@ -68,7 +68,7 @@ float GameController::ContentHeight() const {
 }
 
 float GameController::BoardHeight() const {
-    return rows == 0 ? 0.0f : std::min(ContentHeight(), kMaxBoardHeight);
+    return rows == 0 ? 0.0f : std::min(ContentHeight(), boardHeightMax);
 }
 
 // ---------------------------------------------------------------- addressing
@@ -200,6 +200,8 @@ engine::Routine GameController::InitializeBoard(int newCols, std::vector<int> ne
         cellSize = (boardWidthMax - fixedPadding) / static_cast<float>(cols) - fixedPadding;
     if (boardWidthMin != 0 && w < boardWidthMin)
         cellSize = (boardWidthMin - fixedPadding) / static_cast<float>(cols) - fixedPadding;
+    // A narrow board (the tutorial's, a test's) spans less rather than take giant cells.
+    if (cellSizeMax != 0 && cellSize > cellSizeMax) cellSize = cellSizeMax;
 
     if (gridLayoutGroup) {
         gridLayoutGroup->SetConstraint(SGridLayoutGroup::Constraint::FixedColumnCount);
@@ -547,6 +549,13 @@ engine::Routine GameController::UpdateBoardHeight(float oldContentHeight) {
     engine::DOLocalMove(boardRectTransform, {0, std::min(y, 0.0f), 0}, 0.5f);
     engine::DOLocalMoveY(contentRectTransform, GetScrollToBottomY(), 1.3f);
     co_await resize;
+}
+
+void GameController::FitScreen(float heightMax) {
+    boardHeightMax = heightMax;
+    // The window takes its new cap and its place under the score area, which may have moved;
+    // the content keeps its size.
+    if (rows > 0 && isActiveAndEnabled()) StartRoutine(UpdateBoardHeight(ContentHeight()));
 }
 
 engine::Routine GameController::ScrollToRow(int row) {

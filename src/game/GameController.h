@@ -35,7 +35,8 @@ class VibrateManager;
 
 class GameController final : public engine::Behaviour, public CellOwner {
   public:
-    // The board's largest window height; taller content scrolls inside it.
+    // The board's largest window height on the 1080 x 1920 reference canvas; taller content
+    // scrolls inside it. A taller screen raises boardHeightMax by its spare height.
     static constexpr float kMaxBoardHeight = 1100;
     // The board's intro animation state and its length (the scene's state runs this long and
     // PlayCircleToRectAnim waits as long). "Sqaure" is the state's long-standing name, kept.
@@ -73,6 +74,8 @@ class GameController final : public engine::Behaviour, public CellOwner {
     float fixedPadding = 10;
     float boardWidthMin = 0;  // 0: no bound
     float boardWidthMax = 0;  // 0: no bound
+    float cellSizeMax = 0;    // 0: no bound; else cells never grow past it to meet boardWidthMin
+    float boardHeightMax = kMaxBoardHeight;
     Template cellTemplate;
     Template eliminateParticleTemplate;
     engine::Node* particleLayer = nullptr;
@@ -202,6 +205,9 @@ class GameController final : public engine::Behaviour, public CellOwner {
     engine::Node* ParticleLayer() const final { return particleLayer; }
 
     // ------------------------------------------------------------ viewport
+    // The screen changed shape: sets boardHeightMax and settles the window under the score area
+    // again (scrolled to the newest rows), as after a change of the grid.
+    void FitScreen(float heightMax);
     engine::Routine ScrollToRow(int row);
     void OnBoardScrollChange(engine::Vec2 scrollValue);
     engine::Routine PlayCircleToRectAnim();

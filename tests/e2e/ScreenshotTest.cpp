@@ -101,4 +101,51 @@ TEST(Screenshot, ShowsTheBackgroundAndCellColours) {
     e2e::KeepScreenshot(png, "dealt_board.png");
 }
 
+// A window of another shape: landscape 1280 x 720 and a tall 540 x 1170 (a 19.5:9 phone's
+// shape). The background reaches every edge, and on the tall window the canvas takes its shape:
+// taps and cells are in a canvas 2,340 units tall.
+TEST(Screenshot, AWindowOfAnyShapeShowsTheBackgroundToItsEdges) {
+    struct Case {
+        int w, h;
+        double canvasHeight;
+    };
+    for (const Case& c : {Case{1280, 720, 1920}, Case{540, 1170, 2340}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        e2e::TempDir dir;
+        dir.Write("userdata.json", e2e::ReturningPlayerRecord());
+        std::string png = dir.File("shape.png");
+        std::string script = dir.Write("s.txt", "wait 4\nscreenshot " + png + "\nstate\nquit\n");
+        e2e::Result r =
+            e2e::Execute({"--no-network", "--seed", "3", "--data-dir", dir.path(), "--size",
+                          std::to_string(c.w) + "x" + std::to_string(c.h), "--script", script},
+                         {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+        ASSERT_EQ(r.status, 0) << r.err;
+        Image img;
+        ASSERT_TRUE(img.Load(png)) << IMG_GetError();
+        ASSERT_EQ(img.w, c.w);
+        ASSERT_EQ(img.h, c.h);
+        for (int y : {2, c.h / 2, c.h - 3}) {
+            EXPECT_TRUE(Near(img.At(1, y), game::theme::kBackground, 6)) << "left edge at " << y;
+            EXPECT_TRUE(Near(img.At(c.w - 2, y), game::theme::kBackground, 6))
+                << "right edge at " << y;
+        }
+        // Each cell's colour where the state line says the cell is.
+        Json state = Json::parse(r.OutLines().at(0));
+        const double scale = std::min(c.w / 1080.0, c.h / c.canvasHeight);
+        const double ox = (c.w - 1080 * scale) / 2, oy = (c.h - c.canvasHeight * scale) / 2;
+        ASSERT_GT(state["cells"].size(), 0u);
+        for (size_t i = 0; i < state["cells"].size(); ++i) {
+            const int value = state["cells"][i];
+            const double cx = state["cellCenters"][i][0], cy = state["cellCenters"][i][1];
+            const int px = static_cast<int>(std::lround(ox + (cx - 40) * scale));
+            const int py = static_cast<int>(std::lround(oy + (c.canvasHeight - cy - 40) * scale));
+            EXPECT_TRUE(
+                Near(img.At(px, py), game::theme::kCellColors[static_cast<size_t>(value)], 14))
+                << "cell " << i;
+        }
+        e2e::KeepScreenshot(png,
+                            "window_" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png");
+    }
+}
+
 }  // namespace

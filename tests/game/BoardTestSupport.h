@@ -75,6 +75,11 @@ class BoardTest : public ::testing::Test {
     void SetUp() override {
         gs = BuildGameScene(scene, GameSceneOptions{false});
         gc = gs->gameController;
+        // The rules' own arithmetic, from a cell of 100 at any column count; the scene's width
+        // bounds, which make every board span the screen, are tested with the scene's layout.
+        gc->boardWidthMin = 0;
+        gc->boardWidthMax = 0;
+        gc->cellSizeMax = 0;
     }
 
     // Runs frames until pred holds; false when it never did within maxFrames.

@@ -6,7 +6,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Input.h"
@@ -45,6 +47,8 @@ class GameFixture : public ::testing::Test {
         gs.reset();
         scene.reset();
         scene = std::make_unique<engine::Scene>();
+        // A screen of another shape, as the platform sets it before the game is built.
+        if (screen) scene->SetScreen(screen->first, screen->second);
         Files().files = std::move(files);
         Svc().random->Seed(seed);
         gs = BuildGameScene(*scene);
@@ -56,6 +60,8 @@ class GameFixture : public ::testing::Test {
                               R"("hammerItemCount":3})"}});
         Settle();
     }
+
+    std::optional<std::pair<engine::Vec2, engine::SafeInsets>> screen;
 
     engine::Services& Svc() { return scene->services(); }
     engine::MemoryFiles& Files() { return static_cast<engine::MemoryFiles&>(*Svc().files); }

@@ -109,13 +109,21 @@ export async function run(page, script) {
   return {...r, screenshots: shots, states: r.out.map((l) => JSON.parse(l))};
 }
 
-// The letterboxed canvas inside a screenshot: maps canvas points (1080 x 1920, y up) to pixels.
+// The canvas's height for a screen of w x h: 1080 units across and the screen's shape, between
+// the 9:16 reference and a 21:9 phone (platform/common/Letterbox.h).
+export function canvasHeightFor(w, h) {
+  return Math.min(Math.max(1080 * h / w, 1920), 2520);
+}
+
+// The canvas inside a screenshot: maps canvas points (y up) to pixels.
 export function canvasMapping(img) {
-  const scale = Math.min(img.width / 1080, img.height / 1920);
-  const ox = (img.width - 1080 * scale) / 2, oy = (img.height - 1920 * scale) / 2;
+  const height = canvasHeightFor(img.width, img.height);
+  const scale = Math.min(img.width / 1080, img.height / height);
+  const ox = (img.width - 1080 * scale) / 2, oy = (img.height - height * scale) / 2;
   return {
     scale,
-    pixel: (cx, cy) => [Math.round(ox + cx * scale), Math.round(oy + (1920 - cy) * scale)],
+    height,
+    pixel: (cx, cy) => [Math.round(ox + cx * scale), Math.round(oy + (height - cy) * scale)],
   };
 }
 

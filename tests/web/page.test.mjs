@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {decodePng, distance, hex, openGame, phonePage, pixel, run, start} from './harness.mjs';
+import {canvasMapping, decodePng, distance, hex, openGame, phonePage, pixel, run, start} from './harness.mjs';
 
 let env;
 before(async () => {
@@ -130,8 +130,7 @@ test('the game draws again after the browser takes its graphics away and gives t
     const img = decodePng(r.screenshots['web_restored.png']);
     // The tutorial's first cell (an 8, slate) is drawn where it belongs.
     const [cx, cy] = r.states[0].cellCenters[0];
-    const scale = img.width / 1080, oy = (img.height - 1920 * scale) / 2;
-    const at = pixel(img, Math.round((cx - 36) * scale), Math.round(oy + (1920 - cy - 36) * scale));
+    const at = pixel(img, ...canvasMapping(img).pixel(cx - 36, cy + 36));
     assert.ok(distance(at, hex(0x4a5568)) <= 14, `cell pixel ${at}`);
     assert.deepEqual(errors, []);
   } finally {

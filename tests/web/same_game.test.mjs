@@ -33,8 +33,14 @@ function native(script, record) {
   }
 }
 
-async function browser(script, record) {
-  const {ctx, page} = await phonePage(env);
+// A 9:16 phone, whose canvas is the native program's 1080 x 1920, and a 19.5:9 one, whose canvas
+// is taller: there the geometry members differ, everything else is the same.
+const reference = {viewport: {width: 360, height: 640}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const geometry = new Set(['cellCenters', 'boardWindow', 'canvas']);
+
+async function browser(script, record, contextOptions) {
+  const {ctx, page} = await phonePage(
+      env, contextOptions ? {context: await env.browser.newContext(contextOptions)} : {});
   try {
     if (record) {
       // The record goes in before the game reads it: set on the origin, then the game opened.
@@ -56,9 +62,21 @@ function assertSameLines(web, desktop) {
     assert.equal(web[i], desktop[i], `state line ${i + 1} differs`);
 }
 
+// Every member but the geometry, text for text.
+function assertSameButGeometry(web, desktop) {
+  assert.ok(desktop.length > 0, 'the native program printed no state');
+  assert.equal(web.length, desktop.length);
+  const strip = (line) => JSON.stringify(JSON.parse(line), (k, v) => geometry.has(k) ? undefined : v);
+  for (let i = 0; i < desktop.length; ++i)
+    assert.equal(strip(web[i]), strip(desktop[i]), `state line ${i + 1} differs`);
+  assert.ok(web.some((l, i) => l !== desktop[i]), 'the taller canvas moved no cell');
+}
+
 test('the whole game plays the same in the browser as natively', async () => {
   const script = readFileSync(join(sourceDir, 'tests/e2e/scripts/whole_game.txt'), 'utf8');
-  assertSameLines(await browser(script), native(script));
+  const desktop = native(script);
+  assertSameLines(await browser(script, null, reference), desktop);
+  assertSameButGeometry(await browser(script), desktop);
 });
 
 test('the seed deals the same boards and hints in both builds', async () => {
@@ -66,5 +84,5 @@ test('the seed deals the same boards and hints in both builds', async () => {
   const script = ['wait 4', 'state', 'press tips', 'wait 1', 'state', 'press settings', 'wait 1', 'press restart', 'wait 5',
                   'state', 'press expand', 'wait 3', 'state', 'tap 0', 'tap 1', 'wait 1', 'state']
                      .join('\n');
-  assertSameLines(await browser(script, returningRecord), native(script, returningRecord));
+  assertSameLines(await browser(script, returningRecord, reference), native(script, returningRecord));
 });

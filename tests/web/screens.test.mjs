@@ -90,10 +90,12 @@ test('consent and the tutorial on a phone', async () => {
 
     // The settings card over the tutorial: the guide line whole above its top edge.
     const settings = decodePng(r.screenshots['web_tutorial_settings.png']);
-    const cardRows = rows(settings, 540, 540, 300, 1700, (p) => distance(p, card) <= 8);
+    // Up to the score block, which hangs from the canvas's top edge.
+    const upTo = canvasMapping(settings).height - 220;
+    const cardRows = rows(settings, 540, 540, 300, upTo, (p) => distance(p, card) <= 8);
     assert.ok(cardRows.length > 0, 'the settings card');
     const cardTop = cardRows[0];
-    const text = rows(settings, 300, 780, cardTop + 2, 1700,
+    const text = rows(settings, 300, 780, cardTop + 2, upTo,
                       (p) => p.every((v) => v > 50) && distance(p, card) > 10);
     assert.ok(text.length > 0, 'the guide line above the card');
     assert.ok(text[text.length - 1] > cardTop + 16, `guide line down to ${text[text.length - 1]}, card top ${cardTop}`);

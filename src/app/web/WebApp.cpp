@@ -139,6 +139,7 @@ void WebApp::MeasureCanvas() {
     struct {
         int width, height;
         float dpr;
+        float top, right, bottom, left;
     } m{};
     nm_page_measure_canvas(&m);
     const platform::Letterbox before = renderer_->letterbox();
@@ -146,7 +147,14 @@ void WebApp::MeasureCanvas() {
     const platform::Letterbox& lb = renderer_->letterbox();
     if (lb.outputWidth != before.outputWidth || lb.outputHeight != before.outputHeight)
         dirty_ = true;
-    scene_->input().dragThreshold = kDragCssPixels * std::max(m.dpr, 0.25f) / lb.scale;
+    const float unitsPerCss = std::max(m.dpr, 0.25f) / lb.scale;
+    scene_->input().dragThreshold = kDragCssPixels * unitsPerCss;
+    // The covered edges, in canvas units, counted only where they reach into the canvas (a
+    // canvas narrower than the screen has the background between it and a side notch).
+    const float barCss = lb.offsetY / std::max(m.dpr, 0.25f);
+    auto inCanvas = [&](float inset) { return std::max(0.0f, inset - barCss) * unitsPerCss; };
+    scene_->SetScreen({lb.canvasWidth, lb.canvasHeight},
+                      {inCanvas(m.top), inCanvas(m.bottom), 0, 0});
 }
 
 void WebApp::Draw() {
@@ -320,13 +328,15 @@ double WebApp::MeasureFrames(int n) {
     return (update + draw) / n;
 }
 
-void WebApp::Mapping(float out[5]) const {
+void WebApp::Mapping(float out[7]) const {
     const platform::Letterbox& lb = renderer_->letterbox();
     out[0] = lb.scale;
     out[1] = lb.offsetX;
     out[2] = lb.offsetY;
     out[3] = static_cast<float>(lb.outputWidth);
     out[4] = static_cast<float>(lb.outputHeight);
+    out[5] = lb.canvasWidth;
+    out[6] = lb.canvasHeight;
 }
 
 std::string WebApp::RenderStatsJson() const {

@@ -66,8 +66,9 @@ class WebApp : public GameSession {
     double FrameCpuMs() const { return frameCpuMs_; }
     // Runs n frames as the page would (each drawn) and returns their mean cost in milliseconds.
     double MeasureFrames(int n);
-    // Canvas mapping for the page: scale, offsetX, offsetY, output width, output height.
-    void Mapping(float out[5]) const;
+    // Canvas mapping for the page: scale, offsetX, offsetY, output width, output height, canvas
+    // width, canvas height.
+    void Mapping(float out[7]) const;
     std::string RenderStatsJson() const;
 
   private:

@@ -54,7 +54,7 @@ EMSCRIPTEN_KEEPALIVE double nm_measure_frames(int n) {
     return g_app ? g_app->MeasureFrames(n) : 0;
 }
 
-// scale, offsetX, offsetY, output width, output height
+// scale, offsetX, offsetY, output width, output height, canvas width, canvas height
 EMSCRIPTEN_KEEPALIVE void nm_mapping(float* out) {
     if (g_app) g_app->Mapping(out);
 }
@@ -66,6 +66,19 @@ EMSCRIPTEN_KEEPALIVE int nm_control_center(const char* name, float* out) {
     if (!g_app || !g_app->ControlCenter(name, p, error)) return 0;
     out[0] = p.x;
     out[1] = p.y;
+    return 1;
+}
+
+// The area a named control takes taps in, canvas coordinates (x, y of the lower-left corner,
+// width, height); 0 when it is not on screen.
+EMSCRIPTEN_KEEPALIVE int nm_control_rect(const char* name, float* out) {
+    engine::Rect r;
+    std::string error;
+    if (!g_app || !g_app->ControlRect(name, r, error)) return 0;
+    out[0] = r.x;
+    out[1] = r.y;
+    out[2] = r.width;
+    out[3] = r.height;
     return 1;
 }
 

@@ -21,6 +21,7 @@
 #include "game/Layout/SLayout/SGridLayoutGroup.h"
 #include "game/Network/LeaderboardClient.h"
 #include "game/Sound/SoundManager.h"
+#include "game/UI/ScreenFit.h"
 #include "game/Vibrate/VibrateManager.h"
 #include "game/Widget/DigitContrast.h"
 #include "game/Widget/LabelBackdrop.h"
@@ -314,6 +315,9 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gc->cellSize = theme::kCellSize;
     gc->fixedPadding = theme::kFixedPadding;
     gc->gapWithScoreContainer = theme::kGapWithScore;
+    gc->boardWidthMin = theme::kBoardWidth;
+    gc->boardWidthMax = theme::kBoardWidth;
+    gc->cellSizeMax = theme::kBoardCellMax;
     gc->cellTemplate = gs->cellTemplate;
     gc->eliminateParticleTemplate = gs->particleTemplate;
     gc->gridParent = grid;
@@ -351,6 +355,9 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     backdrop->label = gs->guideText;
     backdrop->plate = plateImage;
     backdrop->plateAlpha = theme::kGuidePlate.a;
+    // The line stays between the score block and the board, which hang from the top edge.
+    kit::AnchorToTop(plate);
+    kit::AnchorToTop(gs->guideText->node());
     RegisterGuideTextures(scene.textures());
     gs->guideHand = BuildGuideHand(scene.textures(), gs->guideLayer);
     gs->pathTemplate = MakePathSegment;
@@ -390,6 +397,11 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gs->vibrateManager = vibrate->AddComponent<VibrateManager>();
     gc->soundManager = gs->soundManager;
     gc->vibrateManager = gs->vibrateManager;
+
+    Node* fitNode = canvasRoot->AddChild("ScreenFit");
+    gs->screenFit = fitNode->AddComponent<ScreenFit>();
+    gs->screenFit->board = gc;
+    gs->screenFit->topNodes = {plate, gs->guideText->node()};
 
     // ------------------------------------------------------------ HUD and flow
     if (options.hud) {

@@ -27,6 +27,7 @@ class LevelManager;
 class SGridLayoutGroup;
 class ScoreController;
 class SettingPanel;
+class ScreenFit;
 class SoundManager;
 class StageLayout;
 class UIManager;
@@ -41,6 +42,8 @@ struct GameScene {
     // The canvas (local origin at its centre): the coordinate root of the game's placement
     // arithmetic (GameController::canvas). Every part of the scene is a child of it.
     engine::Node* root = nullptr;
+    // Fits the layout to the screen's shape; the builders list the nodes at the top in it.
+    ScreenFit* screenFit = nullptr;
     engine::Node* background = nullptr;
 
     // ------------------------------------------------------------ board

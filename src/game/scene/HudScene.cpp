@@ -29,6 +29,7 @@
 #include "game/Texts.h"
 #include "game/UI/GameFinishLayer.h"
 #include "game/UI/PrivacyPanel.h"
+#include "game/UI/ScreenFit.h"
 #include "game/Widget/ItemButton.h"
 #include "game/Widget/ScoreFloat.h"
 #include "game/Widget/ScoreMultiplier.h"
@@ -278,7 +279,7 @@ PrivacyPanel* BuildPrivacyPanel(engine::TextureRegistry& textures, Node* parent,
     gs.controls["agree"] = AddButton(textures, card, "Agree", {560, 120}, {0, -175}, texts::kAgree,
                                      kAccent, [privacy] { privacy->Agree(); });
     gs.controls["disagree"] =
-        AddButton(textures, card, "Disagree", {560, 100}, {0, -310}, texts::kDisagree, kDecline,
+        AddButton(textures, card, "Disagree", {560, 100}, {0, -315}, texts::kDisagree, kDecline,
                   [privacy] { privacy->Disagree(); });
     panel->SetActive(false);
     return privacy;
@@ -439,6 +440,13 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     TextChild(scoreContainer, "Caption", {300, 40}, {0, 42}, texts::kScore, 30, kMutedText, false);
     auto* scoreLabel = TextChild(scoreContainer, "Score", {460, 92}, {0, -14}, "0", 80, kText);
     ScoreMultiplier* multiplier = BuildMultiplier(scene.textures(), scoreContainer);
+    // Both blocks hang from the top edge (below a notch, ScreenFit).
+    kit::AnchorToTop(topStageArea);
+    kit::AnchorToTop(topScore);
+    if (gs.screenFit) {
+        gs.screenFit->topNodes.push_back(topStageArea);
+        gs.screenFit->topNodes.push_back(topScore);
+    }
 
     // ------------------------------------------------------------ item bar
     Node* bar = hud->AddChild("ItemBar");

@@ -1,10 +1,12 @@
 // SceneKit.cpp: the shared node, image, label and track makers of the scene builders.
 #include "game/scene/SceneKit.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/Input.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "engine/Textures.h"
 #include "game/scene/HudTheme.h"
 #include "game/scene/RoundedShapes.h"
@@ -26,6 +28,20 @@ Node* Centred(Node* parent, const char* name, Vec2 size, Vec2 pos) {
     n->SetSizeDelta(size);
     n->SetAnchoredPosition(pos);
     return n;
+}
+
+Node* HitArea(Node* control, Vec2 drawnSize) {
+    Node* area = Centred(control, "HitArea",
+                         {std::max(drawnSize.x, kMinTarget), std::max(drawnSize.y, kMinTarget)});
+    Paint(area, "white", Color(1, 1, 1, 0), true);
+    return area;
+}
+
+void AnchorToTop(Node* n) {
+    const Vec2 pos = n->anchoredPosition();
+    const float x = n->anchorMin().x;
+    n->SetAnchors({x, 1}, {x, 1});
+    n->SetAnchoredPosition({pos.x, pos.y - engine::kCanvasHeight * 0.5f});
 }
 
 Node* Stretched(Node* parent, const char* name) {
@@ -71,6 +87,7 @@ Node* CaptionButton(engine::TextureRegistry& textures, Node* parent, const char*
     Node* n = Centred(parent, name, size, pos);
     shapes::MakeRaised(*Paint(n, "", color, true), textures, radius, hud::kButtonLip);
     n->AddComponent<engine::Button>()->onClick = std::move(onClick);
+    if (size.x < kMinTarget || size.y < kMinTarget) HitArea(n, size);
     // The caption sits on the face, above the lip.
     TextChild(n, "Caption", size, {0, hud::kButtonLip * 0.5f}, caption, kButtonCaptionSize,
               captionColor);

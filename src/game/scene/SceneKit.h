@@ -19,11 +19,23 @@ namespace game::kit {
 // Panel buttons across the HUD and the settings share one caption size so they read alike.
 constexpr float kButtonCaptionSize = 46;
 
+// The least a finger's target measures both ways: 44 CSS pixels on a phone 360 pixels wide is
+// 132 canvas units (and less on any wider phone).
+constexpr float kMinTarget = 136;
+
 engine::AnimTrack Track(std::string path, engine::AnimProp prop, std::vector<engine::AnimKey> keys);
 
 // A child of `size` anchored at the parent's centre, `pos` away from it.
 engine::Node* Centred(engine::Node* parent, const char* name, engine::Vec2 size,
                       engine::Vec2 pos = {});
+
+// A clear child of at least kMinTarget each way, centred on a control whose drawing is smaller:
+// taps on it reach the control's click handler.
+engine::Node* HitArea(engine::Node* control, engine::Vec2 drawnSize);
+
+// Anchors a node placed from the reference canvas's centre to the top edge instead, keeping its
+// place on the 1080 x 1920 canvas: on a taller canvas it stays as far below the top.
+void AnchorToTop(engine::Node* n);
 
 // A child covering its parent exactly: layers and full-size backgrounds.
 engine::Node* Stretched(engine::Node* parent, const char* name);

@@ -18,6 +18,7 @@
 #include "engine/UI.h"
 #include "game/Game.h"
 #include "game/Texts.h"
+#include "game/UI/ScreenFit.h"
 #include "game/UI/SettingPanel.h"
 #include "game/UI/UIManager.h"
 #include "game/Widget/CompactCard.h"
@@ -197,6 +198,7 @@ SwitchButton* AddSwitchRow(engine::TextureRegistry& textures, Node* card, const 
     const float switchX = kRowSize.x * 0.5f - 40 - kSwitchSize.x * 0.5f;
     Node* toggle = Centred(row, "Switch", kSwitchSize, {switchX, 0});
     auto* image = Paint(toggle, kSwitchOnTexture, Color::White(), true);
+    kit::HitArea(toggle, kSwitchSize);
     auto* sw = toggle->AddComponent<SwitchButton>();
     sw->image = image;
     sw->onIcon = {kSwitchOnTexture, Color::White()};
@@ -273,6 +275,7 @@ std::unique_ptr<Node> MakeSettingsButton(UIManager* ui, Color buttonColor) {
     Paint(button.get(), kDotTexture, buttonColor, true);
     Node* icon = Centred(button.get(), "Icon", kSettingsButtonSize * 0.62f);
     Paint(icon, kGearTexture, kText, false);
+    kit::HitArea(button.get(), kSettingsButtonSize);
     button->AddComponent<engine::Button>()->onClick = [ui] { ui->ShowSettingPanel(); };
     return button;
 }
@@ -298,6 +301,7 @@ void BuildSettings(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
 
     std::unique_ptr<Node> button = MakeSettingsButton(ui, kRowColor);
     gs.controls["settings"] = button.get();
+    if (gs.screenFit) gs.screenFit->topNodes.push_back(button.get());
 
     // Attached last: a live parent wakes the components at once.
     canvasRoot->AddChild(std::move(uiNode));

@@ -50,6 +50,11 @@ constexpr Color kParticleEnd = Color(1.0f, 0.85f, 0.45f, 0.0f);
 // Sizes in canvas units (1080 x 1920).
 constexpr float kCellSize = 100;
 constexpr float kFixedPadding = 10;
+// Both grids span this width: the 9-column board at kCellSize, the 6-column boards of the
+// first stages with cells as large as it allows.
+constexpr float kBoardWidth = 1000;
+// The cells of the 6-column boards; narrower boards keep this size and span less.
+constexpr float kBoardCellMax = (kBoardWidth - kFixedPadding) / 6 - kFixedPadding;
 // From the score block's lower edge to the board window's top edge.
 constexpr float kGapWithScore = 99;
 constexpr int kCellTextureSize = 128;

@@ -3,30 +3,34 @@
 
 #include <algorithm>
 
-#include "engine/Scene.h"
-
 namespace platform {
 
-using engine::kCanvasHeight;
-using engine::kCanvasWidth;
+engine::Vec2 CanvasFor(int outputWidth, int outputHeight) {
+    const float w = static_cast<float>(std::max(outputWidth, 1));
+    const float h = static_cast<float>(std::max(outputHeight, 1));
+    const float height = engine::kCanvasWidth * h / w;
+    return {engine::kCanvasWidth, std::clamp(height, kMinCanvasHeight, kMaxCanvasHeight)};
+}
 
-Letterbox Letterbox::Fit(int outputWidth, int outputHeight) {
+Letterbox Letterbox::Fit(int outputWidth, int outputHeight, engine::Vec2 canvas) {
     Letterbox lb;
     lb.outputWidth = std::max(outputWidth, 1);
     lb.outputHeight = std::max(outputHeight, 1);
-    lb.scale = std::min(static_cast<float>(lb.outputWidth) / kCanvasWidth,
-                        static_cast<float>(lb.outputHeight) / kCanvasHeight);
-    lb.offsetX = (static_cast<float>(lb.outputWidth) - kCanvasWidth * lb.scale) * 0.5f;
-    lb.offsetY = (static_cast<float>(lb.outputHeight) - kCanvasHeight * lb.scale) * 0.5f;
+    lb.canvasWidth = canvas.x > 0 ? canvas.x : engine::kCanvasWidth;
+    lb.canvasHeight = canvas.y > 0 ? canvas.y : engine::kCanvasHeight;
+    lb.scale = std::min(static_cast<float>(lb.outputWidth) / lb.canvasWidth,
+                        static_cast<float>(lb.outputHeight) / lb.canvasHeight);
+    lb.offsetX = (static_cast<float>(lb.outputWidth) - lb.canvasWidth * lb.scale) * 0.5f;
+    lb.offsetY = (static_cast<float>(lb.outputHeight) - lb.canvasHeight * lb.scale) * 0.5f;
     return lb;
 }
 
 engine::Vec2 Letterbox::ToPixels(engine::Vec2 c) const {
-    return {offsetX + c.x * scale, offsetY + (kCanvasHeight - c.y) * scale};
+    return {offsetX + c.x * scale, offsetY + (canvasHeight - c.y) * scale};
 }
 
 engine::Vec2 Letterbox::ToCanvas(engine::Vec2 p) const {
-    return {(p.x - offsetX) / scale, kCanvasHeight - (p.y - offsetY) / scale};
+    return {(p.x - offsetX) / scale, canvasHeight - (p.y - offsetY) / scale};
 }
 
 engine::Rect Letterbox::ToPixels(const engine::Rect& c) const {
@@ -35,7 +39,7 @@ engine::Rect Letterbox::ToPixels(const engine::Rect& c) const {
 }
 
 engine::Rect Letterbox::CanvasArea() const {
-    return {offsetX, offsetY, kCanvasWidth * scale, kCanvasHeight * scale};
+    return {offsetX, offsetY, canvasWidth * scale, canvasHeight * scale};
 }
 
 }  // namespace platform

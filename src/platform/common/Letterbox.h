@@ -1,10 +1,21 @@
-// Letterbox.h: maps the 1080 x 1920 reference canvas (y up) onto the renderer's output pixels
-// (y down), keeping the aspect ratio with bars on the two free sides.
+// Letterbox.h: maps the canvas (1080 units across, y up) onto the renderer's output pixels (y
+// down). The canvas takes the output's shape where it can (CanvasFor); what is left over on the
+// two free sides is drawn in the background's colour by the renderers.
 #pragma once
 
 #include "engine/Math.h"
+#include "engine/Scene.h"
 
 namespace platform {
+
+// Heights the canvas may take: the 9:16 reference up to a 21:9 phone. Wider screens keep the
+// reference canvas with the background on both sides; taller ones get it above and below.
+constexpr float kMinCanvasHeight = engine::kCanvasHeight;
+constexpr float kMaxCanvasHeight = 2520;
+
+// The canvas for an output of w x h pixels: 1080 across, as tall as the output's shape asks
+// within the bounds above.
+engine::Vec2 CanvasFor(int outputWidth, int outputHeight);
 
 struct Letterbox {
     float scale = 1;    // output pixels per canvas unit
@@ -12,9 +23,12 @@ struct Letterbox {
     float offsetY = 0;  // output pixel of canvas y = canvas height (the top edge)
     int outputWidth = 0;
     int outputHeight = 0;
+    float canvasWidth = engine::kCanvasWidth;
+    float canvasHeight = engine::kCanvasHeight;
 
-    // The largest canvas that fits outputWidth x outputHeight, centred.
-    static Letterbox Fit(int outputWidth, int outputHeight);
+    // The largest canvas of the given size that fits outputWidth x outputHeight, centred.
+    static Letterbox Fit(int outputWidth, int outputHeight,
+                         engine::Vec2 canvas = {engine::kCanvasWidth, engine::kCanvasHeight});
 
     engine::Vec2 ToPixels(engine::Vec2 canvas) const;
     engine::Vec2 ToCanvas(engine::Vec2 pixels) const;

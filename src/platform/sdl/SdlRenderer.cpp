@@ -28,7 +28,7 @@ SDL_Rect RoundRect(const engine::Rect& r) {
 }
 
 // Whether the list starts with an opaque, unclipped plain quad over the whole canvas.
-bool CoversCanvas(const engine::DrawList& list) {
+bool CoversCanvas(const engine::DrawList& list, const Letterbox& lb) {
     if (list.cmds.empty()) return false;
     const engine::DrawCmd& c = list.cmds.front();
     if (c.kind != engine::DrawCmd::Kind::Quad || c.clipped || c.color.a < 1 || c.texture != "white")
@@ -36,8 +36,8 @@ bool CoversCanvas(const engine::DrawList& list) {
     const Vec2* p = c.corners;
     auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
     return same(p[0].x, p[1].x) && same(p[2].x, p[3].x) && same(p[0].y, p[3].y) &&
-           same(p[1].y, p[2].y) && p[0].x <= 0 && p[0].y <= 0 && p[2].x >= engine::kCanvasWidth &&
-           p[2].y >= engine::kCanvasHeight;
+           same(p[1].y, p[2].y) && p[0].x <= 0 && p[0].y <= 0 && p[2].x >= lb.canvasWidth - 1e-3f &&
+           p[2].y >= lb.canvasHeight - 1e-3f;
 }
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -69,7 +69,7 @@ void SdlRenderer::UpdateOutputSize() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (w != letterbox_.outputWidth || h != letterbox_.outputHeight)
-        letterbox_ = Letterbox::Fit(w, h);
+        letterbox_ = Letterbox::Fit(w, h, followsOutputShape_ ? CanvasFor(w, h) : engine::Vec2{});
 }
 
 SDL_Texture* SdlRenderer::TextureFor(const std::string& name,
@@ -347,10 +347,17 @@ void SdlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegist
             soft_.Bind(surface);
     }
     sdlPending_ = false;
-    SDL_SetRenderDrawColor(renderer_, barColor.r, barColor.g, barColor.b, barColor.a);
     SDL_Rect all{0, 0, letterbox_.outputWidth, letterbox_.outputHeight};
     SDL_Color bar{barColor.r, barColor.g, barColor.b, 255};
-    if (CoversCanvas(list)) {
+    const bool covered = CoversCanvas(list, letterbox_);
+    // The screen beyond the canvas shows the scene's own background, so a window of any shape
+    // looks like one surface.
+    if (covered) {
+        const engine::Color& c = list.cmds.front().color;
+        bar = {ToByte(c.r), ToByte(c.g), ToByte(c.b), 255};
+    }
+    SDL_SetRenderDrawColor(renderer_, bar.r, bar.g, bar.b, 255);
+    if (covered) {
         // An opaque background hides the canvas area anyway: only the bars need clearing, which
         // spares the software renderer a whole-screen pass.
         SDL_Rect area = RoundRect(letterbox_.CanvasArea());

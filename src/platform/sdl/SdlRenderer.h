@@ -38,6 +38,12 @@ class SdlRenderer {
 
     // Reads the output size; call once a frame (the window may have been resized).
     void UpdateOutputSize();
+    // The canvas takes the output's shape (CanvasFor) instead of the 1080 x 1920 reference; the
+    // next UpdateOutputSize applies a change.
+    void SetFollowsOutputShape(bool on) {
+        followsOutputShape_ = on;
+        letterbox_.outputWidth = 0;
+    }
     const Letterbox& letterbox() const { return letterbox_; }
 
     // Clears and draws the list; does not present.
@@ -62,7 +68,8 @@ class SdlRenderer {
     // the direct path can write to it. Window renderers find their surface themselves.
     void SetSoftwareTarget(SDL_Surface* surface) { softTarget_ = surface; }
 
-    // The colour of the bars around the canvas.
+    // The colour of the bars around the canvas when the scene has no opaque background (with
+    // one, the bars take its colour).
     SDL_Color barColor{18, 18, 22, 255};
 
   private:
@@ -110,6 +117,7 @@ class SdlRenderer {
     SDL_Renderer* renderer_;
     TextCache text_;
     Letterbox letterbox_;
+    bool followsOutputShape_ = false;
     std::map<std::string, Uploaded> uploaded_;
     std::vector<std::string> missingReported_;
 

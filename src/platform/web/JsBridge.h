@@ -11,7 +11,9 @@ void nm_page_first_frame();
 void nm_page_quit();  // the game asked to end (consent refused)
 double nm_page_now_ms();
 void nm_page_install_input();
-void nm_page_measure_canvas(void* out);  // int width, int height, float devicePixelRatio
+// int width, int height, float devicePixelRatio, float safe-area insets in CSS pixels: top,
+// right, bottom, left
+void nm_page_measure_canvas(void* out);
 void nm_page_output(const char* text, int isError);
 void nm_page_screenshot(const char* name, const uint8_t* png, int length);
 

@@ -82,13 +82,13 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 // A plain, upright, unclipped quad over the whole canvas: the background and the backdrops that
 // dim it behind panels. They reach into the bars around the canvas too, so on a phone, whose
 // screen is taller than the canvas, the letterbox does not show.
-bool CoversCanvas(const engine::DrawCmd& c) {
+bool CoversCanvas(const engine::DrawCmd& c, const Letterbox& lb) {
     if (c.kind != engine::DrawCmd::Kind::Quad || c.clipped || c.texture != "white") return false;
     const Vec2* p = c.corners;
     auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
     return same(p[0].x, p[1].x) && same(p[2].x, p[3].x) && same(p[0].y, p[3].y) &&
-           same(p[1].y, p[2].y) && p[0].x <= 0 && p[0].y <= 0 && p[2].x >= engine::kCanvasWidth &&
-           p[2].y >= engine::kCanvasHeight;
+           same(p[1].y, p[2].y) && p[0].x <= 0 && p[0].y <= 0 && p[2].x >= lb.canvasWidth - 1e-3f &&
+           p[2].y >= lb.canvasHeight - 1e-3f;
 }
 
 }  // namespace
@@ -205,7 +205,7 @@ bool WebGlRenderer::CreateResources(std::string& error) {
 
 void WebGlRenderer::Resize(int width, int height) {
     if (width != letterbox_.outputWidth || height != letterbox_.outputHeight)
-        letterbox_ = Letterbox::Fit(width, height);
+        letterbox_ = Letterbox::Fit(width, height, CanvasFor(width, height));
 }
 
 // ---------------------------------------------------------------- atlas
@@ -472,7 +472,7 @@ void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegi
         ClipFor(cmd, clip);
         if (clip[2] <= 0 || clip[3] <= 0) continue;
         const Vec2* corners = cmd.corners;
-        if (CoversCanvas(cmd)) {
+        if (CoversCanvas(cmd, letterbox_)) {
             std::copy(whole, whole + 4, clip);
             corners = screen;
         }

@@ -41,7 +41,7 @@ class WebGlRenderer {
     // A phone may take the context away (an app in the background); nothing is drawn until the
     // browser gives it back, and then everything is made again.
     bool lost() const { return lost_; }
-    // The canvas's backing size in pixels.
+    // The canvas's backing size in pixels; the game's canvas takes its shape (CanvasFor).
     void Resize(int width, int height);
     const Letterbox& letterbox() const { return letterbox_; }
 

@@ -23,6 +23,25 @@ mergeInto(LibraryManager.library, {
                 '"Noto Sans CJK SC", "Source Han Sans SC", "Microsoft YaHei", "WenQuanYi Micro Hei", ' +
                 'sans-serif',
 
+    // The covered edges of the screen (a notch, a status bar, a home indicator) in CSS pixels:
+    // top, right, bottom, left. The page's probe element reads env(safe-area-inset-*);
+    // ?safearea=T,R,B,L stands in for a phone's (tests, and browsers that cannot emulate one).
+    safeArea: function() {
+      var given = new URLSearchParams(location.search).get('safearea');
+      if (given !== null) {
+        var v = given.split(',').map(function(s) { return Math.max(0, parseFloat(s) || 0); });
+        return [v[0] || 0, v[1] || 0, v[2] || 0, v[3] || 0];
+      }
+      var probe = document.getElementById('safe-area');
+      if (!probe) return [0, 0, 0, 0];
+      var s = getComputedStyle(probe);
+      return [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map(function(p) {
+        return parseFloat(p) || 0;
+      });
+    },
+    safeAreaKey: '',
+    safeAreaValue: [0, 0, 0, 0],
+
     newString: function(text) {
       var size = lengthBytesUTF8(text) + 1;
       var ptr = _malloc(size);
@@ -327,7 +346,9 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // The backing store follows the canvas's CSS size times the device pixel ratio.
+  // The backing store follows the canvas's CSS size times the device pixel ratio; the covered
+  // edges follow, read again only when the size or the ratio changes (a turn, a resize).
+  nm_page_measure_canvas__deps: ['$NM'],
   nm_page_measure_canvas: function(outPtr) {
     var canvas = Module.canvas;
     var dpr = window.devicePixelRatio || 1;
@@ -339,6 +360,12 @@ mergeInto(LibraryManager.library, {
     HEAP32[outPtr >> 2] = w;
     HEAP32[(outPtr >> 2) + 1] = h;
     HEAPF32[(outPtr >> 2) + 2] = dpr;
+    var key = w + 'x' + h + '@' + dpr;
+    if (NM.safeAreaKey !== key) {
+      NM.safeAreaKey = key;
+      NM.safeAreaValue = NM.safeArea();
+    }
+    for (var i = 0; i < 4; ++i) HEAPF32[(outPtr >> 2) + 3 + i] = NM.safeAreaValue[i];
   },
 
   // ------------------------------------------------------------------ automation output

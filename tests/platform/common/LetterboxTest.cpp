@@ -28,6 +28,33 @@ TEST(Letterbox, FitsWithBarsOnTheFreeSides) {
     }
 }
 
+// The canvas takes the output's shape between the 9:16 reference and a 21:9 phone; beyond
+// those the reference or the tallest canvas is letterboxed.
+TEST(Letterbox, TheCanvasTakesTheOutputsShapeWithinItsBounds) {
+    struct Case {
+        int w, h;
+        float canvasHeight, offX, offY;
+    } cases[] = {
+        {540, 960, 1920, 0, 0},          // 9:16
+        {1170, 2532, 2337.23f, 0, 0},    // 390 x 844 at 3x: the whole screen
+        {1280, 720, 1920, 437.5f, 0},    // landscape: the reference, background beside it
+        {1640, 2360, 1920, 156.25f, 0},  // a tablet: wider than 9:16
+        {500, 1500, 2520, 0,
+         166.67f},  // taller than 21:9: the tallest canvas, bars above and below
+    };
+    for (const Case& c : cases) {
+        const Vec2 canvas = platform::CanvasFor(c.w, c.h);
+        EXPECT_FLOAT_EQ(canvas.x, 1080) << c.w << "x" << c.h;
+        EXPECT_NEAR(canvas.y, c.canvasHeight, 0.01f) << c.w << "x" << c.h;
+        Letterbox lb = Letterbox::Fit(c.w, c.h, canvas);
+        EXPECT_NEAR(lb.offsetX, c.offX, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(lb.offsetY, c.offY, 0.01f) << c.w << "x" << c.h;
+        // The canvas's top edge maps to the top of its area, whatever its height.
+        EXPECT_NEAR(lb.ToPixels(Vec2{0, canvas.y}).y, c.offY, 0.01f);
+        EXPECT_NEAR(lb.ToCanvas({0, static_cast<float>(c.h) - c.offY}).y, 0, 0.01f);
+    }
+}
+
 TEST(Letterbox, FlipsYAndRoundTrips) {
     Letterbox lb = Letterbox::Fit(1080, 960);
     // Canvas origin is the bottom-left; pixels start at the top-left.

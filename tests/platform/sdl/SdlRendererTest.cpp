@@ -300,7 +300,7 @@ TEST_P(SdlRendererTest, LetterboxBarsStayClearOfContent) {
         platform::SdlRenderer wideRenderer(r, font);
         wideRenderer.rectFastPath = GetParam();
         wideRenderer.SetSoftwareTarget(wide);
-        list.cmds.push_back(Quad(-500, 0, 1580, 1920, {1, 0, 0, 1}));  // spills off the canvas
+        list.cmds.push_back(Quad(-500, 0, 1580, 1900, {1, 0, 0, 1}));  // spills off the sides
         wideRenderer.Draw(list, textures);
         int ww = 0, hh = 0;
         ASSERT_TRUE(wideRenderer.ReadPixels(pixels, ww, hh));
@@ -310,6 +310,15 @@ TEST_P(SdlRendererTest, LetterboxBarsStayClearOfContent) {
         EXPECT_TRUE(Is(px(100, 480), bar.r, bar.g, bar.b));   // left bar
         EXPECT_TRUE(Is(px(540, 480), 255, 0, 0));             // canvas
         EXPECT_TRUE(Is(px(1000, 480), bar.r, bar.g, bar.b));  // right bar
+
+        // Under an opaque background over the whole canvas the bars take its colour, and
+        // still nothing else reaches them.
+        list.cmds.insert(list.cmds.begin(), Quad(0, 0, 1080, 1920, {0, 0, 1, 1}));
+        wideRenderer.Draw(list, textures);
+        ASSERT_TRUE(wideRenderer.ReadPixels(pixels, ww, hh));
+        EXPECT_TRUE(Is(px(100, 480), 0, 0, 255));
+        EXPECT_TRUE(Is(px(540, 480), 255, 0, 0));
+        EXPECT_TRUE(Is(px(1000, 480), 0, 0, 255));
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(wide);

@@ -1,0 +1,145 @@
+// ScreenLayoutTest.cpp: the scene on screens of other shapes: targets a finger can hit, boards
+// that span the width, the HUD below a notch, the board's window taking the spare height and the
+// item bar above the home indicator, and a change of shape while a board is in play.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/GameFixture.h"
+#include "game/scene/SceneKit.h"
+
+namespace game::testing {
+namespace {
+
+// World rectangle of a node (canvas units, y up).
+engine::Rect WorldRect(const engine::Node* n) {
+    engine::Vec3 c[4];
+    n->GetWorldCorners(c);
+    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+}
+
+bool Within(const engine::Node* hit, const engine::Node* control) {
+    for (const engine::Node* n = hit; n; n = n->parent())
+        if (n == control) return true;
+    return false;
+}
+
+class ScreenLayoutTest : public GameFixture {
+  protected:
+    // A finger's pad at the edges of a square of `side` round the control's centre reaches it.
+    void ExpectTarget(const std::string& name, float side) {
+        SCOPED_TRACE(name);
+        engine::Node* control = gs->controls.at(name);
+        ASSERT_TRUE(control->activeInHierarchy());
+        const engine::Vec2 c = Centre(control);
+        const float h = side * 0.5f - 1;
+        for (engine::Vec2 d : {engine::Vec2{-h, 0}, {h, 0}, {0, -h}, {0, h}})
+            EXPECT_TRUE(Within(scene->input().Raycast(c + d), control))
+                << "at " << d.x << ", " << d.y;
+    }
+    // The longest board of the rules' first stages in 9 columns: the window at its cap.
+    void DealLong() { Deal(9, std::vector<int>(9 * 20, 1)); }
+    engine::Node* Find(const char* path) { return scene->Find(path); }
+};
+
+// 44 CSS pixels on the narrowest phone tried (360 wide) is 132 canvas units.
+TEST_F(ScreenLayoutTest, EveryControlTakesTapsOverAFingersWidth) {
+    constexpr float kFinger = 132;
+    static_assert(kit::kMinTarget >= kFinger);
+    Launch();
+    Frames(30);
+    for (const char* name : {"agree", "disagree"})
+        ExpectTarget(name, kFinger);
+    LaunchPlaying();
+    for (const char* name : {"settings", "tips", "expand", "hammer"})
+        ExpectTarget(name, kFinger);
+    Press("settings");
+    Seconds(0.6);
+    for (const char* name : {"audio", "vibrate", "restart", "close"})
+        ExpectTarget(name, kFinger);
+    Press("close");
+    Seconds(0.6);
+    gs->panels.finish->SetActive(true);
+    Frames(1);
+    ExpectTarget("finish", kFinger);
+}
+
+TEST_F(ScreenLayoutTest, SixAndNineColumnBoardsSpanTheSameWidth) {
+    LaunchPlaying();
+    EXPECT_EQ(Board()->cols, 6);
+    const float six = WorldRect(Board()->boardRectTransform).width;
+    const float sixCell = Board()->cellSize;
+    DealLong();
+    EXPECT_NEAR(WorldRect(Board()->boardRectTransform).width, six, 0.5f);
+    EXPECT_NEAR(six, 1000, 0.5f);
+    EXPECT_NEAR(sixCell, (1000 - 10) / 6.0f - 10, 1e-3f);
+    EXPECT_NEAR(Board()->cellSize, 100, 1e-3f);
+    // A narrow board keeps the 6-column cells instead of growing giant ones.
+    Deal(3, {1, 2, 3, 4, 5, 6});
+    EXPECT_NEAR(Board()->cellSize, sixCell, 1e-3f);
+}
+
+// A 390 x 844 phone: a canvas 2,338 units tall, its top 130 units under a notch and its bottom
+// 94 units under the home indicator.
+TEST_F(ScreenLayoutTest, ATallPhoneWithANotchKeepsTheHudAndTheItemBarClearOfBothEdges) {
+    const engine::SafeInsets insets{130, 94, 0, 0};
+    screen = {{{1080, 2338}, insets}};
+    LaunchPlaying();
+    DealLong();
+    const float top = 2338 - insets.top;
+    for (const char* path : {"Canvas/HudLayer/TopStageArea", "Canvas/HudLayer/SettingsButton",
+                             "Canvas/HudLayer/TopScore"}) {
+        engine::Node* n = Find(path);
+        ASSERT_NE(n, nullptr) << path;
+        EXPECT_LE(WorldRect(n).yMax(), top) << path;
+    }
+    // As far below the covered edge as on the reference canvas below its top.
+    EXPECT_NEAR(WorldRect(Find("Canvas/HudLayer/SettingsButton")).yMax(), top - 84 + 56, 0.5f);
+    // The window takes the spare height less both covered edges.
+    EXPECT_NEAR(Board()->BoardHeight(), 1100 + (2338 - 1920) - 130 - 94, 0.5f);
+    Seconds(1);
+    const engine::Rect window = WorldRect(Board()->boardRectTransform);
+    const engine::Rect score = WorldRect(gs->scoreContainer);
+    EXPECT_GE(score.yMin() - window.yMax(), 99 - 0.5f);  // the window stays under the score
+    const engine::Rect bar = WorldRect(Find("Canvas/HudLayer/ItemBar"));
+    EXPECT_GE(bar.yMin(), insets.bottom);
+    EXPECT_LT(bar.yMax(), window.yMin());
+    // A window over half the screen's height: more rows than on the reference canvas.
+    EXPECT_GT(window.height / 2338, 0.55f);
+}
+
+// The phone turns or the window is resized while a long board is in play: the window's cap and
+// its place follow, and back on the reference screen everything is where it was.
+TEST_F(ScreenLayoutTest, AChangeOfShapeInPlayRefitsAndComesBack) {
+    LaunchPlaying();
+    DealLong();
+    const engine::Rect window = WorldRect(Board()->boardRectTransform);
+    const engine::Rect gear = WorldRect(gs->controls.at("settings"));
+    EXPECT_NEAR(window.height, 1100, 0.5f);
+    scene->SetScreen({1080, 2340}, {100, 0, 0, 0});
+    Seconds(1.5);
+    EXPECT_NEAR(WorldRect(Board()->boardRectTransform).height, 1100 + 420 - 100, 0.5f);
+    EXPECT_NEAR(WorldRect(gs->controls.at("settings")).yMax(), 2340 - 100 - 28, 0.5f);
+    scene->SetScreen({1080, 1920}, {});
+    Seconds(1.5);
+    const engine::Rect back = WorldRect(Board()->boardRectTransform);
+    EXPECT_NEAR(back.y, window.y, 0.5f);
+    EXPECT_NEAR(back.height, window.height, 0.5f);
+    EXPECT_NEAR(WorldRect(gs->controls.at("settings")).y, gear.y, 0.5f);
+    // Taps land where the cells are drawn: the last two 1s of the board go as a pair.
+    auto digits = [&] {
+        int n = 0;
+        for (int v : Values())
+            n += v != 0;
+        return n;
+    };
+    const int before = digits();
+    Tap(Board()->TotalCells() - 1);
+    Tap(Board()->TotalCells() - 2);
+    Seconds(1);
+    EXPECT_EQ(digits(), before - 2);
+}
+
+}  // namespace
+}  // namespace game::testing
