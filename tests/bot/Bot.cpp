@@ -639,13 +639,24 @@ class Bot {
             Send("frames 1");
             State();
         }
+        Board expected = b;
+        for (int v : b.DigitsInOrder())
+            expected.cells.push_back(v);
+        // The last expansion leaving no pair ends the game, as a removal that leaves none does.
+        if (left == 1 && !expected.AnyPair()) {
+            for (int w = 0; w < 20 * 60 && last_["state"] == "EXPANDING"; w += 5) {
+                Send("frames 5");
+                State();
+            }
+            if (last_["state"] != "GAMEOVER")
+                Fail("the last expansion left no pair, yet the game goes on");
+            if (last_["highScore"] < last_["score"]) Fail("game over without the best score kept");
+            return;
+        }
         Json n = Settle(20);
         if (!Quiet(n)) Fail("an expansion did not come back to play");
         if (n["items"]["expand"] != left - 1) Fail("an expansion did not spend one");
-        std::vector<int> expected = b.cells;
-        for (int v : b.DigitsInOrder())
-            expected.push_back(v);
-        if (BoardOf(n).cells != expected) Fail("the expanded board is not the rules' board");
+        if (BoardOf(n).cells != expected.cells) Fail("the expanded board is not the rules' board");
     }
 
     void PickUpHammer() {
