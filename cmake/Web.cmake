@@ -63,14 +63,26 @@ add_custom_command(
 add_custom_target(site ALL DEPENDS ${NM_WEB_SITE}/sw.js)
 
 # ---------------------------------------------------------------- browser tests
-# Each file drives Debian's Chromium headless through playwright-core (tests/web/node_modules,
-# installed by scripts/install-deps). The state lines are compared with the native program's.
+# Each file drives a headless browser (tests/web/drivers: Chromium through playwright-core, Firefox
+# ESR through puppeteer-core, WebKitGTK through WebKitWebDriver; the node packages in
+# tests/web/node_modules are installed by scripts/install-deps), once for each engine its line
+# "// engines: ..." names (Chromium alone without one): browser.FILE.ENGINE. The state lines are
+# compared with the native program's.
 set(NM_NATIVE_BINARY ${CMAKE_SOURCE_DIR}/build/debug/numbermatch CACHE FILEPATH
     "The native program whose state lines the browser build must match")
 file(GLOB NM_WEB_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/*.test.mjs)
 foreach(t ${NM_WEB_TESTS})
   get_filename_component(name ${t} NAME_WE)
-  add_test(NAME browser.${name} COMMAND ${NM_NODE} --test ${t})
-  set_tests_properties(browser.${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
-    "NM_SITE=${NM_WEB_SITE};NM_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;NM_NATIVE_BINARY=${NM_NATIVE_BINARY}")
+  file(STRINGS ${t} engines_line REGEX "^// engines:" LIMIT_COUNT 1)
+  if(engines_line)
+    string(REGEX REPLACE "^// engines:[ ]*" "" engines "${engines_line}")
+    separate_arguments(engines)
+  else()
+    set(engines chromium)
+  endif()
+  foreach(engine ${engines})
+    add_test(NAME browser.${name}.${engine} COMMAND ${NM_NODE} --test ${t})
+    set_tests_properties(browser.${name}.${engine} PROPERTIES TIMEOUT 300 ENVIRONMENT
+      "NM_BROWSER=${engine};NM_SITE=${NM_WEB_SITE};NM_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;NM_NATIVE_BINARY=${NM_NATIVE_BINARY}")
+  endforeach()
 endforeach()

@@ -1,7 +1,7 @@
 // serve.mjs: a small static server for the built page (node's own http module), used by
 // `scripts/play web` and by the browser tests. Usage: node serve.mjs SITE_FOLDER [PORT] [HOST]
 // Prints the addresses it serves on; PORT 0 picks a free one.
-import {createReadStream, statSync} from 'node:fs';
+import {createReadStream, readFileSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {networkInterfaces} from 'node:os';
 import {extname, join, normalize, sep} from 'node:path';
@@ -18,8 +18,10 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
-// Resolves to {server, port, stop}. Files outside root are never served.
-export function serve(root, port = 0, host = '127.0.0.1') {
+// Resolves to {server, port, stop}. Files outside root are never served. html, when given, rewrites
+// each HTML page's text before it is sent (the browser tests put their hooks in a page this way where
+// the browser's driver cannot).
+export function serve(root, port = 0, host = '127.0.0.1', {html} = {}) {
   const base = normalize(root) + sep;
   const server = createServer((req, res) => {
     let path;
@@ -46,9 +48,10 @@ export function serve(root, port = 0, host = '127.0.0.1') {
       res.writeHead(404).end();
       return;
     }
+    const body = html && extname(file) === '.html' ? Buffer.from(html(readFileSync(file, 'utf8'))) : null;
     res.writeHead(200, {
       'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-      'Content-Length': info.size,
+      'Content-Length': body ? body.length : info.size,
       // The worker decides what is kept; the browser's own cache must not serve an old build.
       'Cache-Control': 'no-cache',
     });
@@ -56,7 +59,8 @@ export function serve(root, port = 0, host = '127.0.0.1') {
       res.end();
       return;
     }
-    createReadStream(file).pipe(res);
+    if (body) res.end(body);
+    else createReadStream(file).pipe(res);
   });
   const sockets = new Set();
   server.on('connection', (socket) => {

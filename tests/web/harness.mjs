@@ -1,27 +1,37 @@
-// harness.mjs: what the browser tests share: the built page served on loopback, Debian's
-// Chromium driven headless through playwright-core in a phone's viewport with touch, scripts run
-// through the page's numberMatch.run, and PNG screenshots read back for pixel checks.
-import {execFileSync} from 'node:child_process';
+// harness.mjs: what the browser tests share: the built page served on loopback, a browser engine
+// driven headless in a phone's viewport, scripts run through the page's numberMatch.run, and PNG
+// screenshots read back for pixel checks. NM_BROWSER picks the engine: chromium (the default,
+// through playwright-core), firefox (Firefox ESR, puppeteer-core over WebDriver BiDi) or webkit
+// (WebKitGTK's MiniBrowser, classic WebDriver); drivers/ has one file each.
+//
+// Every engine's page answers the same calls, in playwright's words: goto(url), reload(),
+// evaluate(fn, arg), addInitScript(fn, arg), waitForFunction(fn, arg), screenshot() (PNG bytes),
+// and touchPath(points, {holdMs}) for a finger down at the first point, through the others and up
+// (CSS pixels). A test file says which engines it runs on in a line "// engines: chromium firefox
+// webkit" (none: chromium only); Chromium's pages are playwright's own, so a Chromium-only test may
+// use the rest of playwright too.
 import {existsSync, mkdirSync, writeFileSync} from 'node:fs';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {chromium} from 'playwright-core';
-
 import {decodePng, encodePng} from '../../web/png.mjs';
 import {serve} from '../../web/serve.mjs';
 
-export {decodePng};
+import {phone} from './drivers/chromium.mjs';
+
+export {decodePng, phone};
+
+export const engines = ['chromium', 'firefox', 'webkit'];
+export const engine = process.env.NM_BROWSER || 'chromium';
+if (!engines.includes(engine)) throw new Error(`NM_BROWSER=${engine}: the engines are ${engines.join(', ')}`);
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const sourceDir = resolve(here, '../..');
 export const siteDir = process.env.NM_SITE || join(sourceDir, 'build/web/site');
-export const screenshotDir = process.env.NM_SCREENSHOT_DIR || join(sourceDir, 'build/web/screenshots');
+// Chromium's screenshots in the folder itself, the other engines' in a folder each inside it.
+export const screenshotDir = join(process.env.NM_SCREENSHOT_DIR || join(sourceDir, 'build/web/screenshots'),
+                                  engine === 'chromium' ? '' : engine);
 export const nativeBinary = process.env.NM_NATIVE_BINARY || join(sourceDir, 'build/debug/numbermatch');
-
-// A phone: 390 x 844 CSS pixels at three device pixels each, touch only.
-export const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true,
-                      hasTouch: true};
 
 // A returning player's record: the game opens straight on a normal level.
 export const returningRecord =
@@ -29,53 +39,46 @@ export const returningRecord =
     '"hammerItemCount":2,"levelData":null,"audioOn":true,"vibrateOn":true}';
 export const recordKey = 'numbermatch/userdata.json';
 
-function findChromium() {
-  if (process.env.NM_CHROMIUM) return process.env.NM_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
-    } catch {
-      // not this one
-    }
-  }
-  throw new Error('no Chromium found on PATH (install the chromium package or set NM_CHROMIUM)');
-}
-
-// One browser and one server for a test file; close() ends both. `args` adds browser switches.
+// One browser and one server for a test file; close() ends both. viewport is the engine's page
+// size in CSS pixels and its device pixel ratio. args adds switches to the browser (Chromium).
 export async function start({args = []} = {}) {
   if (!existsSync(join(siteDir, 'sw.js')))
     throw new Error(`no built page in ${siteDir} (build the web preset first)`);
-  const {port, stop} = await serve(siteDir);
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    // WebGL 2 on the software rasteriser, and none of the browser's own network chatter.
-    args: ['--enable-unsafe-swiftshader', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--disable-quic', '--no-first-run',
-           ...args],
-  });
-  const origin = `http://127.0.0.1:${port}`;
+  // Only the engine in use loads its driver's packages.
+  const driver = await (await import(`./drivers/${engine}.mjs`)).launch({args});
+  let served;
+  try {
+    served = await serve(siteDir, 0, '127.0.0.1', {html: driver.html});
+  } catch (e) {
+    await driver.close();
+    throw e;
+  }
+  const origin = `http://127.0.0.1:${served.port}`;
   return {
-    browser,
+    engine,
+    browser: driver.browser,
+    viewport: driver.viewport,
+    driver,
     origin,
     url: (query = '') => `${origin}/${query ? '?' + query : ''}`,
     // Stops serving at once, open connections too: the page is offline from here on.
-    stopServing: stop,
+    stopServing: served.stop,
     close: async () => {
-      await browser.close();
-      await stop();
+      await driver.close();
+      await served.stop();
     },
   };
 }
 
+// Another server of a site folder, with the engine's hooks in its pages (see web/serve.mjs).
+export function serveSite(env, dir, port = 0) {
+  return serve(dir, port, '127.0.0.1', {html: env.driver.html});
+}
+
 // A page that collects its console and errors. The game's log goes to the console ("[error] ...").
+// context (Chromium only) opens the page in a playwright context of the test's own.
 export async function phonePage(env, {context} = {}) {
-  const ctx = context || await env.browser.newContext(phone);
-  const page = await ctx.newPage();
-  const consoleLines = [];
-  const errors = [];
-  page.on('console', (m) => consoleLines.push(m.text()));
-  page.on('pageerror', (e) => errors.push(e.message));
-  return {ctx, page, consoleLines, errors};
+  return env.driver.newPage(context);
 }
 
 // Opens the game and waits for its first frame.

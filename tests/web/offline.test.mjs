@@ -1,13 +1,13 @@
 // offline.test.mjs: after a first visit the service worker serves the game with the server gone,
 // and a new build replaces the cached one.
+// engines: chromium firefox webkit
 import assert from 'node:assert/strict';
 import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {serve} from '../../web/serve.mjs';
-import {openGame, phonePage, run, siteDir, start} from './harness.mjs';
+import {engine, openGame, phonePage, run, serveSite, siteDir, start} from './harness.mjs';
 
 let env;
 before(async () => {
@@ -50,7 +50,7 @@ test('a new build replaces the cached one', async () => {
   writeFileSync(join(second, 'sw.js'), sw.replace(oldVersion, 'next-build'));
   writeFileSync(join(second, 'page.js'), readFileSync(join(second, 'page.js'), 'utf8') +
                                              '\nwindow.nmBuild = "next";\n');
-  const a = await serve(first);
+  const a = await serveSite(env, first);
   const port = a.port;
   const {ctx, page} = await phonePage(env);
   try {
@@ -58,7 +58,7 @@ test('a new build replaces the cached one', async () => {
     await openGame(page, url);
     await controlled(page);
     await a.stop();
-    const b = await serve(second, port);
+    const b = await serveSite(env, second, port);
     try {
       // The next visit finds the new worker, which installs the new build and takes over.
       await page.reload();
@@ -90,7 +90,7 @@ test('a new build replaces the cached one', async () => {
 
 // A returning player never asks for an update: the page does. The launch that finds the new
 // build still plays the old one whole; the launch after it plays the new one, and offline too.
-test('a deployed build reaches a returning player by the launch after it was found', async () => {
+test('a deployed build reaches a returning player by the launch after it was found', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
   const first = mkdtempSync(join(tmpdir(), 'nm-site-a-'));
   const second = mkdtempSync(join(tmpdir(), 'nm-site-b-'));
   cpSync(siteDir, first, {recursive: true});
@@ -100,7 +100,7 @@ test('a deployed build reaches a returning player by the launch after it was fou
   writeFileSync(join(second, 'sw.js'), sw.replace(oldVersion, 'next-build'));
   writeFileSync(join(second, 'page.js'), readFileSync(join(second, 'page.js'), 'utf8') +
                                              '\nwindow.nmBuild = "next";\n');
-  const a = await serve(first);
+  const a = await serveSite(env, first);
   const port = a.port;
   const {ctx, page} = await phonePage(env);
   try {
@@ -108,7 +108,7 @@ test('a deployed build reaches a returning player by the launch after it was fou
     await openGame(page, url);
     await controlled(page);
     await a.stop();
-    const b = await serve(second, port);
+    const b = await serveSite(env, second, port);
     try {
       await page.reload();
       await page.evaluate(() => numberMatch.firstFrame);

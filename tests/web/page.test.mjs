@@ -1,5 +1,6 @@
 // page.test.mjs: the page around the game: a clear message instead of a blank page where
 // WebAssembly or WebGL is missing, the loading state, installability, and the quit screen.
+// engines: chromium firefox webkit
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
@@ -61,15 +62,15 @@ test('the page is installable: manifest, icons, a worker in charge', async () =>
   const {ctx, page} = await phonePage(env);
   try {
     await openGame(page, env.url('automation=1&network=0'));
-    const manifest = await (await page.request.get(env.origin + '/manifest.webmanifest')).json();
+    const manifest = await (await fetch(env.origin + '/manifest.webmanifest')).json();
     assert.equal(manifest.display, 'fullscreen');
     assert.equal(manifest.orientation, 'portrait');
     assert.ok(manifest.start_url && manifest.name && manifest.short_name);
     const sizes = [];
     for (const icon of manifest.icons) {
-      const res = await page.request.get(env.origin + '/' + icon.src);
-      assert.equal(res.headers()['content-type'], 'image/png');
-      const img = decodePng(await res.body());
+      const res = await fetch(env.origin + '/' + icon.src);
+      assert.equal(res.headers.get('content-type'), 'image/png');
+      const img = decodePng(Buffer.from(await res.arrayBuffer()));
       assert.equal(`${img.width}x${img.height}`, icon.sizes);
       sizes.push(icon.sizes + ' ' + icon.purpose);
     }
@@ -89,7 +90,7 @@ test('refusing consent ends the game with a way back in', async () => {
     assert.equal(r.status, 0);
     assert.deepEqual(r.out, [], 'nothing runs after the game has ended');
     await page.waitForFunction(() => document.getElementById('status-text').textContent.includes('已退出'));
-    assert.equal(await page.locator('#status button').count(), 1);
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#status button').length), 1);
   } finally {
     await ctx.close();
   }

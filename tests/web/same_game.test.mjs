@@ -1,5 +1,6 @@
 // same_game.test.mjs: with the same seed and script, the browser build's state lines equal the
 // native headless program's, line for line: frame, board, score, items, record and the rest.
+// engines: chromium firefox webkit
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
@@ -7,7 +8,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {nativeBinary, openGame, phonePage, recordKey, returningRecord, run, sourceDir, start} from './harness.mjs';
+import {engine, nativeBinary, openGame, phonePage, recordKey, returningRecord, run, sourceDir, start} from './harness.mjs';
 
 let env;
 before(async () => {
@@ -34,8 +35,11 @@ function native(script, record) {
 }
 
 // A 9:16 phone, whose canvas is the native program's 1080 x 1920, and a 19.5:9 one, whose canvas
-// is taller: there the geometry members differ, everything else is the same.
+// is taller: there the geometry members differ, everything else is the same. Only Chromium's pages
+// take any viewport (MiniBrowser's window is at least 447 px wide); the other engines play on their
+// own phone-shaped page, taller than 9:16, so they are compared but for the geometry.
 const reference = {viewport: {width: 360, height: 640}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const referenceShape = engine === 'chromium';
 const geometry = new Set(['cellCenters', 'boardWindow', 'canvas']);
 
 async function browser(script, record, contextOptions) {
@@ -75,7 +79,7 @@ function assertSameButGeometry(web, desktop) {
 test('the whole game plays the same in the browser as natively', async () => {
   const script = readFileSync(join(sourceDir, 'tests/e2e/scripts/whole_game.txt'), 'utf8');
   const desktop = native(script);
-  assertSameLines(await browser(script, null, reference), desktop);
+  if (referenceShape) assertSameLines(await browser(script, null, reference), desktop);
   assertSameButGeometry(await browser(script), desktop);
 });
 
@@ -84,5 +88,8 @@ test('the seed deals the same boards and hints in both builds', async () => {
   const script = ['wait 4', 'state', 'press tips', 'wait 1', 'state', 'press settings', 'wait 1', 'press restart', 'wait 5',
                   'state', 'press expand', 'wait 3', 'state', 'tap 0', 'tap 1', 'wait 1', 'state']
                      .join('\n');
-  assertSameLines(await browser(script, returningRecord, reference), native(script, returningRecord));
+  if (referenceShape)
+    assertSameLines(await browser(script, returningRecord, reference), native(script, returningRecord));
+  else
+    assertSameButGeometry(await browser(script, returningRecord), native(script, returningRecord));
 });

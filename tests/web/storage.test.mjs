@@ -1,9 +1,10 @@
 // storage.test.mjs: the saved record in the browser's local storage: it survives a reload, an
 // unreadable one is kept aside, and the game plays on when the storage is refused or full.
+// engines: chromium firefox webkit
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {openGame, phonePage, recordKey, returningRecord, run, start} from './harness.mjs';
+import {engine, openGame, phonePage, recordKey, returningRecord, run, start} from './harness.mjs';
 
 let env;
 before(async () => {
@@ -66,7 +67,7 @@ test('an unreadable record is kept aside and the game starts fresh', async () =>
 
 // Another build or a tool on the same origin may store text beyond Latin-1. It is read as the
 // desktop reads the same text, and an unreadable one is kept aside exactly as it was.
-test('a record holding text above U+00FF reads, and an unreadable one is kept as it was', async () => {
+test('a record holding text above U+00FF reads, and an unreadable one is kept as it was', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
   const {ctx, page} = await phonePage(env);
   try {
     await page.goto(env.origin + '/version.txt');
@@ -94,7 +95,7 @@ test('a record holding text above U+00FF reads, and an unreadable one is kept as
 
 // Two tabs on one record: what one stores (a new best, consent) reaches the other at once, and
 // the other's next save never takes it back.
-test('a record stored by another tab is taken in and never lowered', async () => {
+test('a record stored by another tab is taken in and never lowered', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
   const ctx = await env.browser.newContext();
   try {
     const other = await ctx.newPage();
@@ -126,7 +127,7 @@ test('a record stored by another tab is taken in and never lowered', async () =>
   }
 });
 
-test('with storage full from the start the record is still read, and saving is said once to fail', async () => {
+test('with storage full from the start the record is still read, and saving is said once to fail', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
   const ctx = await env.browser.newContext();
   try {
     const first = await ctx.newPage();

@@ -1,22 +1,17 @@
-// touch.test.mjs: real touches on the canvas (the browser's own touch events, through the page's
-// pointer handling and the letterbox mapping) pick and remove a pair and press a button.
+// touch.test.mjs: real touches on the canvas (the browser's own input events, through the page's
+// pointer handling and the letterbox mapping) pick and remove a pair and press a button. WebKitGTK's
+// driver delivers a touch as a mouse pointer, the others as touch.
+// engines: chromium firefox webkit
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {openGame, phone, phonePage, recordKey, returningRecord, run, start} from './harness.mjs';
+import {engine, openGame, phone, phonePage, recordKey, returningRecord, run, start} from './harness.mjs';
 
 let env;
 before(async () => {
   env = await start();
 });
 after(() => env.close());
-
-async function touch(cdp, point, holdMs = 40) {
-  const p = {x: point.x, y: point.y, id: 1};
-  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [p]});
-  await new Promise((r) => setTimeout(r, holdMs));
-  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-}
 
 // Live frames run on the browser's clock: wait until the state shows what is wanted.
 async function until(page, what, test) {
@@ -31,35 +26,29 @@ async function until(page, what, test) {
 test('touches select and remove a pair and press the settings button', async () => {
   const {ctx, page, errors} = await phonePage(env);
   try {
-    const cdp = await ctx.newCDPSession(page);
     await openGame(page, env.url('seed=7&network=0'));
     // Consent by script, then the tutorial's first board: 8 _ 3 / 5 5 7 / 8 6 4.
     assert.equal((await run(page, 'press agree\nwait 4')).status, 0);
     const board = await until(page, 'the first board', (s) => s.totalCells === 9 && s.guide.hand);
     const at = (i) => page.evaluate(([x, y]) => numberMatch.clientPoint(x, y), board.cellCenters[i]);
 
-    await touch(cdp, await at(3));
+    await page.touchPath([await at(3)]);
     await until(page, 'cell 3 picked', (s) => s.selected === 3);
-    await touch(cdp, await at(4));
+    await page.touchPath([await at(4)]);
     const removed = await until(page, 'the pair removed', (s) => s.cells[3] === 0 && s.cells[4] === 0);
     assert.equal(removed.selected, -1);
     assert.ok(removed.sounds.includes('Eliminate'), JSON.stringify(removed.sounds));
 
     // A finger that slides away is a drag, not a tap.
     const a = await at(7), b = await at(8);
-    const p = {x: a.x, y: a.y, id: 1};
-    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [p]});
-    for (let k = 1; k <= 5; ++k)
-      await cdp.send('Input.dispatchTouchEvent',
-                     {type: 'touchMove', touchPoints: [{...p, x: a.x + (b.x - a.x) * k / 5, y: a.y + 60 * k / 5}]});
-    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    await page.touchPath([0, 1, 2, 3, 4, 5].map((k) => ({x: a.x + (b.x - a.x) * k / 5, y: a.y + 60 * k / 5})));
     await new Promise((r) => setTimeout(r, 200));
     assert.equal((await run(page, 'state')).states[0].selected, -1);
 
     // The gear opens the settings panel.
     const gear = await page.evaluate(() => numberMatch.controlPoint('settings'));
     assert.ok(gear, 'the settings button is on screen');
-    await touch(cdp, gear);
+    await page.touchPath([gear]);
     await until(page, 'the settings panel', (s) => s.panels.settings);
     assert.deepEqual(errors, []);
   } finally {
@@ -74,7 +63,8 @@ test('the page does not scroll, zoom or select text while playing', async () => 
     const style = await page.evaluate(() => {
       const c = getComputedStyle(document.getElementById('canvas'));
       const b = getComputedStyle(document.body);
-      return {canvasTouch: c.touchAction, bodyTouch: b.touchAction, select: b.userSelect,
+      // WebKit knows the selection switch only by its prefixed name.
+      return {canvasTouch: c.touchAction, bodyTouch: b.touchAction, select: b.userSelect ?? b.webkitUserSelect,
               position: b.position, overflow: getComputedStyle(document.documentElement).overflow,
               viewport: document.querySelector('meta[name=viewport]').content,
               scrollable: document.documentElement.scrollHeight > innerHeight};
@@ -88,7 +78,8 @@ test('the page does not scroll, zoom or select text while playing', async () => 
     assert.equal(style.scrollable, false);
     // The canvas backing store follows the device pixel ratio.
     const size = await page.evaluate(() => [canvas.width, canvas.height]);
-    assert.deepEqual(size, [390 * 3, 844 * 3]);
+    const {width, height, deviceScaleFactor} = env.viewport;
+    assert.deepEqual(size, [width * deviceScaleFactor, height * deviceScaleFactor]);
   } finally {
     await ctx.close();
   }
@@ -97,7 +88,7 @@ test('the page does not scroll, zoom or select text while playing', async () => 
 // A real touch with nothing evaluated in the page before it (an evaluation lends the page a user
 // gesture, and a touch's pointerdown carries none): the touch alone starts the sound, and the
 // audio context says it runs, in a browser that demands a gesture as phones do.
-test('a first real touch starts the sound', async () => {
+test('a first real touch starts the sound', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
   const strict = await start({args: ['--autoplay-policy=user-gesture-required']});
   const ctx = await strict.browser.newContext(phone);
   try {
@@ -105,8 +96,7 @@ test('a first real touch starts the sound', async () => {
     await other.goto(strict.origin + '/version.txt');
     await other.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);
     await other.close();
-    const page = await ctx.newPage();
-    const cdp = await ctx.newCDPSession(page);
+    const {page} = await phonePage(strict, {context: ctx});
     // The game logs the record it read (verbose=1): it is running.
     const running = new Promise((resolve) => {
       page.on('console', (m) => { if (m.text().includes('privacyPass')) resolve(); });
@@ -114,7 +104,7 @@ test('a first real touch starts the sound', async () => {
     await page.goto(strict.url('seed=7&network=0&verbose=1'));
     await running;
     await new Promise((r) => setTimeout(r, 500));
-    await touch(cdp, {x: 195, y: 30});  // the score area: no sound of its own
+    await page.touchPath([{x: 195, y: 30}]);  // the score area: no sound of its own
     await new Promise((r) => setTimeout(r, 500));
     assert.equal(await page.evaluate(() => numberMatch.audioState()), 'running');
   } finally {
