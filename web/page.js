@@ -235,6 +235,15 @@
     return JSON.parse(m.UTF8ToString(m._nm_render_stats()));
   };
 
+  // For benchmarks: while on, every frame a script runs is drawn too, and
+  // takeLargestFrame() gives the costliest since it was last asked (milliseconds).
+  api.profileFrames = function(on) {
+    api.module._nm_profile_frames(on ? 1 : 0);
+  };
+  api.takeLargestFrame = function() {
+    return api.module._nm_take_largest_frame();
+  };
+
   // Mean cost of n frames, each updated and drawn, in milliseconds.
   api.measureFrames = function(n) {
     return api.module._nm_measure_frames(n);

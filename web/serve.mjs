@@ -1,11 +1,13 @@
 // serve.mjs: a small static server for the built page (node's own http module), used by
 // `scripts/play web` and by the browser tests. Usage: node serve.mjs SITE_FOLDER [PORT] [HOST]
-// Prints the addresses it serves on; PORT 0 picks a free one.
+// Prints the addresses it serves on; PORT 0 picks a free one. Text and the wasm go out compressed
+// (brotli, else gzip) to a browser that accepts it, as a real host serves them.
 import {createReadStream, readFileSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {networkInterfaces} from 'node:os';
 import {extname, join, normalize, sep} from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -18,9 +20,38 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
+// Already compressed, or too small to gain: sent as they are.
+const STORED = new Set(['.png']);
+const MIN_COMPRESSED = 512;
+
+// A file's compressed bodies, made once per file version (its size and time).
+const packed = new Map();
+function compressed(file, info, encoding) {
+  const key = `${encoding}:${file}`;
+  const stamp = `${info.size}:${info.mtimeMs}`;
+  const hit = packed.get(key);
+  if (hit && hit.stamp === stamp) return hit.body;
+  const data = readFileSync(file);
+  const body = encoding === 'br'
+      // A middle quality, as hosts that compress on the fly use: the wasm takes about 30 ms
+      // where the best takes two seconds, and comes out 15 % larger.
+      ? brotliCompressSync(data, {params: {[constants.BROTLI_PARAM_QUALITY]: 5, [constants.BROTLI_PARAM_SIZE_HINT]: data.length}})
+      : gzipSync(data, {level: 6});
+  packed.set(key, {stamp, body});
+  return body;
+}
+
+function encodingFor(req, file, info) {
+  if (STORED.has(extname(file)) || info.size < MIN_COMPRESSED) return null;
+  const accepted = String(req.headers['accept-encoding'] || '');
+  if (/\bbr\b/.test(accepted)) return 'br';
+  if (/\bgzip\b/.test(accepted)) return 'gzip';
+  return null;
+}
+
 // Resolves to {server, port, stop}. Files outside root are never served. html, when given, rewrites
 // each HTML page's text before it is sent (the browser tests put their hooks in a page this way where
-// the browser's driver cannot).
+// the browser's driver cannot); a page so rewritten goes out as it is, uncompressed.
 export function serve(root, port = 0, host = '127.0.0.1', {html} = {}) {
   const base = normalize(root) + sep;
   const server = createServer((req, res) => {
@@ -48,18 +79,32 @@ export function serve(root, port = 0, host = '127.0.0.1', {html} = {}) {
       res.writeHead(404).end();
       return;
     }
-    const body = html && extname(file) === '.html' ? Buffer.from(html(readFileSync(file, 'utf8'))) : null;
-    res.writeHead(200, {
+    const rewritten = html && extname(file) === '.html' ? Buffer.from(html(readFileSync(file, 'utf8'))) : null;
+    const headers = {
       'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-      'Content-Length': body ? body.length : info.size,
       // The worker decides what is kept; the browser's own cache must not serve an old build.
       'Cache-Control': 'no-cache',
-    });
+      'Vary': 'Accept-Encoding',
+    };
+    const encoding = rewritten ? null : encodingFor(req, file, info);
+    if (encoding) {
+      let body;
+      try {
+        body = compressed(file, info, encoding);
+      } catch {
+        res.writeHead(500).end();
+        return;
+      }
+      res.writeHead(200, {...headers, 'Content-Encoding': encoding, 'Content-Length': body.length});
+      res.end(req.method === 'HEAD' ? undefined : body);
+      return;
+    }
+    res.writeHead(200, {...headers, 'Content-Length': rewritten ? rewritten.length : info.size});
     if (req.method === 'HEAD') {
       res.end();
       return;
     }
-    if (body) res.end(body);
+    if (rewritten) res.end(rewritten);
     else createReadStream(file).pipe(res);
   });
   const sockets = new Set();

@@ -1,6 +1,7 @@
 // bench.mjs: the browser build's figures, in Debian's headless Chromium (software WebGL) on a
 // phone-sized page: page load to the first frame, the cost of a frame at a 2,240-position
-// 9-column board, and the build's transferred size. Prints them; asserts nothing.
+// 9-column board, the largest frame of a tap, a removal, a scroll, a hint and an expansion at
+// 2,240 and 9,216 positions, and the build's transferred size. Prints them; asserts nothing.
 // Usage: node bench/web/bench.mjs [SITE_FOLDER]   (default build/web/site; build the web preset)
 import {readdirSync, readFileSync, statSync} from 'node:fs';
 import {join} from 'node:path';
@@ -73,6 +74,64 @@ try {
                   `${s.measuredUpdateMs.toFixed(2)} ms update and draw list, ${s.measuredDrawMs.toFixed(2)} ms drawing ` +
                   `(${s.batches} draw calls, ${s.quads} quads, ${s.texts} texts, ${s.atlasResets} atlas resets)`);
     }
+    await ctx.close();
+  }
+
+  // ---------------------------------------------------------------- largest frame of each action
+  // Every frame the scripts run is drawn and timed (the page's profiling switch); each action's
+  // costliest frame is what a player would feel. The expansion doubles a board of half the size.
+  const board = (n) => {
+    let seed = 11;
+    return Array.from({length: n}, () => {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      return 1 + (seed % 9);
+    });
+  };
+  for (const positions of [2240, 9216]) {
+    const {ctx, page} = await phonePage(env);
+    await page.goto(env.origin + '/version.txt');
+    await page.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);
+    await openGame(page, env.url('seed=7&network=0&automation=1'));
+    const largest = async (script) => {
+      await page.evaluate(() => { numberMatch.profileFrames(true); numberMatch.takeLargestFrame(); });
+      const r = await run(page, script);
+      if (r.status !== 0) throw new Error(r.err.join('\n'));
+      const ms = await page.evaluate(() => numberMatch.takeLargestFrame());
+      await page.evaluate(() => numberMatch.profileFrames(false));
+      return ms;
+    };
+    const figures = {expansion: []};
+    const dealt = await run(page, `wait 4\ndeal 9 ${board(positions / 2).join(' ')}\nwait 2\nstate`);
+    if (dealt.status !== 0) throw new Error(dealt.err.join('\n'));
+    figures.expansion.push(await largest('press expand\nwait 3'));
+    // Each action twice: the first of its kind also pays for what is made once (a sound's
+    // samples, a text's glyphs), the second is the steady cost.
+    for (let round = 0; round < 2; ++round) {
+      const st = (await run(page, 'state')).states[0];
+      if (st.totalCells !== positions) throw new Error(`the board has ${st.totalCells} positions, not ${positions}`);
+      // A pair side by side in the rows on show (the board rests scrolled to its end).
+      const [wx, wy, ww, wh] = st.boardWindow;
+      const shown = (i) => {
+        const [x, y] = st.cellCenters[i] || [-1, -1];
+        return x > wx + 50 && x < wx + ww - 50 && y > wy + 50 && y < wy + wh - 50;
+      };
+      let pair = null;
+      for (let i = st.cells.length - 2; i >= 0 && !pair; --i) {
+        const a = st.cells[i], b = st.cells[i + 1];
+        if ((i + 1) % st.cols !== 0 && a && b && (a === b || a + b === 10) && shown(i) && shown(i + 1))
+          pair = [i, i + 1];
+      }
+      if (!pair) throw new Error('no pair on show');
+      const lone = pair[0] - 2 * st.cols;
+      const add = (k, v) => (figures[k] = figures[k] || []).push(v);
+      add('tap', await largest(`tap ${lone}\nframes 40`));
+      add('removal', await largest(`tap ${pair[0]}\ntap ${pair[1]}\nframes 90`));
+      const [cx, cy] = [wx + ww / 2, wy + wh / 2];
+      add('scroll', await largest(`drag ${cx} ${cy - 200} ${cx} ${cy + 300}\nwait 2`));
+      add('hint', await largest('press tips\nframes 90'));
+    }
+    console.log(`largest frame at ${positions} positions (scene, draw list and drawing; first, again): ` +
+                Object.entries(figures).map(([k, v]) => `${k} ${v.map((x) => x.toFixed(1)).join(', ')} ms`).join('; '));
     await ctx.close();
   }
 } finally {

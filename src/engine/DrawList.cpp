@@ -166,7 +166,25 @@ class Builder {
             ctx.clip = ctx.clipped ? ctx.clip.Intersect(mask) : mask;
             ctx.clipped = true;
         }
-        for (auto& ch : n->children())
+        const auto& children = n->children();
+        if (const ChildLocator* locator = n->childLocator(); locator && ctx.clipped) {
+            float yMin = 0, yMax = 0;
+            near_.clear();
+            // Edge-on, the node's plane has no band: every child is visited.
+            if (LocalBand(ctx, yMin, yMax) && locator->ChildrenInBand(yMin, yMax, near_)) {
+                out_.skipped += children.size() - near_.size();
+                // The walk below reuses near_: keep this node's list apart.
+                std::vector<int> visit;
+                visit.swap(near_);
+                for (int i : visit)
+                    if (i >= 0 && i < static_cast<int>(children.size()))
+                        Walk(children[static_cast<size_t>(i)].get(), ctx);
+                visit.clear();
+                if (near_.capacity() < visit.capacity()) near_.swap(visit);
+                return;
+            }
+        }
+        for (auto& ch : children)
             Walk(ch.get(), ctx);
     }
 
@@ -191,6 +209,26 @@ class Builder {
         c.bold = false;
         c.boxSize = {};
         return c;
+    }
+
+    // The clip's band of heights in the node's own plane, for its ChildLocator; false when the
+    // node is edge-on (its plane shows as a line).
+    static bool LocalBand(const Context& ctx, float& yMin, float& yMax) {
+        const Mat4& m = ctx.world;
+        const float a = m.m[0], b = m.m[4], c = m.m[1], d = m.m[5];
+        const float det = a * d - b * c;
+        const float scale = std::hypot(a, c, m.m[2]) * std::hypot(b, d, m.m[6]);
+        if (!(std::fabs(det) > scale * 1e-4f)) return false;
+        const Rect& r = ctx.clip;
+        const Vec2 pts[4] = {
+            {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}};
+        for (int i = 0; i < 4; ++i) {
+            const float sx = pts[i].x - m.m[12], sy = pts[i].y - m.m[13];
+            const float y = (-c * sx + a * sy) / det;
+            yMin = i == 0 ? y : std::min(yMin, y);
+            yMax = i == 0 ? y : std::max(yMax, y);
+        }
+        return true;
     }
 
     bool Culled(const Vec2 corners[4], const Context& ctx) {
@@ -368,12 +406,14 @@ class Builder {
     DrawList& out_;
     const TextureRegistry& textures_;  // for the borders of sliced images
     size_t used_ = 0;
+    std::vector<int> near_;  // children a locator named, reused from node to node
 };
 
 }  // namespace
 
 void BuildDrawList(const Scene& scene, DrawList& out) {
     out.culled = 0;
+    out.skipped = 0;
     out.frame = scene.time().frameCount;
     Builder b(out, scene.textures());
     Context root;  // roots have no parent rectangle: size 0 at the origin

@@ -37,21 +37,25 @@ struct DrawCmd {
 struct DrawList {
     std::vector<DrawCmd> cmds;
     size_t culled = 0;   // nodes skipped because they lay outside their clip rectangle
+    size_t skipped = 0;  // children never visited: their node's ChildLocator put them off the clip
     uint64_t frame = 0;  // the scene's frame count when built (a list built again keeps it)
     void Clear() {
         cmds.clear();
         culled = 0;
+        skipped = 0;
     }
 };
 
 // Walks the scene's roots in order and fills the list. Inactive and destroyed nodes, fully
 // transparent subtrees and graphics, and graphics wholly outside their mask are skipped (the
-// last counted in `culled`). A RectMask clips its descendants to the screen-aligned bounds of
-// its corners, within any outer mask. Images: the sprite's 0..1 coordinates, shrunk by a fill,
-// then the material's scale and offset (for v as it grows upwards, the material author's
-// view). Sliced images: up to nine quads keeping the texture's border at sliceScale units per
-// pixel (drawn whole when the texture has none). Labels: fontSize times the world y scale.
-// Particles: one quad each. The list keeps its capacity (and its strings') from build to build.
+// last counted in `culled`); under a mask, the children a node's ChildLocator places off the
+// clip are not visited at all (counted in `skipped`). A RectMask clips its descendants to the
+// screen-aligned bounds of its corners, within any outer mask. Images: the sprite's 0..1
+// coordinates, shrunk by a fill, then the material's scale and offset (for v as it grows upwards,
+// the material author's view). Sliced images: up to nine quads keeping the texture's border at
+// sliceScale units per pixel (drawn whole when the texture has none). Labels: fontSize times the
+// world y scale. Particles: one quad each. The list keeps its capacity (and its strings') from
+// build to build.
 void BuildDrawList(const Scene& scene, DrawList& out);
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include "engine/Input.h"
 
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/Node.h"
@@ -13,14 +15,76 @@ namespace engine {
 
 namespace {
 
+// What a component is to input, by its dynamic type. Each type is looked up once, the first time
+// one of its components meets an event, so an event costs no dynamic_cast per component.
+enum KindBits : uint32_t {
+    kGroup = 1u << 0,
+    kGraphic = 1u << 1,
+    kMask = 1u << 2,
+    kDown = 1u << 3,
+    kUp = 1u << 4,
+    kClick = 1u << 5,
+    kSelect = 1u << 6,
+    kDeselect = 1u << 7,
+    kPotentialDrag = 1u << 8,
+    kBeginDrag = 1u << 9,
+    kDrag = 1u << 10,
+    kEndDrag = 1u << 11,
+    kScroll = 1u << 12,
+};
+
+uint32_t KindOf(const Component* c) {
+    // A handful of types meet events; a short list beats a map.
+    static std::vector<std::pair<const std::type_info*, uint32_t>> cache;
+    const std::type_info* type = &typeid(*c);
+    for (auto& e : cache)
+        if (e.first == type) return e.second;
+    auto* m = const_cast<Component*>(c);
+    uint32_t k = 0;
+    // A CanvasGroup that is also a Graphic counts as a group, as the walk always took it.
+    if (dynamic_cast<CanvasGroup*>(m))
+        k |= kGroup;
+    else if (dynamic_cast<Graphic*>(m))
+        k |= kGraphic;
+    else if (dynamic_cast<RectMask*>(m))
+        k |= kMask;
+    if (dynamic_cast<IPointerDownHandler*>(m)) k |= kDown;
+    if (dynamic_cast<IPointerUpHandler*>(m)) k |= kUp;
+    if (dynamic_cast<IPointerClickHandler*>(m)) k |= kClick;
+    if (dynamic_cast<ISelectHandler*>(m)) k |= kSelect;
+    if (dynamic_cast<IDeselectHandler*>(m)) k |= kDeselect;
+    if (dynamic_cast<IInitializePotentialDragHandler*>(m)) k |= kPotentialDrag;
+    if (dynamic_cast<IBeginDragHandler*>(m)) k |= kBeginDrag;
+    if (dynamic_cast<IDragHandler*>(m)) k |= kDrag;
+    if (dynamic_cast<IEndDragHandler*>(m)) k |= kEndDrag;
+    if (dynamic_cast<IScrollHandler*>(m)) k |= kScroll;
+    cache.emplace_back(type, k);
+    return k;
+}
+
+template <class I>
+constexpr uint32_t KindFor() {
+    if constexpr (std::is_same_v<I, IPointerDownHandler>) return kDown;
+    if constexpr (std::is_same_v<I, IPointerUpHandler>) return kUp;
+    if constexpr (std::is_same_v<I, IPointerClickHandler>) return kClick;
+    if constexpr (std::is_same_v<I, ISelectHandler>) return kSelect;
+    if constexpr (std::is_same_v<I, IDeselectHandler>) return kDeselect;
+    if constexpr (std::is_same_v<I, IInitializePotentialDragHandler>) return kPotentialDrag;
+    if constexpr (std::is_same_v<I, IBeginDragHandler>) return kBeginDrag;
+    if constexpr (std::is_same_v<I, IDragHandler>) return kDrag;
+    if constexpr (std::is_same_v<I, IEndDragHandler>) return kEndDrag;
+    if constexpr (std::is_same_v<I, IScrollHandler>) return kScroll;
+    return 0;
+}
+
 // The first node from `from` upwards carrying an active, enabled component that implements
 // any of the interfaces.
 template <class... I>
 Node* FindHandlerNode(Node* from) {
+    constexpr uint32_t wanted = (KindFor<I>() | ...);
     for (Node* n = from; n; n = n->parent())
         for (auto& c : n->components())
-            if (c->isActiveAndEnabled() && ((dynamic_cast<I*>(c.get()) != nullptr) || ...))
-                return n;
+            if ((KindOf(c.get()) & wanted) && c->isActiveAndEnabled()) return n;
     return nullptr;
 }
 
@@ -31,9 +95,8 @@ void Send(Node* n, F&& f) {
     if (!n) return;
     std::vector<std::pair<I*, Weak<Component>>> targets;
     for (auto& c : n->components())
-        if (c->isActiveAndEnabled())
-            if (auto* h = dynamic_cast<I*>(c.get()))
-                targets.emplace_back(h, Weak<Component>(c.get()));
+        if ((KindOf(c.get()) & KindFor<I>()) && c->isActiveAndEnabled())
+            targets.emplace_back(dynamic_cast<I*>(c.get()), Weak<Component>(c.get()));
     for (auto& [h, life] : targets) {
         Component* c = life.Get();
         if (c && c->isActiveAndEnabled()) f(h);
@@ -63,19 +126,20 @@ float DistanceSq(Vec2 a, Vec2 b) {
     return d.x * d.x + d.y * d.y;
 }
 
-// Hits in draw order: a node before its children, earlier siblings before later ones.
-void CollectHits(const Node* n, Vec2 pos, std::vector<Node*>& hits) {
+// Hits in draw order: a node before its children, earlier siblings before later ones. With
+// `everyChild` a node's ChildLocator is not asked (the reference walk the tests compare with).
+void CollectHits(const Node* n, Vec2 pos, std::vector<Node*>& hits, bool everyChild) {
     if (!n->activeInHierarchy() || n->IsDestroyedSelf()) return;
     bool hitSelf = false;
     bool masked = false;
     for (auto& c : n->components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        Component* raw = c.get();
-        if (auto* g = dynamic_cast<CanvasGroup*>(raw)) {
-            if (!g->blocksRaycasts) return;
-        } else if (auto* gr = dynamic_cast<Graphic*>(raw)) {
-            if (gr->raycastTarget) hitSelf = true;
-        } else if (dynamic_cast<RectMask*>(raw)) {
+        const uint32_t k = KindOf(c.get());
+        if (!(k & (kGroup | kGraphic | kMask)) || !c->isActiveAndEnabled()) continue;
+        if (k & kGroup) {
+            if (!static_cast<const CanvasGroup*>(c.get())->blocksRaycasts) return;
+        } else if (k & kGraphic) {
+            if (static_cast<const Graphic*>(c.get())->raycastTarget) hitSelf = true;
+        } else {
             masked = true;
         }
     }
@@ -83,8 +147,20 @@ void CollectHits(const Node* n, Vec2 pos, std::vector<Node*>& hits) {
     bool inside = (hitSelf || masked) && InsideRect(n, pos);
     if (hitSelf && inside) hits.push_back(const_cast<Node*>(n));
     if (masked && !inside) return;
-    for (auto& ch : n->children())
-        CollectHits(ch.get(), pos, hits);
+    const auto& children = n->children();
+    if (const ChildLocator* locator = n->childLocator(); locator && !everyChild) {
+        Vec2 local;
+        std::vector<int> near;
+        // Edge-on, the node's plane has no point under the pointer: every child is tested.
+        if (n->ScreenToLocal(pos, local) && locator->ChildrenInBand(local.y, local.y, near)) {
+            for (int i : near)
+                if (i >= 0 && i < static_cast<int>(children.size()))
+                    CollectHits(children[static_cast<size_t>(i)].get(), pos, hits, everyChild);
+            return;
+        }
+    }
+    for (auto& ch : children)
+        CollectHits(ch.get(), pos, hits, everyChild);
 }
 
 }  // namespace
@@ -95,8 +171,9 @@ void Button::OnPointerClick(const PointerEventData& /*e*/) {
     if (!interactable || !isActiveAndEnabled()) return;
     for (const Node* n = node(); n; n = n->parent())
         for (auto& c : n->components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()))
-                if (g->isActiveAndEnabled() && !g->interactable) return;
+            if (KindOf(c.get()) & kGroup)
+                if (c->isActiveAndEnabled() && !static_cast<CanvasGroup*>(c.get())->interactable)
+                    return;
     // A copy: the handler may replace onClick or destroy the button.
     if (auto f = onClick) f();
 }
@@ -150,10 +227,10 @@ InputSystem::Pointer& InputSystem::PointerFor(int id) {
 
 // ---------------------------------------------------------------- hit testing
 
-void InputSystem::RaycastInto(Vec2 pos, std::vector<Node*>& hits) const {
+void InputSystem::RaycastInto(Vec2 pos, std::vector<Node*>& hits, bool everyChild) const {
     if (!scene_) return;
     for (auto& r : scene_->roots())
-        CollectHits(r.get(), pos, hits);
+        CollectHits(r.get(), pos, hits, everyChild);
 }
 
 Node* InputSystem::Raycast(Vec2 pos) const {
@@ -165,6 +242,12 @@ Node* InputSystem::Raycast(Vec2 pos) const {
 std::vector<Node*> InputSystem::RaycastAll(Vec2 pos) const {
     std::vector<Node*> hits;
     RaycastInto(pos, hits);
+    return {hits.rbegin(), hits.rend()};
+}
+
+std::vector<Node*> InputSystem::RaycastAllEveryChild(Vec2 pos) const {
+    std::vector<Node*> hits;
+    RaycastInto(pos, hits, true);
     return {hits.rbegin(), hits.rend()};
 }
 

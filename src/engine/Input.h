@@ -127,8 +127,11 @@ class InputSystem {
     // subtrees under a CanvasGroup that does not block raycasts, points outside an ancestor's
     // RectMask and nodes seen edge-on are skipped.
     Node* Raycast(Vec2 pos) const;
-    // All raycast hits, topmost first.
+    // All raycast hits, topmost first. A node with a ChildLocator has only the children it
+    // names tested, so a hit costs what lies under the point, not the whole board.
     std::vector<Node*> RaycastAll(Vec2 pos) const;
+    // The same, visiting every child of every node: the reference the locators must agree with.
+    std::vector<Node*> RaycastAllEveryChild(Vec2 pos) const;
 
     Node* selected() const { return selected_.Get(); }
     // The old selection hears OnDeselect, the new one OnSelect; null clears the selection.
@@ -164,7 +167,7 @@ class InputSystem {
     void HandleScroll(Vec2 pos, float delta);
     // Up and click for a pointer that has just been released.
     void ReleasePress(const Pointer& done, Vec2 pos);
-    void RaycastInto(Vec2 pos, std::vector<Node*>& hits) const;
+    void RaycastInto(Vec2 pos, std::vector<Node*>& hits, bool everyChild = false) const;
     Scene* scene_;
     std::vector<Event> queue_;
     std::vector<Event> dispatching_;

@@ -35,6 +35,7 @@ Node* Node::AddChild(std::unique_ptr<Node> n) {
     raw->parent_ = this;
     raw->SetSceneRecursive(scene_);
     children_.push_back(std::move(n));
+    ++childrenVersion_;
     AddUpdateCount(raw->updateCount_);
     raw->SyncInactiveCount();
     ++g_hierarchyVersion;
@@ -57,6 +58,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
     if (parent_) {
         Node* old = parent_;
         take(old->children_);
+        ++old->childrenVersion_;
         parent_ = nullptr;
         if (self) old->AddUpdateCount(-updateCount_);
         if (self && countedInactive_) {
@@ -94,6 +96,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         parent_ = newParent;
         SetSceneRecursive(newParent->scene_);
         newParent->children_.push_back(std::move(self));
+        ++newParent->childrenVersion_;
         newParent->AddUpdateCount(updateCount_);
         SyncInactiveCount();
     } else if (sc) {
@@ -145,6 +148,7 @@ void Node::SetSiblingIndex(int index) {
     v->erase(v->begin() + cur);
     v->insert(v->begin() + index, std::move(self));
     ++g_hierarchyVersion;
+    if (parent_) ++parent_->childrenVersion_;
     if (parent_) parent_->NotifyChildrenChanged();
 }
 
@@ -188,6 +192,7 @@ void Node::SetSceneRecursive(Scene* s) {
 void Node::SetActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
+    if (parent_) ++parent_->childrenVersion_;
     SyncInactiveCount();
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr);
 }

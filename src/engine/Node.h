@@ -5,6 +5,7 @@
 // origin at the bottom-left, so world coordinates are canvas ("screen") coordinates.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,19 @@
 namespace engine {
 
 class Scene;
+
+// Knows where a node's children can be, so that hit tests and the draw list visit only the
+// children near a point or a clip instead of every one (the thousands of cells of a long board).
+// Installed on the node by the component that places its children (the board's grid).
+class ChildLocator {
+  public:
+    virtual ~ChildLocator() = default;
+    // Appends to `out`, in ascending order, the index in children() of every child that may
+    // draw or be hit inside the band yMin..yMax of the node's own space; every other child's
+    // subtree lies wholly outside the band. False when it cannot tell now: the caller then
+    // visits every child.
+    virtual bool ChildrenInBand(float yMin, float yMax, std::vector<int>& out) const = 0;
+};
 
 class Node : public Object {
   public:
@@ -46,6 +60,12 @@ class Node : public Object {
     // Finds a descendant by a '/'-separated path of names ("Board/Content/Grid").
     Node* Find(std::string_view path) const;
     bool IsChildOf(const Node* ancestor) const;
+    // Bumped whenever a child is added, removed, moved in the child order or shown or hidden:
+    // what a ChildLocator learnt of the children holds while it stays the same.
+    uint64_t childrenVersion() const { return childrenVersion_; }
+    ChildLocator* childLocator() const { return childLocator_; }
+    // The locator must outlive its installation (clear it with null before it goes).
+    void SetChildLocator(ChildLocator* l) { childLocator_ = l; }
 
     // ------------------------------------------------------------ activity
     // A promise that the subtree draws inside this node's rectangle: drawing skips the whole
@@ -203,6 +223,8 @@ class Node : public Object {
     // Active components in this subtree due for Start or Update: the frame's walk skips a
     // subtree where it is 0.
     int updateCount_ = 0;
+    uint64_t childrenVersion_ = 0;
+    ChildLocator* childLocator_ = nullptr;
     int inactiveChildren_ = 0;
     bool countedInactive_ = false;  // counted in the parent's inactiveChildren_
 

@@ -13,7 +13,10 @@ namespace {
 constexpr uint32_t kWhiteRgb = 0x00FFFFFFu;
 
 uint32_t WhiteWithCoverage(float coverage) {
-    auto a = static_cast<uint32_t>(std::lround(std::clamp(coverage, 0.0f, 1.0f) * 255.0f));
+    // Most pixels are wholly in or out: no rounding call for those (the same bytes either way).
+    if (coverage <= 0) return kWhiteRgb;
+    if (coverage >= 1) return kWhiteRgb | (255u << 24);
+    auto a = static_cast<uint32_t>(std::lround(coverage * 255.0f));
     return kWhiteRgb | (a << 24);
 }
 

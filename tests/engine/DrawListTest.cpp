@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/DrawList.h"
+#include "engine/Node.h"
 #include "engine/Particles.h"
 #include "engine/Scene.h"
 #include "engine/Textures.h"
@@ -79,6 +81,44 @@ TEST_F(DrawListTest, MasksClipDescendantsAndCullWhatLiesOutside) {
     // Inside the nested mask the clip is the overlap of both masks.
     EXPECT_EQ(dl.cmds[2].clip, (Rect{250, 250, 50, 50}));
     EXPECT_EQ(dl.culled, 3u);
+}
+
+// Names the children given, and records the band it was asked about.
+struct NamingLocator : ChildLocator {
+    std::vector<int> named;
+    mutable float yMin = 0, yMax = 0;
+    mutable int asked = 0;
+    bool ChildrenInBand(float lo, float hi, std::vector<int>& out) const override {
+        ++asked;
+        yMin = lo;
+        yMax = hi;
+        out.insert(out.end(), named.begin(), named.end());
+        return true;
+    }
+};
+
+TEST_F(DrawListTest, UnderAMaskOnlyTheChildrenALocatorNamesAreVisited) {
+    Node* mask = Box(canvas, "mask", {100, 100}, {200, 200});
+    mask->AddComponent<RectMask>();
+    Node* grid = Box(mask, "grid", {0, -300}, {200, 600});  // taller than the window
+    for (int i = 0; i < 3; ++i)
+        ImageBox(grid, "cell", {0, 200.0f * static_cast<float>(i)}, {200, 200});
+    NamingLocator locator;
+    locator.named = {2};  // the top cell, half in the window
+    grid->SetChildLocator(&locator);
+    const DrawList& dl = Build();
+    ASSERT_EQ(dl.cmds.size(), 1u);
+    ExpectCorners(dl.cmds[0], {100, 200}, {300, 400});
+    EXPECT_EQ(dl.skipped, 2u);
+    // The window's band in the grid's own space (its origin at its bottom-left corner).
+    EXPECT_FLOAT_EQ(locator.yMin, 300);
+    EXPECT_FLOAT_EQ(locator.yMax, 500);
+    // With no mask above there is no clip to ask about: every child is visited.
+    grid->SetParent(canvas, false);
+    locator.asked = 0;
+    EXPECT_EQ(Build().cmds.size(), 3u);
+    EXPECT_EQ(locator.asked, 0);
+    grid->SetChildLocator(nullptr);
 }
 
 TEST_F(DrawListTest, ASubtreeThatDrawsInsideItsRectIsSkippedWholeOutsideTheClip) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Input.h"
+#include "engine/Node.h"
 #include "engine/Scene.h"
 #include "tests/engine/UiTestSupport.h"
 
@@ -115,6 +117,37 @@ TEST_F(InputTest, MaskClipsDescendantsButNotItself) {
     EXPECT_EQ(input().Raycast({180, 180}), inner->node());
     EXPECT_EQ(input().Raycast({120, 120}), mask);
     EXPECT_EQ(input().Raycast({250, 250}), nullptr);  // inner, but clipped away
+}
+
+// A locator that names some children, or cannot tell.
+struct FixedLocator : ChildLocator {
+    bool tells = true;
+    std::vector<int> named;
+    mutable std::vector<std::pair<float, float>> asked;
+    bool ChildrenInBand(float yMin, float yMax, std::vector<int>& out) const override {
+        asked.emplace_back(yMin, yMax);
+        if (!tells) return false;
+        out.insert(out.end(), named.begin(), named.end());
+        return true;
+    }
+};
+
+TEST_F(InputTest, ALocatorLimitsTheChildrenTestedAndCannotTellMeansAll) {
+    Node* grid = Box(canvas, "grid", {100, 100}, {400, 400});
+    Image* a = ImageBox(grid, "a", {0, 0}, {400, 400});
+    Image* b = ImageBox(grid, "b", {0, 0}, {400, 400});  // over a
+    FixedLocator locator;
+    grid->SetChildLocator(&locator);
+    locator.named = {0, 7};  // b left out; an index past the end is ignored
+    EXPECT_EQ(input().RaycastAll({150, 250}), std::vector<Node*>{a->node()});
+    ASSERT_EQ(locator.asked.size(), 1u);
+    // Asked for the point's height in the grid's own space (its pivot at the bottom-left).
+    EXPECT_FLOAT_EQ(locator.asked[0].first, 150);
+    EXPECT_FLOAT_EQ(locator.asked[0].second, 150);
+    EXPECT_EQ(input().RaycastAllEveryChild({150, 250}), (std::vector<Node*>{b->node(), a->node()}));
+    locator.tells = false;
+    EXPECT_EQ(input().Raycast({150, 250}), b->node());
+    grid->SetChildLocator(nullptr);
 }
 
 TEST_F(InputTest, EventsWaitForTheFrameAndReachTheFirstHandlerUpwards) {

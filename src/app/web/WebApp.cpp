@@ -208,7 +208,16 @@ void WebApp::AnimationFrame(double nowMs) {
 }
 
 void WebApp::Step() {
+    if (!profileFrames_) {
+        Frame(kScriptDt, /*draw=*/false);
+        return;
+    }
+    const double t0 = nm_page_now_ms();
     Frame(kScriptDt, /*draw=*/false);
+    if (options_.automation) scene_->BuildDrawList();
+    Draw();
+    dirty_ = false;
+    largestFrameMs_ = std::max(largestFrameMs_, nm_page_now_ms() - t0);
 }
 
 bool WebApp::Ended() const {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Automation.h"
@@ -66,6 +67,11 @@ class WebApp : public GameSession {
     double FrameCpuMs() const { return frameCpuMs_; }
     // Runs n frames as the page would (each drawn) and returns their mean cost in milliseconds.
     double MeasureFrames(int n);
+    // For benchmarks, off by default: while on, every frame a script runs is also drawn (as a
+    // player's frame would be) and the costliest is kept, scene and drawing together.
+    void ProfileFrames(bool on) { profileFrames_ = on; }
+    // The costliest frame, milliseconds, since the last call.
+    double TakeLargestFrameMs() { return std::exchange(largestFrameMs_, 0.0); }
     // Canvas mapping for the page: scale, offsetX, offsetY, output width, output height, canvas
     // width, canvas height.
     void Mapping(float out[7]) const;
@@ -92,6 +98,8 @@ class WebApp : public GameSession {
     double frameCpuMs_ = 0;
     // The split of the last MeasureFrames: scene update (with the draw list) and drawing.
     double measuredUpdateMs_ = 0, measuredDrawMs_ = 0;
+    bool profileFrames_ = false;
+    double largestFrameMs_ = 0;
     // Frame rate for the developer display.
     double fps_ = 0, intervalMs_ = 0;
     game::FrameRateLabel frameRate_;

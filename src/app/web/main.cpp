@@ -54,6 +54,14 @@ EMSCRIPTEN_KEEPALIVE double nm_measure_frames(int n) {
     return g_app ? g_app->MeasureFrames(n) : 0;
 }
 
+EMSCRIPTEN_KEEPALIVE void nm_profile_frames(int on) {
+    if (g_app) g_app->ProfileFrames(on != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE double nm_take_largest_frame() {
+    return g_app ? g_app->TakeLargestFrameMs() : 0;
+}
+
 // scale, offsetX, offsetY, output width, output height, canvas width, canvas height
 EMSCRIPTEN_KEEPALIVE void nm_mapping(float* out) {
     if (g_app) g_app->Mapping(out);

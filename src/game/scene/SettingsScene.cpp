@@ -130,10 +130,34 @@ engine::Texture Gear(const std::string& name, int size) {
         f -= std::floor(f);
         return std::fabs(f - 0.5f) < 0.225f;
     };
+    // Pixels wholly inside the rim or wholly in the hole or outside need no samples (the same
+    // bytes: every sample would fall on the same side).
+    constexpr float kSure = 0.75f;
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            t.rgba[static_cast<size_t>(y * size + x)] =
-                Pack(Color::White().WithAlpha(Coverage(x, y, inside)));
+        for (int x = 0; x < size; ++x) {
+            const float d =
+                std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
+            float coverage = 0;
+            if (d >= hole + kSure && d <= rim - kSure) {
+                coverage = 1;
+            } else if (d >= rim + kSure && d <= outer - kSure) {
+                // Among the teeth: a pixel seen from the centre spans less than kSure / d
+                // radians either way, so one well inside a tooth or a gap is all one or other.
+                float f =
+                    std::atan2(static_cast<float>(y) + 0.5f - c, static_cast<float>(x) + 0.5f - c) /
+                    kTwoPi * kTeeth;
+                f -= std::floor(f);
+                const float margin = (kSure / d + 1e-3f) / kTwoPi * kTeeth;
+                const float fromEdge = std::fabs(f - 0.5f) - 0.225f;
+                if (fromEdge <= -margin)
+                    coverage = 1;
+                else if (fromEdge < margin)
+                    coverage = Coverage(x, y, inside);
+            } else if (d + kSure > hole && d - kSure < outer) {
+                coverage = Coverage(x, y, inside);
+            }
+            t.rgba[static_cast<size_t>(y * size + x)] = Pack(Color::White().WithAlpha(coverage));
+        }
     return t;
 }
 
@@ -153,10 +177,23 @@ engine::Texture Switch(const std::string& name, int w, int h, bool on, Color tra
     const float knobR = r * 0.78f;
     const float knobX = on ? right : left;
     auto inKnob = [=](float x, float y) { return std::hypot(x - knobX, y - r) <= knobR; };
+    // A pixel whose centre lies farther than its half diagonal (with room for rounding) from a
+    // shape's edge has every sample on the same side: its coverage is 0 or 1 without sampling.
+    // Both edges are at a fixed distance from a segment or a point, which moves no faster than
+    // the sample does.
+    constexpr float kSure = 0.75f;
+    auto covered = [&](int x, int y, float distance, float radius, auto&& inside) {
+        if (distance <= radius - kSure) return 1.0f;
+        if (distance >= radius + kSure) return 0.0f;
+        return Coverage(x, y, inside);
+    };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const float tc = Coverage(x, y, inPill) * track.a;
-            const float kc = Coverage(x, y, inKnob) * knob.a;
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            const float toTrack = std::hypot(px - std::clamp(px, left, right), py - r);
+            const float tc = covered(x, y, toTrack, r, inPill) * track.a;
+            const float toKnob = std::hypot(px - knobX, py - r);
+            const float kc = covered(x, y, toKnob, knobR, inKnob) * knob.a;
             // The knob over the track.
             const float a = kc + tc * (1 - kc);
             Color out = Color::Clear();

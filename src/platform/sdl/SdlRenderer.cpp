@@ -62,7 +62,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [name, u] : uploaded_)
         SDL_DestroyTexture(u.texture);
     for (auto& [key, sc] : scaled_)
-        SDL_DestroyTexture(sc.texture);
+        if (sc.texture) SDL_DestroyTexture(sc.texture);
 }
 
 void SdlRenderer::UpdateOutputSize() {
@@ -124,7 +124,7 @@ void SdlRenderer::ApplyClip(const SDL_Rect& clip) {
     currentClip_ = clip;
 }
 
-const SdlRenderer::Scaled* SdlRenderer::ScaledFor(const engine::Texture& source, int w, int h) {
+SdlRenderer::Scaled* SdlRenderer::ScaledFor(const engine::Texture& source, int w, int h) {
     auto key = std::make_tuple(source.name, w, h);
     auto it = scaled_.find(key);
     if (it != scaled_.end() && it->second.version == source.version) {
@@ -137,20 +137,15 @@ const SdlRenderer::Scaled* SdlRenderer::ScaledFor(const engine::Texture& source,
         auto oldest = std::min_element(
             scaled_.begin(), scaled_.end(),
             [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-        SDL_DestroyTexture(oldest->second.texture);
+        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
         scaled_.erase(oldest);
     }
     Scaled& sc = scaled_[key];
     if (sc.texture) SDL_DestroyTexture(sc.texture);
+    sc.texture = nullptr;
     sc.pixels = ResampleToArgb(source.rgba, source.width, source.height, w, h);
-    sc.texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!sc.texture) {
-        scaled_.erase(key);
-        return nullptr;
-    }
-    SDL_UpdateTexture(sc.texture, nullptr, sc.pixels.data(), w * 4);
-    SDL_SetTextureBlendMode(sc.texture, SDL_BLENDMODE_BLEND);
+    sc.width = w;
+    sc.height = h;
     sc.version = source.version;
     sc.lastUse = frame_;
     return &sc;
@@ -188,7 +183,7 @@ bool SdlRenderer::DrawRect(SDL_Texture* tex, const engine::Texture* source, cons
     src.w = std::max(1, static_cast<int>(std::lround(uv[3].x * tw)) - src.x);
     src.h = std::max(1, static_cast<int>(std::lround(uv[0].y * th)) - src.y);
     bool whole = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
-    const Scaled* pre = nullptr;
+    Scaled* pre = nullptr;
     if (tex != white_ && whole && source && dst.w <= 2048 && dst.h <= 2048)
         pre = ScaledFor(*source, dst.w, dst.h);
 
@@ -230,7 +225,17 @@ bool SdlRenderer::DrawRect(SDL_Texture* tex, const engine::Texture* source, cons
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return true;
     }
-    if (pre) {
+    // The SDL copy of a pre-scaled shape is made only when SDL draws it: the direct path blits
+    // its pixels, and a second copy of every size would only take memory.
+    if (pre && !pre->texture) {
+        pre->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, pre->width, pre->height);
+        if (pre->texture) {
+            SDL_UpdateTexture(pre->texture, nullptr, pre->pixels.data(), pre->width * 4);
+            SDL_SetTextureBlendMode(pre->texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (pre && pre->texture) {
         tex = pre->texture;
         whole = true;
     }

@@ -85,6 +85,7 @@ class SdlRenderer {
     struct Scaled {
         SDL_Texture* texture = nullptr;
         std::vector<uint32_t> pixels;  // ARGB8888, for direct copies
+        int width = 0, height = 0;
         int version = -1;
         uint64_t lastUse = 0;
     };
@@ -106,7 +107,7 @@ class SdlRenderer {
                   const engine::Vec2 corners[4], const engine::Vec2 uv[4], SDL_Color color,
                   const SDL_Rect& clip);
     // The registry texture at exactly w x h pixels, or null when none may be made now.
-    const Scaled* ScaledFor(const engine::Texture& source, int w, int h);
+    Scaled* ScaledFor(const engine::Texture& source, int w, int h);
     // Whether the part r of the registry texture is opaque white throughout.
     static bool SolidWhite(const engine::Texture& t, const SDL_Rect& r);
     // Runs SDL's queued drawing before pixels are written directly.

@@ -257,8 +257,15 @@ mergeInto(LibraryManager.library, {
     return value === null ? 0 : NM.newString(value);
   },
 
+  nm_page_first_frame__deps: ['$NM'],
   nm_page_first_frame: function() {
     if (Module.onFirstFrame) Module.onFirstFrame();
+    // Making the audio context takes a browser tens of milliseconds (over a hundred headless):
+    // done once the page is idle after the first frame, the first touch only resumes it and the
+    // first tap's frame does not wait for it. It stays silent until that touch.
+    var early = function() { NM.ensureAudio(); };
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(early, {timeout: 2000});
+    else setTimeout(early, 500);
   },
 
   nm_page_quit: function() {

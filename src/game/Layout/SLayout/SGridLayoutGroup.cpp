@@ -1,6 +1,7 @@
 // SGridLayoutGroup.cpp: grid layout input and the gliding grid placement.
 #include "game/Layout/SLayout/SGridLayoutGroup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Layout.h"
@@ -93,12 +94,107 @@ void SGridLayoutGroup::SetCellsAlongAxis(int axis) {
     settings.constraintCount = constraintCount_;
     settings.alignment = {GetAlignmentOnAxis(0), GetAlignmentOnAxis(1)};
     const engine::GridPlacement grid(settings, n, node()->rect().size());
+    std::vector<float> from(static_cast<size_t>(n)), to(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         engine::Node* child = rectChildren_[static_cast<size_t>(i)];
         const engine::Vec2 at = grid.Offset(i);
+        from[static_cast<size_t>(i)] = child->anchoredPosition().y;
         SetChildAlongAxis(child, 0, at.x, cellSize_.x);
         SetChildAlongAxis(child, 1, at.y, cellSize_.y);
+        // Where SetChildAlongAxis sends it (the glide may not have moved yet).
+        to[static_cast<size_t>(i)] = -at.y - child->sizeDelta().y * (1.0f - child->pivot().y);
     }
+    LocateChildren(from, to);
+}
+
+// ---------------------------------------------------------------- child locator
+
+void SGridLayoutGroup::LocateChildren(const std::vector<float>& from,
+                                      const std::vector<float>& to) {
+    atRest_.clear();
+    settled_.clear();
+    moving_.clear();
+    always_.clear();
+    tallest_ = 0;
+    const auto& children = node()->children();
+    float farthest = 0;
+    size_t slot = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const engine::Node* child = children[i].get();
+        const int index = static_cast<int>(i);
+        const bool laidOut = slot < rectChildren_.size() && rectChildren_[slot] == child;
+        if (!laidOut) {
+            if (child->activeSelf()) always_.push_back(index);
+            continue;
+        }
+        const float lo = std::min(from[slot], to[slot]);
+        const float hi = std::max(from[slot], to[slot]);
+        const float target = to[slot];
+        ++slot;
+        if (!child->drawsInsideRect) {
+            always_.push_back(index);
+            continue;
+        }
+        atRest_.push_back({target, target, index});
+        const engine::Vec2 size = child->sizeDelta(), pivot = child->pivot();
+        farthest = std::max(farthest, std::hypot(std::max(pivot.x, 1 - pivot.x) * size.x,
+                                                 std::max(pivot.y, 1 - pivot.y) * size.y));
+        if (hi - lo <= cellSize_.y) {
+            settled_.push_back({lo, hi, index});
+            tallest_ = std::max(tallest_, hi - lo);
+        } else {
+            moving_.push_back({lo, hi, index});
+        }
+    }
+    // Slots run down the grid, so the lists usually come in descending order.
+    auto byLo = [](const Span& a, const Span& b) { return a.lo < b.lo; };
+    for (std::vector<Span>* list : {&atRest_, &settled_}) {
+        if (std::is_sorted(list->begin(), list->end(), byLo)) continue;
+        std::reverse(list->begin(), list->end());
+        if (!std::is_sorted(list->begin(), list->end(), byLo))
+            std::stable_sort(list->begin(), list->end(), byLo);
+    }
+    reach_ = farthest * kChildReach;
+    version_ = node()->childrenVersion();
+    located_ = true;
+}
+
+bool SGridLayoutGroup::ChildrenInBand(float yMin, float yMax, std::vector<int>& out) const {
+    if (!located_ || version_ != node()->childrenVersion() || !isActiveAndEnabled()) return false;
+    // The children hang from the grid's top edge: the band in their anchored coordinates.
+    const float top = node()->rect().yMax();
+    const float lo = yMin - top - reach_;
+    const float hi = yMax - top + reach_;
+    const size_t start = out.size();
+    // With no glide along y under way, every child has reached its slot.
+    const bool resting = RectPositionYTweens.empty();
+    const std::vector<Span>& spans = resting ? atRest_ : settled_;
+    const float tallest = resting ? 0.0f : tallest_;
+    auto first = std::lower_bound(spans.begin(), spans.end(), lo - tallest,
+                                  [](const Span& s, float v) { return s.lo < v; });
+    for (auto it = first; it != spans.end() && it->lo <= hi; ++it)
+        if (it->hi >= lo) out.push_back(it->child);
+    if (!resting)
+        for (const Span& s : moving_)
+            if (s.lo <= hi && s.hi >= lo) out.push_back(s.child);
+    out.insert(out.end(), always_.begin(), always_.end());
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+    return true;
+}
+
+void SGridLayoutGroup::OnEnable() {
+    SLayoutGroup::OnEnable();
+    node()->SetChildLocator(this);
+}
+
+void SGridLayoutGroup::OnDisable() {
+    SLayoutGroup::OnDisable();
+    located_ = false;
+    if (node()->childLocator() == this) node()->SetChildLocator(nullptr);
+}
+
+void SGridLayoutGroup::OnDestroy() {
+    if (node()->childLocator() == this) node()->SetChildLocator(nullptr);
 }
 
 }  // namespace game

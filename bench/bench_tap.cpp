@@ -1,0 +1,116 @@
+// bench_tap.cpp: what a tap on the board costs, headless, on boards of 100, 2,240 (the largest of
+// normal play) and 9,216 positions (the largest an expansion may make), 9 columns: the pointer's
+// down and up on a cell in the board window through the real hit testing and the board's
+// handling, and the hit test alone. A tap should cost what lies under the finger, not what the
+// board holds. Uses only the public scene interface, so bench/compare can build it unchanged
+// against an older revision and report both side by side.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Services.h"
+#include "game/Cell.h"
+#include "game/GameController.h"
+#include "game/scene/GameScene.h"
+
+namespace {
+
+constexpr int kCols = 9;
+
+// A returning player's record, so the game opens straight on a normal level.
+constexpr const char* kRecord =
+    R"({"privacyPass":true,"highScore":0,"stage":3,"guideFinish":true,"tipsItemCount":3,)"
+    R"("hammerItemCount":2,"levelData":null,"audioOn":false,"vibrateOn":false})";
+
+struct World {
+    std::unique_ptr<engine::Scene> scene;
+    std::unique_ptr<game::GameScene> game;
+    game::GameController* gc = nullptr;
+    engine::Vec2 point;  // the centre of a cell in the window
+
+    explicit World(int positions) {
+        scene = std::make_unique<engine::Scene>();
+        engine::Services& s = scene->services();
+        auto files = std::make_unique<engine::MemoryFiles>("/data");
+        files->files["/data/userdata.json"] = kRecord;
+        s.files = std::move(files);
+        s.random->Seed(1);
+        game = game::BuildGameScene(*scene);
+        scene->AdvanceSeconds(4);
+        gc = game->gameController;
+        if (!gc) return;
+        std::vector<int> digits(static_cast<size_t>(positions));
+        engine::Random r(7);
+        for (int& d : digits)
+            d = r.RangeInclusive(1, 9);
+        gc->RecycleAllCells();
+        scene->AdvanceSeconds(2);
+        engine::RoutineHandle deal = gc->StartRoutine(gc->InitializeBoard(kCols, digits, false));
+        for (int i = 0; i < 60 * 60 && !deal.IsDone(); ++i)
+            scene->Frame(1.0f / 60);
+        scene->AdvanceSeconds(2);
+        if (gc->TotalCells() < positions) {
+            gc = nullptr;
+            return;
+        }
+        // The board rests scrolled to its end: a cell of the second row from the bottom.
+        const auto& cells = gc->Cells();
+        const engine::Node* n = cells[cells.size() - kCols - 4]->node();
+        engine::Vec3 c[4];
+        n->GetWorldCorners(c);
+        point = {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+        if (!scene->input().Raycast(point)) gc = nullptr;
+    }
+};
+
+World& Get(int positions) {
+    static std::map<int, std::unique_ptr<World>> worlds;
+    auto& w = worlds[positions];
+    if (!w) w = std::make_unique<World>(positions);
+    w->scene->MakeCurrent();
+    return *w;
+}
+
+// Down and up on the same cell, dispatched as the frame's first step does. The cell is picked
+// by the first tap and stays so; each later tap tints it again. A frame between taps (not
+// timed) lets the tint's tweens finish rather than pile up.
+void BM_Tap(benchmark::State& state) {
+    World& w = Get(static_cast<int>(state.range(0)));
+    if (!w.gc) {
+        state.SkipWithError("could not deal the board");
+        return;
+    }
+    engine::InputSystem& input = w.scene->input();
+    for (auto _ : state) {
+        input.PointerDown(w.point);
+        input.PointerUp(w.point);
+        input.Dispatch();
+        state.PauseTiming();
+        w.scene->Frame(1.0f / 60);
+        state.ResumeTiming();
+    }
+    state.counters["positions"] = w.gc->TotalCells();
+}
+BENCHMARK(BM_Tap)->Arg(100)->Arg(2240)->Arg(9216)->Unit(benchmark::kMicrosecond);
+
+// The hit test alone: the topmost raycast target under the cell's centre.
+void BM_Raycast(benchmark::State& state) {
+    World& w = Get(static_cast<int>(state.range(0)));
+    if (!w.gc) {
+        state.SkipWithError("could not deal the board");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.scene->input().Raycast(w.point));
+    state.counters["positions"] = w.gc->TotalCells();
+}
+BENCHMARK(BM_Raycast)->Arg(100)->Arg(2240)->Arg(9216)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
