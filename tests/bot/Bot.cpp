@@ -216,10 +216,11 @@ class Bot {
     // -------------------------------------------------------- launches and commands
 
     void Launch(bool firstRun) {
-        // A calm board in play, kept: the relaunch must show it as it was left.
+        // A calm board in play, kept: the relaunch must show it as it was left, unless a deletion
+        // made the next launch a first run again (consent and the tutorial come before any board).
         std::optional<Json> leftBoard;
         if (host_ && !firstRun && Quiet(last_) && last_["record"].value("keepGame", false) &&
-            !recordDeleted_)
+            !recordDeleted_ && !forgotConsent_ && !forgotTutorial_)
             leftBoard = last_;
         undoBefore_.reset();
         if (host_) fig_.frames += host_->frames();

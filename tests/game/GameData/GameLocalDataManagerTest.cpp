@@ -343,8 +343,8 @@ TEST_F(RecordTest, AFileWrittenAfterADeletionIsAFirstRunOfConsentAndTutorial) {
     }
 }
 
-// The keep-the-game snapshot of a board at its size limit (two entries a position) is a record
-// like any other: it reads, consent and best score with it.
+// The keep-the-game snapshot of a board at its size limit (two entries a position and its digit) is
+// a record like any other: it reads, consent and best score with it.
 TEST_F(RecordTest, ASnapshotOfTheLargestBoardReads) {
     GameData d;
     d.privacyPass = true;
@@ -352,7 +352,8 @@ TEST_F(RecordTest, ASnapshotOfTheLargestBoardReads) {
     std::vector<int32_t> cells;
     for (int i = 0; i < GameController::kMaxPositions; ++i)
         cells.insert(cells.end(), {i, 1});
-    d.levelData = LevelData{cells, 3, 0, 1234, 9};
+    d.levelData =
+        LevelData{cells, 3, 0, 1234, 9, std::vector<int32_t>(GameController::kMaxPositions, 5)};
     files().files[kPath] = d.ToJson();
     GameData* read = Relaunch();
     EXPECT_TRUE(read->privacyPass);
