@@ -59,7 +59,10 @@ void App::InstallServices(const std::string& dataDir) {
     // The desktop has no vibration motor; the requests are only recorded.
     InstallDevices(std::make_unique<platform::SdlAudio>(/*openDevice=*/!options_.headless),
                    std::make_unique<engine::RecordingVibrator>());
-    s.files = std::make_unique<platform::DiskFiles>(dataDir);
+    auto files = std::make_unique<platform::DiskFiles>(dataDir);
+    // Saves come from the frame (every move, with the game kept): the disk's flush goes aside.
+    files->FlushInBackground(true);
+    s.files = std::move(files);
     if (options_.network) {
         s.http = std::make_unique<platform::CurlHttp>(
             platform::HttpSettings{options_.connectTimeoutMs, options_.requestTimeoutMs});
