@@ -102,29 +102,36 @@ GameData* GameLocalDataManager::GetGameData() {
     return Cache(fresh);
 }
 
-namespace {
-
 // What another game may have stored that a save must never take back.
-void KeepGrowing(GameData& mine, const GameData& stored) {
+void GameLocalDataManager::KeepGrowing(GameData& mine, const Growing& stored) {
     mine.highScore = std::max(mine.highScore, stored.highScore);
     mine.privacyPass = mine.privacyPass || stored.privacyPass;
     mine.guideFinish = mine.guideFinish || stored.guideFinish;
 }
 
-}  // namespace
+void GameLocalDataManager::Remember(std::string text, std::optional<Growing> growing) {
+    lastText_ = std::move(text);
+    lastGrowing_ = growing;
+    remembered_ = true;
+}
 
-std::optional<GameData> GameLocalDataManager::ReadStored() {
+std::optional<GameLocalDataManager::Growing> GameLocalDataManager::ReadStored() {
     engine::IFiles& files = *engine::Svc().files;
     if (leaveFile_ || !files.Exists(filePath)) return std::nullopt;
     std::optional<std::string> text = files.ReadAtMost(filePath, GameData::kMaxTextBytes + 1);
     if (!text || text->size() > GameData::kMaxTextBytes) return std::nullopt;
-    return GameData::FromJson(*text);
+    if (remembered_ && *text == lastText_) return lastGrowing_;
+    std::optional<GameData> stored = GameData::FromJson(*text);
+    std::optional<Growing> growing;
+    if (stored) growing = Growing::Of(*stored);
+    Remember(std::move(*text), growing);
+    return growing;
 }
 
 void GameLocalDataManager::TakeInStored() {
     Open();
     if (!cached_) return;
-    if (std::optional<GameData> stored = ReadStored()) KeepGrowing(*cached_, *stored);
+    if (std::optional<Growing> stored = ReadStored()) KeepGrowing(*cached_, *stored);
 }
 
 void GameLocalDataManager::SaveGameData(const GameData& record) {
@@ -134,11 +141,14 @@ void GameLocalDataManager::SaveGameData(const GameData& record) {
     // The flags the session kept from a record deleted in it are not the player's any more.
     if (deletedPrivacyPass_) out.privacyPass = false;
     if (deletedGuideFinish_) out.guideFinish = false;
-    if (std::optional<GameData> stored = ReadStored()) {
+    if (std::optional<Growing> stored = ReadStored()) {
         KeepGrowing(out, *stored);
         if (cached_.get() == &record) KeepGrowing(*cached_, *stored);
     }
-    if (!engine::Svc().files->WriteAllTextAtomic(filePath, out.ToJson()))
+    std::string text = out.ToJson();
+    if (engine::Svc().files->WriteAllTextAtomic(filePath, text))
+        Remember(std::move(text), Growing::Of(out));
+    else
         engine::LogWarning(std::string("Could not save ") + kFileName);
 }
 

@@ -65,8 +65,24 @@ class GameLocalDataManager final : public GameDataStore {
     std::unique_ptr<GameData> cached_;
     // The file could not be read nor moved: it is left alone and this launch saves nothing.
     bool leaveFile_ = false;
-    // The record as stored now, when the file holds one that reads.
-    std::optional<GameData> ReadStored();
+    // What a save must never take back: the members that only ever grow.
+    struct Growing {
+        int32_t highScore = 0;
+        bool privacyPass = false;
+        bool guideFinish = false;
+        static Growing Of(const GameData& record) {
+            return {record.highScore, record.privacyPass, record.guideFinish};
+        }
+    };
+    // Those of the record as stored now, when the file holds one that reads. The text last
+    // written or read is remembered with them: while the file still holds it, nobody else has
+    // saved, and it is not parsed again (a kept board makes it tens of kilobytes).
+    std::optional<Growing> ReadStored();
+    void Remember(std::string text, std::optional<Growing> growing);
+    static void KeepGrowing(GameData& mine, const Growing& stored);
+    std::string lastText_;
+    std::optional<Growing> lastGrowing_;
+    bool remembered_ = false;
     // The flags of the record deleted in this launch, for the fresh one that follows; held in
     // memory only, never written.
     bool deletedPrivacyPass_ = false;
