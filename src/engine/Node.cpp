@@ -296,7 +296,7 @@ void Node::SyncDue() {
     Node* want = parent_ && updateCount_ > 0 ? parent_ : nullptr;
     if (want == dueIn_) return;
     if (dueIn_) {
-        std::vector<Node*>& v = dueIn_->dueChildren_;
+        std::vector<Node*>& v = *dueIn_->dueChildren_;
         Node* last = v.back();
         v[static_cast<size_t>(dueSlot_)] = last;
         last->dueSlot_ = dueSlot_;
@@ -305,26 +305,30 @@ void Node::SyncDue() {
         dueSlot_ = -1;
     }
     if (want) {
-        indexedVersion_ = ~uint64_t{0};  // a number from another parent's list means nothing here
+        indexedVersion_ = ~uint32_t{0};  // a number from another parent's list means nothing here
+        if (!want->dueChildren_) want->dueChildren_ = std::make_unique<std::vector<Node*>>();
         dueIn_ = want;
-        dueSlot_ = static_cast<int>(want->dueChildren_.size());
-        want->dueChildren_.push_back(this);
+        dueSlot_ = static_cast<int>(want->dueChildren_->size());
+        want->dueChildren_->push_back(this);
     }
 }
 
 void Node::SortDueChildren() {
-    for (Node* c : dueChildren_)
-        if (c->indexedVersion_ != childrenVersion_) {
+    if (!dueChildren_) return;
+    std::vector<Node*>& due = *dueChildren_;
+    const auto version = static_cast<uint32_t>(childrenVersion_);
+    for (Node* c : due)
+        if (c->indexedVersion_ != version) {
             for (size_t i = 0; i < children_.size(); ++i) {
                 children_[i]->siblingIndex_ = static_cast<int>(i);
-                children_[i]->indexedVersion_ = childrenVersion_;
+                children_[i]->indexedVersion_ = version;
             }
             break;
         }
-    std::sort(dueChildren_.begin(), dueChildren_.end(),
+    std::sort(due.begin(), due.end(),
               [](const Node* a, const Node* b) { return a->siblingIndex_ < b->siblingIndex_; });
-    for (size_t i = 0; i < dueChildren_.size(); ++i)
-        dueChildren_[i]->dueSlot_ = static_cast<int>(i);
+    for (size_t i = 0; i < due.size(); ++i)
+        due[i]->dueSlot_ = static_cast<int>(i);
 }
 
 // ---------------------------------------------------------------- rectangle

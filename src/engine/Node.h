@@ -229,12 +229,13 @@ class Node : public Object {
     int updateCount_ = 0;
     // The children whose updateCount_ is above 0, in no set order, so that the frame's walk of a
     // node with thousands of children at rest (the board's cells) visits only the few animating.
-    std::vector<Node*> dueChildren_;
+    // Made when first needed: most nodes never have children.
+    std::unique_ptr<std::vector<Node*>> dueChildren_;
     Node* dueIn_ = nullptr;  // the parent whose dueChildren_ holds this node
     int dueSlot_ = -1;       // where in it
-    // This node's place among its siblings, as of its parent's indexedVersion_.
+    // This node's place among its siblings, as of its parent's childrenVersion_ (low bits).
     int siblingIndex_ = 0;
-    uint64_t indexedVersion_ = ~uint64_t{0};
+    uint32_t indexedVersion_ = ~uint32_t{0};
     uint64_t childrenVersion_ = 0;
     ChildLocator* childLocator_ = nullptr;
     int inactiveChildren_ = 0;

@@ -162,10 +162,11 @@ void Scene::CollectUpdates(Node* n) {
         if (c->counted_) updateList_.push_back(c.get());
     // Among many children with few due (a long board with a cell or two animating), only those
     // few, put in child order, rather than a look at every child.
-    if (n->dueChildren_.size() * 8 < n->children_.size()) {
+    const size_t due = n->dueChildren_ ? n->dueChildren_->size() : 0;
+    if (due * 8 < n->children_.size()) {
         n->SortDueChildren();
-        for (size_t i = 0; i < n->dueChildren_.size(); ++i)
-            CollectUpdates(n->dueChildren_[i]);
+        for (size_t i = 0; i < due; ++i)
+            CollectUpdates((*n->dueChildren_)[i]);
         return;
     }
     for (auto& ch : n->children_)
