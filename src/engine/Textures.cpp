@@ -53,11 +53,13 @@ const Texture* TextureRegistry::Get(const std::string& name) const {
     if (it != textures_.end()) return &it->second;
     auto later = pending_.find(name);
     if (later == pending_.end()) return nullptr;
+    // `name` may be the promise's own key: keep a copy before the promise goes.
+    std::string key = later->first;
     std::function<Texture()> make = std::move(later->second);
     pending_.erase(later);
     Texture t = make();
-    t.name = name;
-    return &textures_.emplace(name, std::move(t)).first->second;
+    t.name = key;
+    return &textures_.emplace(std::move(key), std::move(t)).first->second;
 }
 
 bool TextureRegistry::Has(const std::string& name) const {

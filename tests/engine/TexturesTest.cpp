@@ -66,6 +66,7 @@ TEST(TexturesTest, PromisedTexturesAreMadeOnceWhenFirstAskedFor) {
     EXPECT_EQ(reg.pendingCount(), 1);
     EXPECT_EQ(reg.all().count("b"), 1u);
     EXPECT_EQ(reg.all().at("b").width, 16);
+    EXPECT_EQ(reg.all().at("b").name, "b");
     EXPECT_EQ(made, 2);
     EXPECT_EQ(reg.pendingCount(), 0);
 }
