@@ -251,9 +251,14 @@ int App::Run() {
             Fatal("the script on standard input could not be read");
             return 2;
         }
-        if (result != 0 || automation.quitCommand() || !window_) return result;
+        if (result != 0 || automation.quitCommand() || !window_) {
+            KeepGame();
+            return result;
+        }
     }
     if (window_) RunInteractive();
+    // The window closed: the board as the player left it.
+    KeepGame();
     return 0;
 }
 

@@ -72,9 +72,9 @@ std::string Join(const std::vector<std::string>& names) {
 }  // namespace
 
 const std::vector<std::string>& PressNames() {
-    static const std::vector<std::string> names{"agree",   "disagree",   "tips",     "expand",
-                                                "hammer",  "hammerself", "settings", "close",
-                                                "restart", "audio",      "vibrate",  "finish"};
+    static const std::vector<std::string> names{
+        "agree",   "disagree", "tips",    "expand", "hammer",   "hammerself", "settings", "close",
+        "restart", "audio",    "vibrate", "finish", "keepgame", "allowundo",  "undo"};
     return names;
 }
 

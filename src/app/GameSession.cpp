@@ -8,6 +8,7 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "game/Keep/GameKeeper.h"
 #include "game/scene/GameScene.h"
 
 namespace app {
@@ -99,6 +100,10 @@ bool GameSession::Deal(int cols, const std::vector<int>& digits, std::string& er
         Step();
     }
     return true;
+}
+
+void GameSession::KeepGame() {
+    if (game_ && game_->gameKeeper) game_->gameKeeper->Keep();
 }
 
 std::string GameSession::StateLine() {

@@ -18,6 +18,7 @@
 #include "game/Guide/GuideController.h"
 #include "game/Item/Hammer.h"
 #include "game/ItemController.h"
+#include "game/Keep/MoveHistory.h"
 #include "game/ScoreController.h"
 #include "game/Widget/ItemButton.h"
 #include "game/scene/GameScene.h"
@@ -84,6 +85,18 @@ Json Guide(const game::GameScene* gs) {
     return g;
 }
 
+// What the score label and the item badges show: they trail the numbers above while they count.
+Json ShownNumbers(const game::GameScene* gs) {
+    auto text = [](const engine::Label* l) { return l ? l->text : std::string(); };
+    auto badge = [&](const game::ItemButton* b) { return text(b ? b->numberText : nullptr); };
+    const game::ScoreController* sc = gs ? gs->scoreController : nullptr;
+    const game::ItemController* ic = gs ? gs->itemController : nullptr;
+    return Json{{"score", text(sc ? sc->scoreText : nullptr)},
+                {"tips", badge(ic ? ic->tipsButton : nullptr)},
+                {"expand", badge(ic ? ic->expandButton : nullptr)},
+                {"hammer", badge(ic ? ic->hammerButton : nullptr)}};
+}
+
 bool Shown(const engine::Node* panel) {
     return panel && panel->activeInHierarchy();
 }
@@ -134,6 +147,14 @@ std::string BuildStateLine(const StateSources& s) {
     j["hammer"] = items["hammer"];
     j["guide"] = Guide(gs);
     j["panels"] = Panels(gs);
+    // Only for a player who has allowed undo, so other sessions keep the line they always had.
+    if (record && record->AllowUndo()) {
+        const game::MoveHistory* history = gs ? gs->moveHistory : nullptr;
+        j["undo"] =
+            Json{{"shown", history && history->control && history->control->activeInHierarchy()},
+                 {"steps", history ? history->Steps() : 0},
+                 {"ready", history && history->CanUndo()}};
+    }
     j["record"] = RecordMember(record, s.recordCache);
 
     Json sounds = Json::array(), vibrations = Json::array(), log = Json::array();
@@ -164,6 +185,7 @@ std::string BuildStateLine(const StateSources& s) {
         j["boardWindow"] = {r(c[0].x), r(c[0].y), r(c[2].x - c[0].x), r(c[2].y - c[0].y)};
     }
     j["canvas"] = {s.scene->canvasSize().x, s.scene->canvasSize().y};
+    j["shown"] = ShownNumbers(gs);
     // A label may hold bytes that are not UTF-8; replace them rather than fail the line.
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -98,8 +98,24 @@ float SmoothStep(float e0, float e1, float x) {
     return t * t * (3 - 2 * t);
 }
 
+// A subtree turned out of the screen plane is seen in perspective from in front of the turned
+// node, at this many times its larger side (never nearer than the floor): the near side grows and
+// the far side shrinks, so a turning tile reads as a turn instead of narrowing to a sliver.
+constexpr float kEyeDistancePerSide = 3.0f;
+constexpr float kMinEyeDistance = 300.0f;
+// A turned piece is shaded down to this share of its colour as it turns edge-on.
+constexpr float kTurnedShade = 0.78f;
+
+bool OutOfPlane(const Mat4& w) {
+    constexpr float kTilt = 1e-4f;
+    return std::fabs(w.m[2]) > kTilt || std::fabs(w.m[6]) > kTilt;
+}
+
 struct Context {
     Mat4 world;
+    bool perspective = false;
+    Vec3 eye;  // the turned node's pivot: canvas x and y, and its depth
+    float eyeDistance = 0;
     Vec2 size;     // of the node's rectangle
     Vec2 rectMin;  // of the node's rectangle, in its own space
     float alpha = 1;
@@ -125,6 +141,18 @@ class Builder {
         ctx.alpha = parent.alpha;
         ctx.clipped = parent.clipped;
         ctx.clip = parent.clip;
+        ctx.perspective = parent.perspective;
+        ctx.eye = parent.eye;
+        ctx.eyeDistance = parent.eyeDistance;
+        if (!ctx.perspective && OutOfPlane(ctx.world)) {
+            const float* w = ctx.world.m;
+            const float side =
+                std::max(ctx.size.x * std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]),
+                         ctx.size.y * std::sqrt(w[4] * w[4] + w[5] * w[5] + w[6] * w[6]));
+            ctx.perspective = true;
+            ctx.eye = {w[12], w[13], w[14]};
+            ctx.eyeDistance = std::max(kMinEyeDistance, kEyeDistancePerSide * side);
+        }
         if (n->fadesEdgeOn) {
             const float facing = Facing(ctx.world);
             if (facing <= kEdgeOnFrom) return;
@@ -189,11 +217,31 @@ class Builder {
     }
 
   private:
+    // A point of the node's plane on the canvas: dropped straight, or seen from the eye when a
+    // turn has tilted the subtree (depth grows away from the viewer).
+    static Vec2 Project(const Context& ctx, float x, float y) {
+        const Vec2 p = Apply(ctx.world, x, y);
+        if (!ctx.perspective) return p;
+        const float* m = ctx.world.m;
+        const float depth = m[2] * x + m[6] * y + m[14] - ctx.eye.z;
+        const float d = ctx.eyeDistance;
+        // A point at or behind the eye cannot be seen; it is held just in front of it.
+        const float s = d / std::max(d * 0.2f, d + depth);
+        return {ctx.eye.x + (p.x - ctx.eye.x) * s, ctx.eye.y + (p.y - ctx.eye.y) * s};
+    }
+
     static void Corners(const Context& ctx, float x0, float y0, float x1, float y1, Vec2 out[4]) {
-        out[0] = Apply(ctx.world, x0, y0);
-        out[1] = Apply(ctx.world, x0, y1);
-        out[2] = Apply(ctx.world, x1, y1);
-        out[3] = Apply(ctx.world, x1, y0);
+        out[0] = Project(ctx, x0, y0);
+        out[1] = Project(ctx, x0, y1);
+        out[2] = Project(ctx, x1, y1);
+        out[3] = Project(ctx, x1, y0);
+    }
+
+    // Light falls from the viewer: a turned piece darkens a little as it turns away.
+    static Color Shaded(Color c, const Context& ctx) {
+        if (!ctx.perspective) return c;
+        const float k = kTurnedShade + (1 - kTurnedShade) * Clamp01(std::fabs(Facing(ctx.world)));
+        return {c.r * k, c.g * k, c.b * k, c.a};
     }
 
     // Reuses the command's strings so a steady scene allocates nothing.
@@ -241,7 +289,7 @@ class Builder {
         float alpha = img.color.a * ctx.alpha;
         if (alpha <= 0) return;
         const std::string& tex = TextureName(img);
-        const Color color = img.color.WithAlpha(alpha);
+        const Color color = Shaded(img.color.WithAlpha(alpha), ctx);
         if (img.type == Image::Type::Sliced && EmitSliced(img, ctx, tex, color)) return;
         float x0 = ctx.rectMin.x, y0 = ctx.rectMin.y;
         float x1 = x0 + ctx.size.x, y1 = y0 + ctx.size.y;
@@ -299,7 +347,7 @@ class Builder {
         Vec2 p[4][4];  // p[row][column], rows from the bottom
         for (int j = 0; j < 4; ++j)
             for (int i = 0; i < 4; ++i)
-                p[j][i] = Apply(ctx.world, xs[i], ys[j]);
+                p[j][i] = Project(ctx, xs[i], ys[j]);
         const Vec2 outline[4] = {p[0][0], p[3][0], p[3][3], p[0][3]};
         if (Culled(outline, ctx)) return true;
         for (int j = 0; j < 3; ++j) {
@@ -364,7 +412,7 @@ class Builder {
             c.corners[i] = corners[i];
             c.uv[i] = {};
         }
-        c.color = lbl.color.WithAlpha(alpha);
+        c.color = Shaded(lbl.color.WithAlpha(alpha), ctx);
         c.texture.clear();
         c.text.assign(lbl.text);
         // The length of the world y axis: a label scaled to half draws at half size.

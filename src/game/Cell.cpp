@@ -64,6 +64,7 @@ void Cell::OnEliminate() {
 }
 
 void Cell::SetLabels(int v) {
+    shown_ = v;
     const std::string s = std::to_string(v);
     if (text) text->text = s;
     if (bottomText) bottomText->text = s;
@@ -172,7 +173,20 @@ void Cell::PlayHint() {
     }
 }
 
+void Cell::SetLayoutIgnored(bool ignored) {
+    auto* mark = node()->GetComponent<engine::LayoutElement>();
+    if (!mark) {
+        if (!ignored) return;
+        mark = node()->AddComponent<engine::LayoutElement>();
+    }
+    if (mark->ignoreLayout == ignored) return;
+    mark->ignoreLayout = ignored;
+    if (engine::Node* grid = node()->parent(); grid && scene())
+        scene()->layout().MarkLayoutForRebuild(grid);
+}
+
 void Cell::PlayRowEliminate(float duration) {
+    SetLayoutIgnored(true);
     engine::Node* n = node();
     const engine::Vec3 s = n->localScale();
     auto seq = engine::Seq();
@@ -210,6 +224,7 @@ void Cell::Reset() {
     node()->SetLocalEulerAngles({0, 0, 0});
     if (blockErrorObj) blockErrorObj->SetActive(false);
     onBoard_ = false;
+    SetLayoutIgnored(false);
     WakeContrast();
 
     if (group) group->alpha = 1;

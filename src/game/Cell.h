@@ -55,6 +55,8 @@ class Cell : public engine::Behaviour,
     int Index() const;
     bool IsEmpty() const { return value == 0; }
     int GetValue() const { return value; }
+    // The digit the labels show: the value, or the old digit an emptied cell keeps greyed.
+    int ShownDigit() const { return shown_; }
     CellPos GetPosition() const { return {row, col}; }
 
     // The view's side of a value: the board calls these when its grid changes
@@ -87,6 +89,9 @@ class Cell : public engine::Behaviour,
     void UpdateCellFontSize();
     // Restores the resting look before the pool hands the view out again.
     void Reset();
+    // Out of the grid's layout: a view leaving with its row fades where it stands while the
+    // cells that stay move up into their places at once.
+    void SetLayoutIgnored(bool ignored);
 
     // ------------------------------------------------------------ engine hooks
     void OnPointerDown(const engine::PointerEventData& e) override;
@@ -108,6 +113,7 @@ class Cell : public engine::Behaviour,
     void WakeContrast();
     engine::TweenRef FollowedByContrast(engine::TweenRef colourTween);
     bool onBoard_ = false;
+    int shown_ = 0;
 };
 
 }  // namespace game

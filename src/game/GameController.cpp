@@ -58,6 +58,18 @@ float GameController::BoardWidth() const {
     return fixedPadding + (cellSize + fixedPadding) * static_cast<float>(cols);
 }
 
+float GameController::CellSizeFor(int boardCols) const {
+    float size = cellSize;
+    const float w = fixedPadding + (size + fixedPadding) * static_cast<float>(boardCols);
+    if (boardWidthMax != 0 && w > boardWidthMax)
+        size = (boardWidthMax - fixedPadding) / static_cast<float>(boardCols) - fixedPadding;
+    if (boardWidthMin != 0 && w < boardWidthMin)
+        size = (boardWidthMin - fixedPadding) / static_cast<float>(boardCols) - fixedPadding;
+    // A narrow board (the tutorial's, a test's) spans less rather than take giant cells.
+    if (cellSizeMax != 0 && size > cellSizeMax) size = cellSizeMax;
+    return size;
+}
+
 float GameController::ContentHeightFor(int rowCount) const {
     return cellSize * static_cast<float>(rowCount) +
            fixedPadding * static_cast<float>(rowCount + 1);
@@ -195,13 +207,7 @@ engine::Routine GameController::InitializeBoard(int newCols, std::vector<int> ne
         for (size_t i = 0; i < cells.size(); ++i)
             cells[i]->UpdateCell(static_cast<int>(i) / cols, static_cast<int>(i) % cols);
 
-    const float w = fixedPadding + (cellSize + fixedPadding) * static_cast<float>(cols);
-    if (boardWidthMax != 0 && w > boardWidthMax)
-        cellSize = (boardWidthMax - fixedPadding) / static_cast<float>(cols) - fixedPadding;
-    if (boardWidthMin != 0 && w < boardWidthMin)
-        cellSize = (boardWidthMin - fixedPadding) / static_cast<float>(cols) - fixedPadding;
-    // A narrow board (the tutorial's, a test's) spans less rather than take giant cells.
-    if (cellSizeMax != 0 && cellSize > cellSizeMax) cellSize = cellSizeMax;
+    cellSize = CellSizeFor(cols);
 
     if (gridLayoutGroup) {
         gridLayoutGroup->SetConstraint(SGridLayoutGroup::Constraint::FixedColumnCount);
@@ -214,14 +220,100 @@ engine::Routine GameController::InitializeBoard(int newCols, std::vector<int> ne
         gridLayoutGroup->SetCellSize({cellSize, cellSize});
     }
 
+    dealing.Emit();
     AddCells(newCellValues);
     if (difficultyAdjust) DifficultyAdjust(totalCells).Adjust(board);
+    dealt.Emit();
     co_await UpdateBoardHeight(0);
 
     filling.Emit();
     co_await fillCells();
 
     stateManager->SetState(GameState::GAMING);
+}
+
+engine::Routine GameController::ResumeBoard(BoardPicture picture) {
+    std::vector<int> values(picture.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = picture.Value(i);
+    fillPicture_ = std::move(picture.positions);
+    co_await InitializeBoard(picture.cols, std::move(values), false);
+}
+
+BoardPicture GameController::Picture() const {
+    BoardPicture picture;
+    picture.cols = cols;
+    picture.positions.resize(static_cast<size_t>(std::max(0, totalCells)));
+    for (size_t i = 0; i < picture.positions.size(); ++i) {
+        const int value = board.AtIndex(static_cast<int>(i));
+        // A position still waiting for its cell shows its grid value, or, on a resumed board,
+        // the digit its picture gave it.
+        int shown = value;
+        if (i < cells.size())
+            shown = cells[i]->ShownDigit();
+        else if (value == 0 && i < fillPicture_.size())
+            shown = fillPicture_[i] & ~BoardPicture::kEmptyBit;
+        picture.positions[i] = BoardPicture::Position(value, shown);
+    }
+    return picture;
+}
+
+void GameController::ShowPosition(Cell* cell, int index, int value, int shown) {
+    const CellPos p = GetRowAndColsByIndex(index);
+    cell->Reset();
+    cell->Initialize(this, shown, p.row, p.col);
+    if (value == 0) cell->Clear();
+    cell->SetOnBoard(true);
+}
+
+void GameController::RestorePicture(const BoardPicture& picture) {
+    const float oldContentHeight = ContentHeightFor(rows);
+    if (firstSelectedCell) {
+        firstSelectedCell->OnDeselect();
+        firstSelectedCell = nullptr;
+    }
+    const int n = static_cast<int>(picture.size());
+    // Positions past the picture's end go (an expansion taken back).
+    while (static_cast<int>(cells.size()) > n) {
+        Cell* c = cells.back();
+        cells.pop_back();
+        c->SetOnBoard(false);
+        c->node()->SetActive(false);
+    }
+    totalCells = n;
+    rows = RowsFor(totalCells, cols);
+    BoardGrid grid(rows, cols);
+    for (int i = 0; i < n; ++i)
+        grid.Set(i / cols, i % cols, picture.Value(static_cast<size_t>(i)));
+    board = std::move(grid);
+    // The grid is the truth; each view that shows something else is made again from it. A
+    // view that already shows its position's digit and state keeps its look.
+    for (size_t i = 0; i < cells.size(); ++i) {
+        Cell* c = cells[i];
+        const int index = static_cast<int>(i);
+        c->UpdateCell(index / cols, index % cols);
+        const int value = picture.Value(i), shown = picture.Shown(i);
+        if (c->value != value || c->ShownDigit() != shown) ShowPosition(c, index, value, shown);
+    }
+    for (int index = static_cast<int>(cells.size()); index < n; ++index) {
+        engine::Node* view = _cellPool ? _cellPool->Create() : nullptr;
+        Cell* cell = view ? view->GetComponent<Cell>() : nullptr;
+        if (!cell) {
+            engine::LogError("cell view could not be made: no cell template or grid");
+            break;
+        }
+        const size_t i = static_cast<size_t>(index);
+        ShowPosition(cell, index, picture.Value(i), picture.Shown(i));
+        cells.push_back(cell);
+    }
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i]->node()->SetSiblingIndex(static_cast<int>(i));
+    if (engine::Scene* s = scene()) {
+        if (contentRectTransform) s->tweens().KillTarget(contentRectTransform, false);
+        if (boardRectTransform) s->tweens().KillTarget(boardRectTransform, false);
+    }
+    StartRoutine(UpdateBoardHeight(oldContentHeight));
+    boardRestored.Emit();
 }
 
 void GameController::AddCells(const std::vector<int>& newCellValues) {
@@ -250,16 +342,33 @@ engine::Routine GameController::fillCells() {
             break;
         }
         const CellPos p = GetRowAndColsByIndex(index);
-        cell->Initialize(this, board.At(p.row, p.col), p.row, p.col);
+        const int value = board.At(p.row, p.col);
+        const size_t at = static_cast<size_t>(index);
+        const int shown = value == 0 && at < fillPicture_.size()
+                              ? (fillPicture_[at] & ~BoardPicture::kEmptyBit)
+                              : value;
+        cell->Initialize(this, shown, p.row, p.col);
+        if (value == 0) cell->Clear();
         cell->SetOnBoard(true);
         cells.push_back(cell);
     }
+    fillPicture_.clear();
     for (size_t i = 0; i < cells.size(); ++i)
         cells[i]->node()->SetSiblingIndex(static_cast<int>(i));
 
     const size_t m = cells.size() - oldCount;
     for (size_t k = 0; k < m; ++k) {
         engine::Node* n = cells[oldCount + k]->node();
+        // A reused view would glide in from wherever its last cell was; each new cell turns in
+        // on its own slot instead.
+        const CellPos p = GetRowAndColsByIndex(static_cast<int>(oldCount + k));
+        const float pitch = cellSize + fixedPadding;
+        const engine::Vec2 pivot = n->pivot();
+        n->SetAnchors({0, 1}, {0, 1});
+        n->SetSizeDelta({cellSize, cellSize});
+        n->SetAnchoredPosition(
+            {fixedPadding + pitch * static_cast<float>(p.col) + cellSize * pivot.x,
+             -(fixedPadding + pitch * static_cast<float>(p.row) + cellSize * (1 - pivot.y))});
         n->SetLocalScale({0, 0, 0});
         n->SetLocalEulerAngles({0, 180, 0});
         const float delay = (kTurnInSpread / static_cast<float>(m)) * static_cast<float>(k);
@@ -290,12 +399,14 @@ void GameController::OnCellClicked(Cell* cell) {
             const int i2 = cell->Index();
             if (CanEliminate(board, i1, i2)) {
                 const PathCheck path = IsPathClear(i1, i2);
+                moveStarting.Emit(BoardMove::Pair);
                 RemoveCell(selection);
                 RemoveCell(cell);
                 lastEliminateTime = static_cast<float>(engine::GetTime().fixedTime);
                 pairRemoved.Emit(i1, i2, path);
                 TriggerCheckGameState();
                 Play(SoundClip::Eliminate);
+                moveEnded.Emit(BoardMove::Pair);
             } else {
                 for (Cell* between : findBetweenCells(selection, cell))
                     between->PlayBlockError();
@@ -315,9 +426,11 @@ void GameController::OnCellClicked(Cell* cell) {
 
 void GameController::OnlyEliminateOneCell(Cell* cell) {
     if (!cell || !cell->IsOnBoard()) return;
+    moveStarting.Emit(BoardMove::Knock);
     RemoveCell(cell);
     TriggerCheckGameState();
     Play(SoundClip::Eliminate);
+    moveEnded.Emit(BoardMove::Knock);
 }
 
 engine::Routine GameController::ClearCells(std::vector<int> cellIndexes) {
@@ -419,11 +532,13 @@ engine::Routine GameController::ExpandBoard() {
     if (stateManager->CheckEnter(GameState::EXPANDING)) co_await engine::Wait::Frame();
     stateManager->Enter(GameState::EXPANDING);
     expansionStarted.Emit();
+    moveStarting.Emit(BoardMove::Expansion);
     const float oldContentHeight = ContentHeightFor(rows);
     std::vector<int> values;
     for (const Cell* c : cells)
         if (const int v = board.At(c->row, c->col); v != 0) values.push_back(v);
     AddCells(values);
+    moveEnded.Emit(BoardMove::Expansion);
     co_await UpdateBoardHeight(oldContentHeight);
     filling.Emit();
     co_await fillCells();
@@ -531,13 +646,7 @@ engine::Routine GameController::UpdateBoardHeight(float oldContentHeight) {
         engine::DOSizeDelta(boardRectTransform, {BoardWidth(), BoardHeight()}, 0.5f);
     resize->OnComplete([] {});
 
-    float y = 0;
-    if (scoreContainer && canvas) {
-        const engine::Vec3 score = canvas->InverseTransformPoint(scoreContainer->position());
-        y = score.y + scoreContainer->rect().yMin() -
-            (gapWithScoreContainer + BoardHeight() * 0.5f);
-    }
-    engine::DOLocalMove(boardRectTransform, {0, std::min(y, 0.0f), 0}, 0.5f);
+    engine::DOLocalMove(boardRectTransform, {0, WindowYFor(BoardHeight()), 0}, 0.5f);
     engine::DOLocalMoveY(contentRectTransform, GetScrollToBottomY(), 1.3f);
     co_await resize;
 }
@@ -562,7 +671,47 @@ void GameController::OnBoardScrollChange(engine::Vec2 /*scrollValue*/) {
     scrolled.Emit();
 }
 
+float GameController::WindowYFor(float boardHeight) const {
+    float y = 0;
+    if (scoreContainer && canvas) {
+        const engine::Vec3 score = canvas->InverseTransformPoint(scoreContainer->position());
+        y = score.y + scoreContainer->rect().yMin() - (gapWithScoreContainer + boardHeight * 0.5f);
+    }
+    return std::min(y, 0.0f);
+}
+
+void GameController::ExpectBoard(int boardCols, int cellCount) {
+    expectedCols_ = std::max(1, boardCols);
+    expectedCells_ = std::max(0, cellCount);
+}
+
+engine::Rect GameController::WindowPlaceFor(int boardCols, int cellCount) const {
+    boardCols = std::max(1, boardCols);
+    const float size = CellSizeFor(boardCols);
+    const int rowCount = RowsFor(cellCount, boardCols);
+    const float width = fixedPadding + (size + fixedPadding) * static_cast<float>(boardCols);
+    const float content =
+        size * static_cast<float>(rowCount) + fixedPadding * static_cast<float>(rowCount + 1);
+    const float height = rowCount == 0 ? 0.0f : std::min(content, boardHeightMax);
+    const float y = WindowYFor(height);
+    return {-width * 0.5f, y - height * 0.5f, width, height};
+}
+
 engine::Routine GameController::PlayCircleToRectAnim() {
+    if (expectedCols_ > 0) {
+        const engine::Rect place = WindowPlaceFor(expectedCols_, expectedCells_);
+        expectedCols_ = expectedCells_ = 0;
+        // Only an empty window moves ahead of its board; one with cells keeps to them.
+        if (boardRectTransform && totalCells == 0) {
+            if (engine::Scene* s = scene()) s->tweens().KillTarget(boardRectTransform, false);
+            boardRectTransform->SetSizeDelta(place.size());
+            boardRectTransform->SetLocalPosition({0, place.center().y, 0});
+        }
+        if (introRectTransform) {
+            introRectTransform->SetSizeDelta(place.size());
+            introRectTransform->SetLocalPosition({place.center().x, place.center().y, 0});
+        }
+    }
     if (animator) animator->Play(kIntroState, 0, 0);
     co_await engine::Wait::Seconds(kIntroSeconds);
 }

@@ -12,6 +12,7 @@
 #include "engine/Routine.h"
 #include "engine/Signal.h"
 #include "game/Board/BoardGrid.h"
+#include "game/Board/BoardPicture.h"
 #include "game/Board/PairSearch.h"
 #include "game/Board/PathRules.h"
 #include "game/CellOwner.h"
@@ -32,6 +33,9 @@ class GameStateManager;
 class SGridLayoutGroup;
 class SoundManager;
 class VibrateManager;
+
+// The player's moves that change the board, as its move signals name them.
+enum class BoardMove { Pair, Knock, Expansion };
 
 class GameController final : public engine::Behaviour, public CellOwner {
   public:
@@ -124,6 +128,16 @@ class GameController final : public engine::Behaviour, public CellOwner {
     engine::Signal<> restartCleared;
     // A tap handled as a selection, with the cell's index once the tap is done.
     engine::Signal<int> cellTapped;
+    // A move is about to change the grid (nothing has changed yet) ...
+    engine::Signal<BoardMove> moveStarting;
+    // ... and has changed it, its state check included (an expansion: once its digits are in
+    // the grid, before their cells turn in).
+    engine::Signal<BoardMove> moveEnded;
+    // A new board is about to be dealt, and then it is in the grid (its cells turn in next).
+    engine::Signal<> dealing;
+    engine::Signal<> dealt;
+    // The board was put back to an earlier picture (RestorePicture).
+    engine::Signal<> boardRestored;
     // Offered every tap on a cell first; true when it took the tap (the picked-up hammer).
     std::function<bool(Cell*)> tapTaker;
     int maxPositions = kMaxPositions;  // lowered only by tests
@@ -166,6 +180,14 @@ class GameController final : public engine::Behaviour, public CellOwner {
     // ------------------------------------------------------------ dealing and expansion
     engine::Routine InitializeBoard(int cols, std::vector<int> newCellValues,
                                     bool difficultyAdjust = true);
+    // Deals a board as it was pictured (a kept game): InitializeBoard without the adjustment,
+    // whose empty places keep showing their greyed digits.
+    engine::Routine ResumeBoard(BoardPicture picture);
+    // What the board shows now; positions still waiting for their cell show their grid value.
+    BoardPicture Picture() const;
+    // Puts the board back to a picture of the same width at once: the grid first, then the
+    // views from it (views are made for positions that come back and leave for those that go).
+    void RestorePicture(const BoardPicture& picture);
     // An expansion that would take the board past maxPositions is refused: the routine ends at
     // once and changes nothing.
     engine::Routine ExpandBoard();
@@ -209,6 +231,13 @@ class GameController final : public engine::Behaviour, public CellOwner {
     engine::Routine ScrollToRow(int row);
     void OnBoardScrollChange(engine::Vec2 scrollValue);
     engine::Routine PlayCircleToRectAnim();
+    // The board the next opening leads to: the opening's square lands where that board's window
+    // will be, and the empty window takes that place at once, so what follows it (the item bar)
+    // is already there when the cells arrive. Used by the next PlayCircleToRectAnim only.
+    void ExpectBoard(int boardCols, int cellCount);
+    // Where the window of a board of that shape goes, in its parent's space.
+    engine::Rect WindowPlaceFor(int boardCols, int cellCount) const;
+    engine::Node* introRectTransform = nullptr;  // the opening's pieces, centred on the board
 
     void Awake() override;
     bool WantsUpdate() const override { return false; }
@@ -218,6 +247,8 @@ class GameController final : public engine::Behaviour, public CellOwner {
 
     // A removal came while an expansion ran, so its state check was skipped.
     bool removedDuringExpansion_ = false;
+    // The picture a resumed board's cells are made from (empty places show its digits).
+    std::vector<uint8_t> fillPicture_;
 
     void AddCells(const std::vector<int>& newCellValues);
     engine::Routine fillCells();
@@ -227,8 +258,15 @@ class GameController final : public engine::Behaviour, public CellOwner {
     engine::Routine PlayRowEliminate(float oldContentHeight);
     engine::Routine _RestartGame();
     float ContentHeightFor(int rowCount) const;
+    // The cell size a board of that many columns is dealt with.
+    float CellSizeFor(int boardCols) const;
+    // The window's height under the score area for that height: its local y.
+    float WindowYFor(float boardHeight) const;
+    int expectedCols_ = 0, expectedCells_ = 0;
     // Empties a cell's position and plays its removal.
     void RemoveCell(Cell* cell);
+    // A view made to show a position afresh, with nothing of its previous look.
+    void ShowPosition(Cell* cell, int index, int value, int shown);
     void Play(SoundClip clip);
     void DropSelectionIfLeft(const std::vector<Cell*>& leaving);
 };

@@ -37,6 +37,16 @@ void ItemController::Play(SoundClip clip) const {
     if (soundManager) soundManager->PlaySound(clip);
 }
 
+void ItemController::Refuse(ItemButton* shaken) {
+    if (shaken && shaken->node()->activeInHierarchy()) {
+        engine::Node* target = shaken->node();
+        // A shake under way is finished first so repeated presses cannot drift the button.
+        if (engine::Scene* s = scene()) s->tweens().KillTarget(target, true);
+        engine::DOShakePosition(target, 0.5f, {20, 20, 0}, 10, 90, false, true);
+    }
+    Play(SoundClip::NoEliminate);
+}
+
 void ItemController::Awake() {
     if (tipsButton) tipsButton->Decorator = std::make_unique<TipsItemButtonDecorator>(localData);
     if (expandButton) expandButton->Decorator = std::make_unique<ExpandItemButtonDecorator>();
@@ -77,25 +87,29 @@ void ItemController::OnTipsClick() {
     if (guide && guide->isGuidingTips()) guide->HideGuide();
     GameController* board = gameController;
     if (!board) return;
+    // Nothing to hint points at the expansion instead, free of charge (at the hint itself while
+    // the tutorial has not shown the expansion yet).
+    auto nothingToHint = [this] {
+        const bool expandShown = expandButton && expandButton->node()->activeInHierarchy();
+        Refuse(expandShown ? expandButton : tipsButton);
+    };
     if (!GuideFinished()) {
         // The tutorial's hints are free.
-        board->FindRandomCanEliminate();
+        if (board->CheckCanEliminate())
+            board->FindRandomCanEliminate();
+        else
+            nothingToHint();
         return;
     }
-    if (!tipsButton || tipsButton->IsExhausted()) return;
-    if (board->CheckCanEliminate()) {
+    if (!tipsButton) return;
+    if (tipsButton->IsExhausted()) {
+        Refuse(tipsButton);
+    } else if (board->CheckCanEliminate()) {
         tipsButton->UseItem();
         board->FindRandomCanEliminate();
         Play(SoundClip::Tips);
     } else {
-        // Nothing to hint: point at the expansion instead, free of charge.
-        if (expandButton) {
-            engine::Node* target = expandButton->node();
-            // A shake under way is finished first so repeated presses cannot drift the button.
-            if (engine::Scene* s = scene()) s->tweens().KillTarget(target, true);
-            engine::DOShakePosition(target, 0.5f, {20, 20, 0}, 10, 90, false, true);
-        }
-        Play(SoundClip::NoEliminate);
+        nothingToHint();
     }
 }
 
@@ -107,18 +121,27 @@ void ItemController::OnExpandClick() {
     GameController* board = gameController;
     if (!board) return;
     // A board at its size limit refuses the press as if no expansion were left.
-    if (!board->CanExpand()) return;
+    if (!board->CanExpand()) {
+        Refuse(expandButton);
+        return;
+    }
     if (!GuideFinished()) {
         StartRoutine(board->ExpandBoard());
         return;
     }
     if (expandButton && !expandButton->IsExhausted() && expandButton->UseItem())
         StartRoutine(board->ExpandBoard());
+    else
+        Refuse(expandButton);
 }
 
 void ItemController::OnHammerClick() {
     if (disableItem || !hammer || hammer->Selected()) return;
-    if (!hammerButton || hammerButton->IsExhausted()) return;
+    if (!hammerButton) return;
+    if (hammerButton->IsExhausted()) {
+        Refuse(hammerButton);
+        return;
+    }
     // Nothing is spent yet: one hammer goes per knocked cell.
     hammer->Select();
 }

@@ -62,6 +62,9 @@ class ItemController : public engine::Behaviour {
   private:
     bool GuideFinished() const;
     void Play(SoundClip clip) const;
+    // A press that cannot be granted: the button shakes and the refusal sounds, so the player
+    // knows the tap arrived.
+    void Refuse(ItemButton* shaken);
 };
 
 }  // namespace game

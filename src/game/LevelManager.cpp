@@ -1,6 +1,7 @@
 // LevelManager.cpp: launch, consent, levels and game over.
 #include "game/LevelManager.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/Node.h"
@@ -80,7 +81,11 @@ void LevelManager::StartNormalLevel(bool playShowAnim) {
 
 engine::Routine LevelManager::_StartGame() {
     if (Record()->guideFinish) {
-        co_await _StartNormalLevel(true);
+        std::optional<KeptBoard> kept = takeKeptBoard ? takeKeptBoard() : std::nullopt;
+        if (kept)
+            co_await ResumeLevel(std::move(*kept));
+        else
+            co_await _StartNormalLevel(true);
         ShowNormalUI();
     } else {
         co_await StartGuideLevel();
@@ -90,17 +95,59 @@ engine::Routine LevelManager::_StartGame() {
 // StartGuideLevel and its script live in LevelManagerTutorial.cpp.
 
 engine::Routine LevelManager::_StartNormalLevel(bool playShowAnim) {
-    GameController* board = gameController;
-    ScoreController* scoring = scoreController;
+    co_await OpenLevel(playShowAnim, ShapeOfStage(CurrentStage()));
+    co_await DealStage();
+}
+
+int LevelManager::CurrentStage() const {
+    return stageLayout ? stageLayout->CurrentStage() : scoreController ? scoreController->stage : 1;
+}
+
+std::pair<int, int> LevelManager::ShapeOfStage(int stage) {
+    const bool large = stage > kLastSmallStage;
+    return {large ? kLargeBoardCols : kSmallBoardCols,
+            large ? kLargeBoardDigits : kSmallBoardDigits};
+}
+
+engine::Routine LevelManager::OpenLevel(bool playShowAnim, std::pair<int, int> shape) {
     ShowGameUI();
     StartRoutine(ShowBoard());
-    if (playShowAnim && board) co_await board->PlayCircleToRectAnim();
+    if (playShowAnim && gameController) {
+        // The opening lands where this board will be.
+        gameController->ExpectBoard(shape.first, shape.second);
+        co_await gameController->PlayCircleToRectAnim();
+    }
+}
 
-    const int stage = stageLayout ? stageLayout->CurrentStage() : scoring ? scoring->stage : 1;
+engine::Routine LevelManager::ResumeLevel(KeptBoard kept) {
+    GameController* board = gameController;
+    ScoreController* scoring = scoreController;
+    const auto shape = kept.board.size() == 0
+                           ? ShapeOfStage(kept.stage)
+                           : std::pair{kept.board.cols, static_cast<int>(kept.board.size())};
+    co_await OpenLevel(true, shape);
+    if (scoring) scoring->Resume(kept.stage, kept.score);
+    // Kept just after a cleared board: the stage it had reached is dealt afresh.
+    if (kept.board.size() == 0) {
+        co_await DealStage();
+        co_return;
+    }
+    if (kept.stage == 1 && scoring) scoring->HideMultiplier();
+    // The hint and hammer counts are the record's; only the expansions belong to the board.
+    if (ItemController* items = itemController) {
+        items->OnNormalLevel();
+        if (items->expandButton) items->expandButton->SetItem(kept.expandLeft);
+    }
+    if (board) co_await board->ResumeBoard(std::move(kept.board));
+}
+
+engine::Routine LevelManager::DealStage() {
+    GameController* board = gameController;
+    ScoreController* scoring = scoreController;
+    const int stage = CurrentStage();
     if (stage == 1 && scoring) scoring->HideMultiplier();
     const bool large = stage > kLastSmallStage;
-    const int count = large ? kLargeBoardDigits : kSmallBoardDigits;
-    const int cols = large ? kLargeBoardCols : kSmallBoardCols;
+    const auto [cols, count] = ShapeOfStage(stage);
     std::vector<int> digits(static_cast<size_t>(count));
     engine::Random& random = *engine::Svc().random;
     for (int& d : digits)

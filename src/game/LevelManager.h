@@ -2,8 +2,13 @@
 // normal level, dealing every board, and the game-over sequence.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "game/Keep/KeptBoard.h"
 
 namespace engine {
 class CanvasGroup;
@@ -50,6 +55,9 @@ class LevelManager : public engine::Behaviour {
     SoundManager* soundManager = nullptr;
     GameStateManager* stateManager = nullptr;
     GameLocalDataManager* localData = nullptr;
+    // The game kept from the last launch, if any (GameKeeper::TakeKeptBoard); asked once, when
+    // the first normal level of a launch starts.
+    std::function<std::optional<KeptBoard>()> takeKeptBoard;
 
     void StartGame();
     void StartNormalLevel(bool playShowAnim = true);
@@ -69,6 +77,15 @@ class LevelManager : public engine::Behaviour {
 
   private:
     engine::Routine _StartGame();
+    // A kept game, resumed at its stage and score with the board's opening animation.
+    engine::Routine ResumeLevel(KeptBoard kept);
+    // The normal level's first steps, before its board is dealt.
+    // The opening lands where a board of that shape (columns, positions) will be.
+    engine::Routine OpenLevel(bool playShowAnim, std::pair<int, int> shape);
+    int CurrentStage() const;
+    static std::pair<int, int> ShapeOfStage(int stage);
+    // Deals the current stage's board with the counts of a new level.
+    engine::Routine DealStage();
     engine::Routine ShowBoard();
     // The user record (consent, tutorial done).
     GameData* Record() const;

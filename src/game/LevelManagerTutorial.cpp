@@ -42,7 +42,10 @@ void SetShown(engine::Node* n, bool on) {
 
 engine::Routine LevelManager::StartGuideLevel() {
     if (itemController) itemController->OnGuideLevel();
-    if (gameController) co_await gameController->PlayCircleToRectAnim();
+    if (gameController) {
+        gameController->ExpectBoard(kBoardACols, static_cast<int>(kBoardA.size()));
+        co_await gameController->PlayCircleToRectAnim();
+    }
     co_await StartGuide();
 }
 

@@ -92,9 +92,26 @@ void ScoreController::OnNoEliminate() {
 
 void ScoreController::ResetStage() {
     ++resetCount_;
+    StopRoutine(countUp_);
     SetStage(1);
     score = 0;
     UpdateNumberText(0);
+    // A new game has no multiplier: the last game's must not stay up through the next opening.
+    HideMultiplier();
+}
+
+void ScoreController::Resume(int32_t keptStage, int32_t keptScore) {
+    ++resetCount_;
+    SetStage(keptStage);
+    score = keptScore;
+    UpdateNumberText(score);
+    if (scoreMultiplier && keptStage > 1) scoreMultiplier->Show(keptStage);
+}
+
+void ScoreController::TakeBackTo(int32_t earlierScore) {
+    ++resetCount_;
+    score = earlierScore;
+    UpdateNumberText(score);
 }
 
 void ScoreController::HideMultiplier() {
@@ -102,6 +119,7 @@ void ScoreController::HideMultiplier() {
 }
 
 void ScoreController::UpdateNumberText(int number) {
+    shownScore_ = number;
     if (scoreText) scoreText->text = std::to_string(number);
 }
 
@@ -150,10 +168,16 @@ engine::Routine ScoreController::PlayAnimation(int cellIndex, int oldScore, int 
     }
     // A reset meanwhile has already shown the new game's score.
     if (game != resetCount_) co_return;
-    // The latest total, which may already include later removals.
-    co_await TweenUtils::ChangeNumber(oldScore, score, kCountUpDuration, [this, game](int n) {
-        if (game == resetCount_) UpdateNumberText(n);
-    });
+    // Counted from what the label shows to the latest total (which may include later removals),
+    // one count at a time: overlapping counts, each from its own old total, ran it backwards.
+    StopRoutine(countUp_);
+    countUp_ = StartRoutine(CountUpTo(score));
+    co_await countUp_;
+}
+
+engine::Routine ScoreController::CountUpTo(int target) {
+    co_await TweenUtils::ChangeNumber(shownScore_, target, kCountUpDuration,
+                                      [this](int n) { UpdateNumberText(n); });
 }
 
 }  // namespace game

@@ -59,6 +59,11 @@ class ScoreController : public engine::Behaviour {
     void OnStageFinish();
     void OnNoEliminate();
     void ResetStage();
+    // A kept game goes on at its stage and score.
+    void Resume(int32_t keptStage, int32_t keptScore);
+    // An undone move takes its points back: the score returns to what it was before, shown at
+    // once; count-ups still under way do not write over it.
+    void TakeBackTo(int32_t earlierScore);
     void HideMultiplier();
     void UpdateNumberText(int number);
     void Initialize();
@@ -68,6 +73,8 @@ class ScoreController : public engine::Behaviour {
     static int BasePoints(float mag);
 
     engine::Routine PlayAnimation(int cellIndex, int oldScore, int newScore, int addScore);
+    // What the score label shows; trails `score` while a count-up runs.
+    int ShownScore() const { return shownScore_; }
     engine::Routine PlayStageEndAnim(int multiplier);
 
     void Awake() override;
@@ -76,8 +83,13 @@ class ScoreController : public engine::Behaviour {
   private:
     void SetStage(int newStage);
     bool TutorialRunning() const;
+    // Counts the label from what it shows to `target`.
+    engine::Routine CountUpTo(int target);
     // Bumped by ResetStage: count-ups of the previous game must not write over the new "0".
     int resetCount_ = 0;
+    int shownScore_ = 0;
+    // The one count-up under way: a later one takes over from the value shown.
+    engine::RoutineHandle countUp_;
 };
 
 }  // namespace game

@@ -20,6 +20,9 @@ inline constexpr const char* kScore = "分数";          // "score"
 inline constexpr const char* kTips = "提示";           // "hint"
 inline constexpr const char* kExpand = "扩展";         // "expand"
 inline constexpr const char* kHammer = "锤子";         // "hammer"
+// Shown while the hammer is picked up: "tap a cell to knock it out · tap the hammer to put it
+// back".
+inline constexpr const char* kHammerHeld = "点格子敲掉它 · 点锤子放回";
 
 // ------------------------------------------------------------ consent
 inline constexpr const char* kPrivacyTitle = "用户协议与隐私政策";  // "terms and privacy policy"
@@ -43,11 +46,14 @@ inline constexpr const char* kStageCleared[] = {"阶", "段", "完", "成"};
 inline constexpr const char* kMultiplierCaption[] = {"分", "数", "倍", "数"};
 
 // ------------------------------------------------------------ settings
-inline constexpr const char* kSettings = "设置";     // "settings"
-inline constexpr const char* kSound = "音效";        // "sound effects"
-inline constexpr const char* kVibrate = "振动";      // "vibration"
-inline constexpr const char* kRestart = "重新开始";  // "start again"
-inline constexpr const char* kClose = "关闭";        // "close"
+inline constexpr const char* kSettings = "设置";       // "settings"
+inline constexpr const char* kSound = "音效";          // "sound effects"
+inline constexpr const char* kVibrate = "振动";        // "vibration"
+inline constexpr const char* kKeepGame = "保留进度";   // "keep my progress"
+inline constexpr const char* kAllowUndo = "允许撤销";  // "allow undo"
+inline constexpr const char* kUndo = "撤销";           // "undo" (the HUD's control)
+inline constexpr const char* kRestart = "重新开始";    // "start again"
+inline constexpr const char* kClose = "关闭";          // "close"
 
 // ------------------------------------------------------------ developer frame-rate display
 inline constexpr const char* kFps = "FPS: ";        // frames per second

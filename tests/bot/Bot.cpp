@@ -41,6 +41,7 @@ struct Options {
 };
 
 struct Figures {
+    long undos = 0, refusedUndos = 0, resumes = 0;
     long games = 0, gameOvers = 0, restarts = 0, cut = 0;
     long moves = 0, frames = 0, launches = 0, firstRuns = 0, checkedSteps = 0;
     long pairs = 0, refused = 0, knocks = 0, expansions = 0, hints = 0, switches = 0;
@@ -198,8 +199,10 @@ class Bot {
                   << fig_.refused << " refused taps, " << fig_.knocks << " knocks, "
                   << fig_.expansions << " expansions, " << fig_.hints << " hints, " << fig_.switches
                   << " switches, " << fig_.deletions << " record deletions, " << fig_.blockedTaps
-                  << " taps during knocks; best stage " << fig_.bestStage << ", best score "
-                  << fig_.bestScore << "; " << fig_.checkedSteps << " steps checked, no fault\n";
+                  << " taps during knocks, " << fig_.undos << " undos (" << fig_.refusedUndos
+                  << " refused), " << fig_.resumes << " resumed boards; best stage "
+                  << fig_.bestStage << ", best score " << fig_.bestScore << "; "
+                  << fig_.checkedSteps << " steps checked, no fault\n";
         std::cout << "bot: games by the highest stage reached:";
         for (auto [stage, n] : fig_.finishedStage)
             std::cout << " " << stage << (stage == 9 ? "+" : "") << ": " << n;
@@ -213,6 +216,12 @@ class Bot {
     // -------------------------------------------------------- launches and commands
 
     void Launch(bool firstRun) {
+        // A calm board in play, kept: the relaunch must show it as it was left.
+        std::optional<Json> leftBoard;
+        if (host_ && !firstRun && Quiet(last_) && last_["record"].value("keepGame", false) &&
+            !recordDeleted_)
+            leftBoard = last_;
+        undoBefore_.reset();
         if (host_) fig_.frames += host_->frames();
         automation_.reset();
         host_.reset();
@@ -241,6 +250,17 @@ class Bot {
             Fail("a first run did not start with the first-run record");
         }
         NewGame();
+        if (leftBoard) {
+            Json n = Settle(20);
+            ++fig_.resumes;
+            for (const char* member : {"cells", "score", "stage", "cols"})
+                if (n[member] != (*leftBoard)[member])
+                    Fail(std::string("the relaunch did not resume the kept board's ") + member);
+            if (n["items"]["expand"] != (*leftBoard)["items"]["expand"])
+                Fail("the relaunch did not resume the kept board's expansions");
+            gameScore_ = n["score"];
+            gameStage_ = n["stage"];
+        }
     }
 
     void NewGame() {
@@ -344,12 +364,42 @@ class Bot {
         std::vector<std::string> names;
         for (auto it = rec.begin(); it != rec.end(); ++it)
             names.push_back(it.key());
-        if (names != kRecordMembers) Fail("the record's members changed: " + rec.dump());
+        // The two switches beyond the rules follow the nine members once they have been on.
+        std::vector<std::string> expectedNames = kRecordMembers;
+        for (const char* sw : {"keepGame", "allowUndo"})
+            if (rec.contains(sw)) expectedNames.push_back(sw);
+        if (names != expectedNames) Fail("the record's members changed: " + rec.dump());
+        const bool keeping = rec.value("keepGame", false);
+        const Json& kept = rec["levelData"];
         std::vector<std::string> level;
-        for (auto it = rec["levelData"].begin(); it != rec["levelData"].end(); ++it)
+        for (auto it = kept.begin(); it != kept.end(); ++it)
             level.push_back(it.key());
-        if (level != kLevelMembers || !rec["levelData"]["cells"].empty())
+        std::vector<std::string> expectedLevel = kLevelMembers;
+        if (!kept["cells"].empty()) expectedLevel.push_back("digits");
+        if (level != expectedLevel || (!keeping && !kept["cells"].empty()))
             Fail("the record's snapshot changed: " + rec.dump());
+        // Kept, the snapshot is the board in play whenever the board is calm.
+        if (keeping && Quiet(s)) {
+            std::vector<int> flags;
+            for (const Json& v : s["cells"])
+                flags.push_back(v.get<int>() != 0 ? 1 : 0);
+            std::vector<int> keptFlags;
+            for (size_t i = 1; i < kept["cells"].size(); i += 2)
+                keptFlags.push_back(kept["cells"][i]);
+            if (keptFlags != flags || kept["digits"].size() != flags.size() ||
+                kept["cols"] != s["cols"] || kept["stage"] != s["stage"] ||
+                kept["score"] != s["score"] ||
+                // A pressed expansion spends its item a frame before the board grows.
+                (kept["expandLeft"] != s["items"]["expand"] &&
+                 kept["expandLeft"].get<int>() != s["items"]["expand"].get<int>() + 1))
+                Fail("the kept snapshot is not the board in play: " + kept.dump());
+        }
+        // The undo control is there exactly while undo is allowed in a normal game.
+        const bool undoAllowed = rec.value("allowUndo", false);
+        if (s.contains("undo") != undoAllowed)
+            Fail("the state's undo member does not follow the switch");
+        if (undoAllowed && s["undo"]["shown"] != rec["guideFinish"])
+            Fail("the undo control is shown outside a normal game, or missing in one");
         const int tips = rec["tipsItemCount"], hammers = rec["hammerItemCount"];
         if (tips < 0 || tips > 99 || hammers < 0 || hammers > 99)
             Fail("an item count left what a player can have");
@@ -463,6 +513,7 @@ class Bot {
         if (s["hammer"]["selected"] == true) return HammerMove(s);
         if (s["record"]["guideFinish"] == false) return TutorialMove(s);
 
+        if (s.contains("undo") && Roll(100) < 8) return Undo();
         const Board b = BoardOf(s);
         const bool pair = b.AnyPair();
         const int r = Roll(1000);
@@ -580,6 +631,7 @@ class Bot {
             return n;
         }
         ++fig_.pairs;
+        NoteMove(s, n);
         const Board expected = b.Remove({sel, t});
         expect(n["selected"] == -1, "a removed pair left a selection");
         expect(n["score"].get<int>() > score, "a removed pair scored nothing");
@@ -637,6 +689,7 @@ class Bot {
         }
         Json n = Settle(20);
         if (!Quiet(n)) Fail("an expansion did not come back to play");
+        NoteMove(s, n);
         if (n["items"]["expand"] != left - 1) Fail("an expansion did not spend one");
         std::vector<int> expected = b.cells;
         for (int v : b.DigitsInOrder())
@@ -723,6 +776,7 @@ class Bot {
         if (e["items"]["hammer"] != hammers - 1) Fail("a knock spent more than one hammer");
         if (ordinaryTap) return;
         if (e["score"] != score) Fail("a knocked cell scored");
+        NoteMove(s, e);
         std::vector<int> moved;
         const Board expected = b.Remove({t}, &moved);
         if (expected.cells.empty()) {
@@ -739,6 +793,44 @@ class Bot {
             Fail("a knock moved the selection");
     }
 
+    // The state after a move the bot made on a calm board, and the one before it.
+    void NoteMove(const Json& before, const Json& after) {
+        if (!after.contains("undo")) return undoBefore_.reset();
+        undoBefore_ = before;
+        undoStepsAfter_ = after["undo"]["steps"];
+    }
+
+    void Undo() {
+        Json s = Calm();
+        if (s.is_null() || !Quiet(s) || !host_->CanPress("undo")) return Send("frames 3");
+        const bool ready = s["undo"]["ready"] == true;
+        const int steps = s["undo"]["steps"];
+        Send("press undo");
+        Json n = State();
+        if (!ready) {
+            ++fig_.refusedUndos;
+            if (n["cells"] != s["cells"] || n["score"] != s["score"] || n["items"] != s["items"])
+                Fail("an undo with nothing to take back changed the game");
+            return;
+        }
+        ++fig_.undos;
+        if (n["undo"]["steps"] != steps - 1) Fail("an undo did not take exactly one step back");
+        if (n["items"]["tips"] != s["items"]["tips"]) Fail("an undo gave a hint back");
+        if (n["highScore"] != s["highScore"]) Fail("an undo changed the best score");
+        if (undoBefore_ && undoStepsAfter_ == steps) {
+            const Json& b = *undoBefore_;
+            for (const char* member : {"cells", "score", "stage", "cols", "rows"})
+                if (n[member] != b[member])
+                    Fail(std::string("after an undo the ") + member +
+                         " are not those before the move: " + n[member].dump() + " against " +
+                         b[member].dump());
+            if (n["items"]["expand"] != b["items"]["expand"] ||
+                n["items"]["hammer"] != b["items"]["hammer"])
+                Fail("an undo did not give back what the move spent");
+        }
+        undoBefore_.reset();
+    }
+
     void OpenSettings() {
         if (!host_->CanPress("settings")) return Send("frames 2");
         Send("press settings");
@@ -746,8 +838,13 @@ class Bot {
     }
 
     void SettingsMove(const Json& s) {
-        const int r = Roll(80);
-        const char* name = r < 12 ? "audio" : r < 24 ? "vibrate" : r < 79 ? "close" : "restart";
+        const int r = Roll(88);
+        const char* name = r < 12   ? "audio"
+                           : r < 24 ? "vibrate"
+                           : r < 79 ? "close"
+                           : r < 80 ? "restart"
+                           : r < 84 ? "keepgame"
+                                    : "allowundo";
         if (!host_->CanPress(name)) return Send("frames 5");
         const bool restart = std::string(name) == "restart";
         const bool gaming = s["state"] == "GAMING";
@@ -765,6 +862,17 @@ class Bot {
         }
         if (std::string(name) == "close") return Send("frames " + std::to_string(10 + Roll(30)));
         Json n = State();
+        if (r >= 80 && n["panels"]["settings"] == true) {
+            ++fig_.switches;
+            const char* member = r < 84 ? "keepGame" : "allowUndo";
+            if (n["record"].value(member, false) == s["record"].value(member, false))
+                Fail(std::string("the ") + name + " switch did not change the record");
+            if (r < 84 && !n["record"].value(member, false) &&
+                !n["record"]["levelData"]["cells"].empty())
+                Fail("turning keeping off left the snapshot");
+            if (r >= 84) undoBefore_.reset();
+            return;
+        }
         // A panel closing under the press takes nothing.
         if (r < 24 && n["panels"]["settings"] == true) {
             ++fig_.switches;
@@ -821,6 +929,10 @@ class Bot {
     uint64_t gameSeed_ = 0;
     std::string dataDir_;
     bool recordDeleted_ = false;
+    // The calm state before the bot's last move of the board, and the undo steps right after it:
+    // an undo while the steps still say so must bring that state back.
+    std::optional<Json> undoBefore_;
+    int undoStepsAfter_ = -1;
     int highScore_ = -1, movesInGame_ = 0, gameScore_ = 0, gameStage_ = 1;
 };
 

@@ -344,15 +344,62 @@ TEST_F(DrawListTest, LabelsDrawSmallerWhenScaled) {
     ExpectCorners(dl.cmds[0], {0, 0}, {100, 50});
 }
 
-TEST_F(DrawListTest, CellTurnedAboutTheVerticalAxisIsALine) {
-    Node* cell = canvas->AddChild("cell");  // 100 x 100 at the centre, (540,960)
-    cell->AddComponent<Image>();
-    cell->SetLocalEulerAngles({0, 90, 0});
-    const DrawList& dl = Build();
-    ASSERT_EQ(dl.cmds.size(), 1u);
-    for (const Vec2& p : dl.cmds[0].corners)
-        EXPECT_NEAR(p.x, 540, 1e-3f);
-    EXPECT_NEAR(dl.cmds[0].corners[1].y - dl.cmds[0].corners[0].y, 100, 1e-3f);
+// A tile turned out of the screen plane is seen in perspective from in front of it: its near
+// side grows and its far side shrinks, edge-on it is a line, facing it is drawn as it is.
+TEST_F(DrawListTest, ATurnedCellIsSeenInPerspective) {
+    struct Case {
+        Vec3 euler;
+        bool tapered;
+    } cases[] = {{{0, 0, 0}, false},
+                 {{0, 0, 30}, false},
+                 {{0, 60, 0}, true},
+                 {{50, 0, 0}, true},
+                 {{0, 90, 0}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<float>{c.euler.x, c.euler.y, c.euler.z}));
+        for (auto& ch : canvas->children())
+            ch->Destroy();
+        scene.Frames(1);
+        Node* cell = canvas->AddChild("cell");  // 100 x 100 at the centre, (540,960)
+        cell->AddComponent<Image>();
+        Node* label = cell->AddChild("label");
+        label->AddComponent<Label>()->text = "5";
+        cell->SetLocalEulerAngles(c.euler);
+        const DrawList& dl = Build();
+        ASSERT_EQ(dl.cmds.size(), 2u);
+        const Vec2* p = dl.cmds[0].corners;
+        // Left and right edges (bottom-left, top-left, top-right, bottom-right), bottom and top.
+        const float left = p[1].y - p[0].y, right = p[2].y - p[3].y;
+        const float bottom = p[3].x - p[0].x, top = p[2].x - p[1].x;
+        if (!c.tapered) {
+            EXPECT_NEAR((p[0] + p[2] - p[1] - p[3]).Length(), 0, 1e-3f);
+            EXPECT_EQ(dl.cmds[0].color, Color(1, 1, 1, 1));
+            continue;
+        }
+        // The label shares the tile's view: its box is the tile's own outline.
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR((dl.cmds[1].corners[i] - p[i]).Length(), 0, 1e-3f) << i;
+        EXPECT_NEAR((p[0] + p[1] + p[2] + p[3]).x / 4, 540, 20);
+        if (c.euler.y == 90) {
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(p[i].x, 540, 1e-3f);
+            continue;
+        }
+        if (c.euler.y != 0) {
+            // About the vertical axis: one side nearer, and so taller, than the other.
+            EXPECT_GT(std::max(left, right), 105);
+            EXPECT_LT(std::min(left, right), 95);
+            EXPECT_GT(bottom, 40);
+            EXPECT_LT(bottom, 60);
+        } else {
+            EXPECT_GT(std::max(bottom, top), 105);
+            EXPECT_LT(std::min(bottom, top), 95);
+        }
+        // Turned away from the light, a little darker, never dark.
+        EXPECT_LT(dl.cmds[0].color.r, 0.95f);
+        EXPECT_GT(dl.cmds[0].color.r, 0.75f);
+        EXPECT_EQ(dl.cmds[0].color.a, 1);
+    }
 }
 
 TEST_F(DrawListTest, ParticlesDrawOneQuadEach) {

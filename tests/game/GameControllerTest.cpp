@@ -13,6 +13,7 @@
 #include "engine/UI.h"
 #include "game/BoardReference.h"
 #include "game/BoardTestSupport.h"
+#include "game/CellPool.h"
 #include "game/DifficultyAdjust.h"
 #include "game/Game.h"
 #include "game/GameController.h"
@@ -331,12 +332,22 @@ TEST_F(GameControllerTest, ARowThatEmptiesLeavesAndTheRowsBelowMoveUp) {
     EXPECT_EQ(gc->GetCell(1, 0), below);
     EXPECT_EQ(Values(), (V{1, 2, 3, 4, 5, 6, 0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2}));
     EXPECT_EQ(BoardInvariantBreach(*gc), "");
-    // The leaving cells fade, then hide; their views stay under the grid for reuse.
+    // The leaving cells fade where they stood, while the rows below move up at once instead of
+    // waiting for the fade to free their places.
     EXPECT_EQ(gc->eliminateCells.size(), 6u);
+    const float leavingY = gc->eliminateCells[0]->node()->localPosition().y;
+    const float belowY = below->node()->localPosition().y;
+    scene.Frames(3);
+    EXPECT_GT(below->node()->localPosition().y, belowY + 5);
+    EXPECT_NEAR(gc->eliminateCells[0]->node()->localPosition().y, leavingY, 1e-3f);
+    // Then hide; their views stay under the grid for reuse, back in its layout when reused.
     scene.AdvanceSeconds(0.35);
     for (const Cell* c : gc->eliminateCells)
         EXPECT_FALSE(c->node()->activeSelf());
     EXPECT_EQ(gc->gridParent->childCount(), 24);
+    engine::Node* reused = Peer::Pool(*gc).Create();
+    EXPECT_EQ(reused, gc->eliminateCells[0]->node());
+    EXPECT_FALSE(reused->GetComponent<engine::LayoutElement>()->ignoreLayout);
 }
 
 TEST_F(GameControllerTest, TwoEmptiedRowsLeaveInOneStepListedFromTheBottom) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "engine/UI.h"
 #include "game/GameFixture.h"
@@ -77,23 +79,69 @@ TEST_F(ItemTest, AHintWithNoPairShakesTheExpansionFreeOfCharge) {
     EXPECT_NEAR((ExpandNode()->localPosition() - home).Length(), 0, 0.01f);
 }
 
-TEST_F(ItemTest, NoHintsLeftMeansNothingAtAll) {
-    LaunchPlaying();
-    Items()->tipsButton->SetItem(0);
-    Deal(3, kOnePair);
-    Audio().oneShots.clear();
-    const engine::Vec3 home = ExpandNode()->localPosition();
-    Press("tips");
-    Frames(10);
-    EXPECT_EQ(Hinted(), (std::pair<int, int>{0, 0}));
-    EXPECT_TRUE(Audio().oneShots.empty());
-    EXPECT_EQ(ExpandNode()->localPosition(), home);
-    Deal(4, kNoPair);
-    Press("tips");
-    Frames(10);
-    EXPECT_TRUE(Audio().oneShots.empty());
-    EXPECT_EQ(ExpandNode()->localPosition(), home);
-    EXPECT_EQ(Items()->tipsButton->GetItemCount(), 0);
+// Every press that cannot be granted answers with the refusal sound and a shake of a button, and
+// spends nothing.
+TEST_F(ItemTest, ARefusedPressShakesAButtonAndSounds) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        const char* press;
+        const char* shaken;
+    };
+    const Case cases[] = {
+        {"no hints left", [this] { Items()->tipsButton->SetItem(0); }, "tips", "tips"},
+        {"no expansions left", [this] { Items()->expandButton->SetItem(0); }, "expand", "expand"},
+        {"no hammers left", [this] { Items()->hammerButton->SetItem(0); }, "hammer", "hammer"},
+        {"the board at its size limit", [this] { Board()->maxPositions = 7; }, "expand", "expand"},
+        // In the tutorial before the expansion is shown, the hint itself shakes.
+        {"a tutorial hint with no pair",
+         [this] {
+             Record()->guideFinish = false;
+             Items()->expandButton->node()->SetActive(false);
+         },
+         "tips", "tips"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchPlaying();
+        Deal(4, kNoPair);
+        c.setUp();
+        Seconds(1.5);  // badge counts settled
+        const int tips = Items()->tipsButton->GetItemCount();
+        const int expand = Items()->expandButton->GetItemCount();
+        const int hammers = Items()->hammerButton->GetItemCount();
+        std::map<std::string, engine::Node*> buttons{{"tips", Items()->tipsButton->node()},
+                                                     {"expand", ExpandNode()},
+                                                     {"hammer", Items()->hammerButton->node()}};
+        std::map<std::string, engine::Vec3> home;
+        for (auto& [name, n] : buttons)
+            home[name] = n->localPosition();
+        Audio().oneShots.clear();
+        if (std::string(c.press) == "tips")
+            Items()->OnTipsClick();
+        else if (std::string(c.press) == "expand")
+            Items()->OnExpandClick();
+        else
+            Items()->OnHammerClick();
+        EXPECT_EQ(Audio().oneShots, (std::vector<std::string>{"NoEliminate"}));
+        std::map<std::string, float> moved;
+        for (int i = 0; i < 20; ++i) {
+            Frames(1);
+            for (auto& [name, n] : buttons)
+                moved[name] = std::max(moved[name], (n->localPosition() - home[name]).Length());
+        }
+        for (auto& [name, n] : buttons)
+            EXPECT_EQ(moved[name] > 2.0f, name == c.shaken) << name << " moved " << moved[name];
+        Seconds(1);
+        for (auto& [name, n] : buttons)
+            EXPECT_NEAR((n->localPosition() - home[name]).Length(), 0, 0.01f) << name;
+        EXPECT_EQ(Board()->TotalCells(), 4);
+        EXPECT_EQ(Hinted(), (std::pair<int, int>{0, 0}));
+        EXPECT_FALSE(Items()->hammer->Selected());
+        EXPECT_EQ(Items()->tipsButton->GetItemCount(), tips);
+        EXPECT_EQ(Items()->expandButton->GetItemCount(), expand);
+        EXPECT_EQ(Items()->hammerButton->GetItemCount(), hammers);
+    }
 }
 
 TEST_F(ItemTest, TheTutorialsHintsAndExpansionsAreFree) {

@@ -2,6 +2,9 @@
 // of every level, game over, the record it writes, and the restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/Animator.h"
 #include "engine/UI.h"
 #include "game/GameFixture.h"
 #include "game/LevelManager.h"
@@ -16,6 +19,18 @@ bool FileSays(engine::MemoryFiles& files, const std::string& member) {
 
 class LevelTest : public GameFixture {
   protected:
+    // Runs to the last frame of the opening (the square shown, its next frame would be past
+    // the state's end); false if no opening came.
+    bool RunUntilIntro(engine::Node* square) {
+        engine::Animator* a = Board()->animator;
+        for (int i = 0; i < 600; ++i) {
+            if (a->currentState() == GameController::kIntroState && square->activeInHierarchy() &&
+                a->stateTime() >= GameController::kIntroSeconds - 1.5f / 60.0f)
+                return true;
+            Frames(1);
+        }
+        return false;
+    }
     // Leaves the board with no pair and no expansion: the next removal ends the game.
     void LoseWithOnePair() {
         Items()->expandButton->SetItem(0);
@@ -146,6 +161,75 @@ TEST_F(LevelTest, GameOverWritesANewBestShowsTheScreenAndRestartsAtStageOne) {
     EXPECT_EQ(Record()->highScore, 3);
     EXPECT_FALSE(finish->newBestStamp->activeSelf());
     EXPECT_FALSE(finish->newBestTitle->activeSelf());
+}
+
+TEST_F(LevelTest, TheGameOverCardShownAgainCountsOnceFromZero) {
+    LaunchPlaying();
+    GameFinishLayer* finish = Flow()->finishLayer;
+    finish->Show(40, 2);
+    Seconds(0.5);
+    ASSERT_GT(std::stoi(finish->scoreText->text), 10);
+    // Shown again while its count runs: one count from 0, never the first one's numbers between.
+    finish->Show(40, 2);
+    std::vector<int> shown{std::stoi(finish->scoreText->text)};
+    for (int f = 0; f < 80; ++f) {
+        Frames(1);
+        const int n = std::stoi(finish->scoreText->text);
+        if (n != shown.back()) shown.push_back(n);
+    }
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown.back(), 40);
+}
+
+// A node's rectangle on the canvas (no turn left).
+engine::Rect CanvasRect(const engine::Node* n) {
+    engine::Vec3 c[4];
+    n->GetWorldCorners(c);
+    return engine::Rect::MinMax({c[0].x, c[0].y}, {c[2].x, c[2].y});
+}
+
+// The opening's square ends on the board's first place, and nothing of the last game (its
+// multiplier, an exhausted badge) is left once the new board is dealt: at launch and on a restart
+// from a stage-2 game with no expansion left.
+TEST_F(LevelTest, TheOpeningLandsOnTheBoardAndLeavesNothingStale) {
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "restart" : "launch");
+        engine::Node* square = nullptr;
+        if (!restart) {
+            Launch({{kRecordPath, R"({"privacyPass":true,"guideFinish":true})"}});
+        } else {
+            LaunchPlaying();
+            Deal(2, {5, 5});
+            Tap(0);
+            Tap(1);
+            Settle();
+            ASSERT_EQ(Score()->Stage(), 2);
+            ASSERT_TRUE(Score()->scoreMultiplier->node()->activeSelf());
+            Items()->expandButton->SetItem(0);
+            Seconds(1.5);
+            ASSERT_EQ(Items()->expandButton->numberText->text, "+3");
+            Board()->RestartGame();
+        }
+        square = gs->board->Find("Intro/Square");
+        ASSERT_NE(square, nullptr);
+        // The intro's last frame.
+        ASSERT_TRUE(RunUntilIntro(square));
+        const engine::Rect last = CanvasRect(square);
+        EXPECT_NEAR(square->GetComponent<engine::CanvasGroup>()->alpha, 1, 1e-3f);
+        EXPECT_FALSE(Score()->scoreMultiplier->node()->activeSelf());
+        // Dealt: the square has given way to the cells, on the same place.
+        Settle();
+        const engine::Rect window = CanvasRect(Board()->boardRectTransform);
+        EXPECT_NEAR(last.xMin(), window.xMin(), 2);
+        EXPECT_NEAR(last.xMax(), window.xMax(), 2);
+        EXPECT_NEAR(last.yMin(), window.yMin(), 2);
+        EXPECT_NEAR(last.yMax(), window.yMax(), 2);
+        EXPECT_FALSE(square->activeInHierarchy());
+        EXPECT_FALSE(Score()->scoreMultiplier->node()->activeSelf());
+        EXPECT_EQ(Items()->expandButton->numberText->text, "5");
+        EXPECT_LT(Items()->expandButton->adIcon->color.a, 0.01f);
+    }
 }
 
 TEST_F(LevelTest, ASecondRestartTapStartsOneGame) {

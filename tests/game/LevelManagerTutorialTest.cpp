@@ -157,6 +157,41 @@ TEST_F(TutorialTest, PlayedThroughByTapsAndPressesItEndsOnTheFirstNormalLevel) {
     EXPECT_FALSE(Guide()->isGuidingTips() || Guide()->isGuidingExpand());
 }
 
+// Between boards the old line fades while the board goes (its text stays for the state), and the
+// item bar's shown buttons stand centred as a group, however many the script has shown.
+TEST_F(TutorialTest, BetweenBoardsTheLineFadesAndTheShownButtonsStandCentred) {
+    LaunchTutorial();
+    WaitForText("相邻相同数字可以消除");
+    PlayPointedPair(3, 4);
+    WaitForText("相加为10也可消除");
+    PlayPointedPair(7, 8);
+    WaitForText("中间没有数字也可消除");
+    PlayPointedPair(0, 6);
+    ASSERT_TRUE(RunUntil([&] { return Board()->TotalCells() == 0; }, 2, "board A to go"));
+    Seconds(0.35);
+    EXPECT_EQ(Text(), "中间没有数字也可消除");
+    EXPECT_LT(gs->guideText->color.a, 0.01f);
+    WaitForText("斜45度相连也可以");
+    Seconds(0.6);
+    EXPECT_GT(gs->guideText->color.a, 0.99f);
+
+    auto x = [&](const char* control) { return gs->controls.at(control)->anchoredPosition().x; };
+    PlayPointedPair(2, 6);
+    WaitForText("首尾相接也可以");
+    PlayPointedPair(5, 7);
+    ASSERT_TRUE(RunUntil([&] { return Shown("tips"); }, 5, "the hint button"));
+    Seconds(0.5);
+    EXPECT_NEAR(x("tips"), 0, 0.5f);
+    Press("tips");
+    Seconds(0.6);
+    Tap(0);
+    Tap(14);
+    ASSERT_TRUE(RunUntil([&] { return Shown("expand"); }, 5, "the expand button"));
+    Seconds(0.5);
+    EXPECT_NEAR(x("tips") + x("expand"), 0, 0.5f);
+    EXPECT_GT(x("expand") - x("tips"), 200);
+}
+
 TEST_F(TutorialTest, FreePlayPointsAtExpandAtOnceAndAtTheHintOnlyWhenIdleWhilePlaying) {
     LaunchTutorial();
     PlayToFreePlay();

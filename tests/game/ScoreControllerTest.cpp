@@ -2,6 +2,8 @@
 // multiplier, stage and game end, and the floating label with the count-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Animator.h"
 #include "engine/UI.h"
 #include "game/GameFixture.h"
@@ -146,6 +148,33 @@ TEST_F(ScoreTest, AFloatingLabelRisesAndTheScoreCountsUpAfterIt) {
     engine::Weak<engine::Node> alive(f);
     Seconds(0.6);
     EXPECT_FALSE(alive);
+}
+
+TEST_F(ScoreTest, TheLabelOnlyCountsUpWhenARowClosesDuringAnotherCount) {
+    // The second pair empties the top row while the first pair's count is due or running: each
+    // count used to start from its own old total, so the label ran 0 -> 12, then 1 -> 12.
+    for (double gap : {0.3, 0.5, 1.0}) {
+        SCOPED_TRACE("second pair " + std::to_string(gap) + " s after the first");
+        LaunchPlaying();
+        Deal(3, {1, 1, 2, 5, 5, 8, 3, 4, 6});
+        engine::Label* label = Score()->scoreText;
+        Tap(0);
+        Tap(1);
+        Seconds(gap);
+        Tap(2);
+        Tap(5);
+        ASSERT_EQ(Board()->Rows(), 2);  // the top row has gone
+        ASSERT_EQ(Score()->Score(), 12);
+        std::vector<int> shown{std::stoi(label->text)};
+        for (int f = 0; f < 150; ++f) {
+            Frames(1);
+            const int n = std::stoi(label->text);
+            if (n != shown.back()) shown.push_back(n);
+            EXPECT_EQ(n, Score()->ShownScore());
+        }
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
+        EXPECT_EQ(shown.back(), 12);
+    }
 }
 
 TEST_F(ScoreTest, MultiplierBadgeShowsTheStage) {

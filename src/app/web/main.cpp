@@ -85,6 +85,11 @@ EMSCRIPTEN_KEEPALIVE int nm_control_rect(const char* name, float* out) {
     return 1;
 }
 
+// The page is being hidden or left: the kept game is written now, as the tab may not come back.
+EMSCRIPTEN_KEEPALIVE void nm_keep_game() {
+    if (g_app) g_app->KeepGame();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* nm_render_stats() {
     g_text = g_app ? g_app->RenderStatsJson() : "{}";
     return g_text.c_str();

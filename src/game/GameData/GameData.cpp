@@ -2,6 +2,7 @@
 #include "game/GameData/GameData.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -58,6 +59,19 @@ void GameData::SetVibrateOn(bool v) {
     Save();
 }
 
+void GameData::SetKeepGame(bool v) {
+    if (v == KeepGame()) return;
+    keepGame = v;
+    if (!v) levelData = game::LevelData{};
+    Save();
+}
+
+void GameData::SetAllowUndo(bool v) {
+    if (v == AllowUndo()) return;
+    allowUndo = v;
+    Save();
+}
+
 void GameData::Save() {
     if (store_) store_->SaveGameData(*this);
 }
@@ -66,29 +80,72 @@ bool GameData::SameFields(const GameData& o) const {
     return privacyPass == o.privacyPass && highScore == o.highScore && stage == o.stage &&
            guideFinish == o.guideFinish && tipsItemCount == o.tipsItemCount &&
            hammerItemCount == o.hammerItemCount && levelData == o.levelData &&
-           audioOn == o.audioOn && vibrateOn == o.vibrateOn;
+           audioOn == o.audioOn && vibrateOn == o.vibrateOn && keepGame == o.keepGame &&
+           allowUndo == o.allowUndo;
 }
 
+namespace {
+
+// The file's text is written by hand: a kept board makes arrays of tens of thousands of
+// integers, which a JSON tree builds and prints several times slower. The bytes are those of a
+// compact JSON dump: members in order, plain decimal integers, true and false.
+void Append(std::string& out, int32_t v) {
+    char buf[16];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, end);
+}
+
+void Append(std::string& out, bool v) {
+    out += v ? "true" : "false";
+}
+
+void Append(std::string& out, const std::vector<int32_t>& values) {
+    out += '[';
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        Append(out, values[i]);
+    }
+    out += ']';
+}
+
+template <class T>
+void Member(std::string& out, const char* name, const T& value) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    out += name;
+    out += "\":";
+    Append(out, value);
+}
+
+}  // namespace
+
 std::string GameData::ToJson() const {
-    // ordered_json keeps the members in insertion order, which is the field order.
     const game::LevelData level = levelData.value_or(game::LevelData{});
-    nlohmann::ordered_json l;
-    l["cells"] = level.cells;
-    l["stage"] = level.stage;
-    l["expandLeft"] = level.expandLeft;
-    l["score"] = level.score;
-    l["cols"] = level.cols;
-    nlohmann::ordered_json j;
-    j["privacyPass"] = privacyPass;
-    j["highScore"] = highScore;
-    j["stage"] = stage;
-    j["guideFinish"] = guideFinish;
-    j["tipsItemCount"] = tipsItemCount;
-    j["hammerItemCount"] = hammerItemCount;
-    j["levelData"] = std::move(l);
-    j["audioOn"] = audioOn;
-    j["vibrateOn"] = vibrateOn;
-    return j.dump();
+    std::string l = "{";
+    l.reserve(64 + level.cells.size() * 7 + level.digits.size() * 2);
+    Member(l, "cells", level.cells);
+    Member(l, "stage", level.stage);
+    Member(l, "expandLeft", level.expandLeft);
+    Member(l, "score", level.score);
+    Member(l, "cols", level.cols);
+    if (!level.digits.empty()) Member(l, "digits", level.digits);
+    l += '}';
+    std::string j = "{";
+    j.reserve(l.size() + 256);
+    Member(j, "privacyPass", privacyPass);
+    Member(j, "highScore", highScore);
+    Member(j, "stage", stage);
+    Member(j, "guideFinish", guideFinish);
+    Member(j, "tipsItemCount", tipsItemCount);
+    Member(j, "hammerItemCount", hammerItemCount);
+    j += ",\"levelData\":";
+    j += l;
+    Member(j, "audioOn", audioOn);
+    Member(j, "vibrateOn", vibrateOn);
+    if (keepGame) Member(j, "keepGame", *keepGame);
+    if (allowUndo) Member(j, "allowUndo", *allowUndo);
+    j += '}';
+    return j;
 }
 
 namespace {
@@ -117,31 +174,42 @@ void ReadInt(const Json& j, const char* name, int32_t& out) {
     if (it != j.end() && FitsInt32(*it)) out = static_cast<int32_t>(it->get<int64_t>());
 }
 
-static_assert(GameData::kMaxLevelCells * 12 + 512 < GameData::kMaxTextBytes,
+// A digit is read only as 0 to 9, so it writes back in two bytes.
+static_assert(GameData::kMaxLevelCells * 12 + GameData::kMaxLevelDigits * 2 + 512 <
+                  GameData::kMaxTextBytes,
               "a record that reads must write back within the read limit");
+
+// An array member of 32-bit integers; any other entry makes the whole member count as missing.
+void ReadIntArray(const Json& j, const char* name, std::vector<int32_t>& out) {
+    auto it = j.find(name);
+    if (it == j.end() || !it->is_array()) return;
+    std::vector<int32_t> values;
+    values.reserve(it->size());
+    for (const Json& v : *it) {
+        if (!FitsInt32(v)) return;
+        values.push_back(static_cast<int32_t>(v.get<int64_t>()));
+    }
+    out = std::move(values);
+}
 
 game::LevelData ReadLevelData(const Json& j) {
     game::LevelData level;
     if (!j.is_object()) return level;
-    auto cells = j.find("cells");
-    if (cells != j.end() && cells->is_array()) {
-        std::vector<int32_t> values;
-        values.reserve(cells->size());
-        bool ok = true;
-        for (const Json& v : *cells) {
-            if (!FitsInt32(v)) {
-                ok = false;
-                break;
-            }
-            values.push_back(static_cast<int32_t>(v.get<int64_t>()));
-        }
-        if (ok) level.cells = std::move(values);
-    }
+    ReadIntArray(j, "cells", level.cells);
     ReadInt(j, "stage", level.stage);
     ReadInt(j, "expandLeft", level.expandLeft);
     ReadInt(j, "score", level.score);
     ReadInt(j, "cols", level.cols);
+    ReadIntArray(j, "digits", level.digits);
+    if (std::any_of(level.digits.begin(), level.digits.end(),
+                    [](int32_t d) { return d < 0 || d > 9; }))
+        level.digits.clear();
     return level;
+}
+
+void ReadOptionalBool(const Json& j, const char* name, std::optional<bool>& out) {
+    auto it = j.find(name);
+    if (it != j.end() && it->is_boolean()) out = it->get<bool>();
 }
 
 // A record nests three levels deep. Far deeper input is not a record, and building and copying
@@ -189,9 +257,12 @@ std::optional<GameData> GameData::FromJson(const std::string& text) {
     d.hammerItemCount = std::clamp(d.hammerItemCount, 0, kMaxItemCount);
     auto level = j.find("levelData");
     d.levelData = level != j.end() ? ReadLevelData(*level) : game::LevelData{};
-    if (d.levelData->cells.size() > kMaxLevelCells) return std::nullopt;
+    if (d.levelData->cells.size() > kMaxLevelCells || d.levelData->digits.size() > kMaxLevelDigits)
+        return std::nullopt;
     ReadBool(j, "audioOn", d.audioOn);
     ReadBool(j, "vibrateOn", d.vibrateOn);
+    ReadOptionalBool(j, "keepGame", d.keepGame);
+    ReadOptionalBool(j, "allowUndo", d.allowUndo);
     return d;
 }
 

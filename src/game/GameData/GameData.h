@@ -29,11 +29,15 @@ class GameData {
     // player never holds more than the badge's two digits show, nor fewer than none.
     static constexpr int32_t kMaxItemCount = 99;
     // The longest text read as a record, and the most `levelData.cells` entries it may hold.
-    // The game writes a few hundred bytes; this leaves room for a snapshot of 8,192 board cells
-    // and bounds the work of a read and of every save. Whatever is read writes back shorter
-    // than the limit (at most 12 bytes an entry plus the other members), so it reads again.
+    // The game writes a few hundred bytes without a kept board; the limits leave room for a
+    // snapshot of the largest board (two entries for each of GameController::kMaxPositions,
+    // 9,216) and bound the work of a read and of every save. Whatever is read writes back
+    // shorter than the limit (at most 12 bytes an entry plus the other members), so it reads
+    // again.
     static constexpr size_t kMaxTextBytes = 256 * 1024;
-    static constexpr size_t kMaxLevelCells = 16384;
+    static constexpr size_t kMaxLevelCells = 18432;
+    // `levelData.digits` holds one entry per position, half as many as `cells`.
+    static constexpr size_t kMaxLevelDigits = kMaxLevelCells / 2;
 
     bool privacyPass = false;
     int32_t highScore = 0;
@@ -44,6 +48,10 @@ class GameData {
     std::optional<game::LevelData> levelData;
     bool audioOn = true;
     bool vibrateOn = true;
+    // The two switches beyond the rules, off by default. A member is written only once its
+    // switch has been turned on, so a record of a player who never did keeps its nine members.
+    std::optional<bool> keepGame;
+    std::optional<bool> allowUndo;
 
     bool PrivacyPass() const { return privacyPass; }
     void SetPrivacyPass(bool v);  // always saves
@@ -63,6 +71,11 @@ class GameData {
     void SetAudioOn(bool v);  // saves on change
     bool VibrateOn() const { return vibrateOn; }
     void SetVibrateOn(bool v);  // saves on change
+    bool KeepGame() const { return keepGame.value_or(false); }
+    // Saves on change; turning it off also drops the kept board, in the same write.
+    void SetKeepGame(bool v);
+    bool AllowUndo() const { return allowUndo.value_or(false); }
+    void SetAllowUndo(bool v);  // saves on change
 
     // Whether every member the file holds is the same (the store does not count).
     bool SameFields(const GameData& other) const;
@@ -77,7 +90,7 @@ class GameData {
     // Reads members by name; a missing member, or one of the wrong type, keeps its default.
     // Item counts are kept between 0 and kMaxItemCount. Returns none when the text is not a
     // JSON object at all, is longer than kMaxTextBytes, or holds more than kMaxLevelCells
-    // snapshot entries.
+    // snapshot entries (or kMaxLevelDigits digits).
     static std::optional<GameData> FromJson(const std::string& text);
 
   private:

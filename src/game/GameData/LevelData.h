@@ -1,4 +1,5 @@
-// LevelData.h: a board snapshot carried inside the user record (always stored empty by the game).
+// LevelData.h: a board snapshot carried inside the user record; empty unless the player keeps the
+// game in progress.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,9 @@ struct LevelData {
     int32_t expandLeft = 0;
     int32_t score = 0;
     int32_t cols = 0;
+    // The digit each position shows, in index order (an empty place keeps its greyed digit).
+    // Written only when it holds any, so an empty snapshot keeps its five members.
+    std::vector<int32_t> digits;
 
     bool operator==(const LevelData&) const = default;
 };

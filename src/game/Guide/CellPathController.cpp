@@ -10,6 +10,7 @@
 #include "game/Game.h"
 #include "game/GameController.h"
 #include "game/Guide/CellPathImage.h"
+#include "game/Guide/HintRing.h"
 
 namespace game {
 
@@ -45,6 +46,10 @@ engine::Routine CellPathController::ShowPathBetween(int cell1Index, int cell2Ind
     if (!first || !second) co_return;
     first->SetTipColor();
     second->SetTipColor();
+    // Neighbours leave the band almost no length, and across a row end it runs off the screen:
+    // the outlines say which two cells are meant, whatever lies between them.
+    RingCell(first->node());
+    RingCell(second->node());
     const float cellSize = first->node()->rect().height;
     const bool wrapped =
         board->IsPathClear(first->GetPosition(), second->GetPosition()).isHeadAndTail;
@@ -86,7 +91,23 @@ CellPathImage* CellPathController::MakeSegment() {
     return segment;
 }
 
+void CellPathController::RingCell(engine::Node* cell) {
+    if (!ringTemplate) return;
+    engine::Node* n = Instantiate(ringTemplate, pathContainer ? pathContainer : node());
+    if (!n) return;
+    if (auto* ring = n->GetComponent<HintRing>()) {
+        ring->Show(cell);
+        rings.emplace_back(n);
+    } else {
+        n->Destroy();
+    }
+}
+
 void CellPathController::HidePath() {
+    for (auto& r : rings)
+        if (engine::Node* n = r.Get(); n && !n->IsDestroyed())
+            if (auto* ring = n->GetComponent<HintRing>()) ring->Hide();
+    rings.clear();
     for (auto& segment : pathInstances) {
         engine::Node* n = segment.Get();
         if (!n || n->IsDestroyed()) continue;

@@ -29,13 +29,16 @@ class CellPathController : public engine::Behaviour {
     Template pathTemplate;                                  // one segment, carrying a CellPathImage
     std::vector<engine::Weak<engine::Node>> pathInstances;  // segments shown, in creation order
     std::pair<int, int> cellPair{0, 0};                     // last pair shown, smaller index first
+    // An outline round each cell of the pair (a HintRing), shown with the band; optional.
+    Template ringTemplate;
+    std::vector<engine::Weak<engine::Node>> rings;
 
     // Colours the pair (scrolling its first cell into view first) and draws the band between
     // them: one segment, or two when the pair joins across a row end. Started by the hint.
     engine::Routine ShowPathBetween(int cell1Index, int cell2Index);
     // The hint chose a pair: ShowPathBetween as a routine of the board.
     void OnHint(int cell1Index, int cell2Index);
-    // Fades out and forgets every segment.
+    // Fades out and forgets every segment and ring.
     void HidePath();
     // Returns the cells of cellPair to their value colours.
     void HideCell();
@@ -49,6 +52,7 @@ class CellPathController : public engine::Behaviour {
   private:
     // A new segment under pathContainer, appended to pathInstances.
     CellPathImage* MakeSegment();
+    void RingCell(engine::Node* cell);
 };
 
 }  // namespace game

@@ -19,6 +19,7 @@
 namespace game {
 
 namespace {
+constexpr float kBoardGoneFadeSeconds = 0.3f;
 constexpr float kMoveDuration = 0.3f;
 // The glide arcs through a midpoint lifted toward the viewer (the view looks along +z).
 constexpr float kArcLift = -10.0f;
@@ -166,6 +167,12 @@ void GuideController::ShowGuideText(const std::string& message, float duration) 
     if (showTextRoutine) showTextRoutine.Stop();
     if (guideText) guideText->text.clear();
     showTextRoutine = StartRoutine(_ShowGuideText(message, duration));
+}
+
+void GuideController::FadeOutText() {
+    if (!guideText || !scene() || guideText->color.a <= 0) return;
+    scene()->tweens().Kill(TWEEN_ID);
+    engine::DOFade(guideText, 0.0f, kBoardGoneFadeSeconds)->SetId(TWEEN_ID);
 }
 
 engine::Routine GuideController::_ShowGuideText(std::string message, float duration) {

@@ -67,6 +67,8 @@ class GuideController : public engine::Behaviour {
     void Clear();
     // Shows a message, cutting off any message in progress.
     void ShowGuideText(const std::string& text, float duration = 1.0f);
+    // The board it spoke of has gone: the line fades (its text stays until the next one).
+    void FadeOutText();
     // The message routine itself, which the tutorial waits for; the underscore is its long-standing
     // name, kept (ShowGuideText starts it on the controller).
     engine::Routine _ShowGuideText(std::string text, float duration = 0.0f);

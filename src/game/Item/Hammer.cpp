@@ -15,10 +15,12 @@
 namespace game {
 
 namespace {
-constexpr float kRestScale = 0.3f;
 constexpr float kPickUpSeconds = 0.5f;
 constexpr float kFlySeconds = 0.5f;
 constexpr float kReturnSeconds = 0.3f;
+// A picked-up hammer closes this share of the way to its hovering place every frame.
+constexpr float kHoverFollow = 0.2f;
+constexpr float kHintFade = 0.25f;
 }  // namespace
 
 void Hammer::Awake() {
@@ -30,6 +32,24 @@ void Hammer::Awake() {
 void Hammer::Start() {
     originPosition = node()->localPosition();
     if (!hammerLayer && scene()) hammerLayer = scene()->Find(kLayerPath);
+    if (heldHint) heldHint->alpha = 0;
+}
+
+void Hammer::Update() {
+    // Held and idle: hover clear of the button, wherever the bar has moved since.
+    if (!hovers || !selected || knockUnderWay_) return;
+    engine::Node* home = HomeButton();
+    if (!home) return;
+    engine::Node* self = node();
+    const engine::Vec3 target = home->TransformPoint(heldOffset);
+    const engine::Vec3 at = self->position();
+    self->SetPosition(at + (target - at) * kHoverFollow);
+}
+
+void Hammer::ShowHeldHint(bool on) {
+    if (!heldHint) return;
+    if (engine::Scene* s = scene()) s->tweens().KillTarget(heldHint, false);
+    engine::DOFade(heldHint, on ? 1.0f : 0.0f, kHintFade);
 }
 
 engine::Node* Hammer::HomeButton() const {
@@ -53,6 +73,7 @@ void Hammer::Select() {
     engine::DOScale(self, engine::Vec3{1, 1, 1}, kPickUpSeconds);
     selected = true;
     SetButtonEnabled(true);
+    ShowHeldHint(true);
 }
 
 void Hammer::UnSelect() {
@@ -60,7 +81,7 @@ void Hammer::UnSelect() {
     if (!selected) return;
     engine::Node* self = node();
     if (engine::Scene* s = scene()) s->tweens().KillTarget(self, false);
-    engine::DOScale(self, engine::Vec3{kRestScale, kRestScale, kRestScale}, kPickUpSeconds);
+    engine::DOScale(self, engine::Vec3{restScale, restScale, restScale}, kPickUpSeconds);
     if (engine::Node* home = HomeButton()) {
         self->SetParent(home, false);
         self->SetLocalPosition(originPosition);
@@ -68,6 +89,7 @@ void Hammer::UnSelect() {
     }
     selected = false;
     SetButtonEnabled(false);
+    ShowHeldHint(false);
 }
 
 void Hammer::SitBeneathBadge() {
@@ -106,6 +128,7 @@ engine::Routine Hammer::Knock(Cell* cell) {
     engine::Node* self = node();
     knocking = true;
     selectedCell = cell;
+    ShowHeldHint(false);
     if (engine::Scene* s = scene()) s->tweens().KillTarget(self, false);
     engine::Node* layer = hammerLayer ? hammerLayer : self->parent();
     const engine::Vec3 target = layer->InverseTransformPoint(cell->node()->position());
@@ -116,7 +139,7 @@ engine::Routine Hammer::Knock(Cell* cell) {
     if (animator) animator->Play("HammerIdle");
     engine::Node* home = HomeButton();
     if (home) self->SetParent(home, true);
-    engine::DOScale(self, engine::Vec3{kRestScale, kRestScale, kRestScale}, kReturnSeconds);
+    engine::DOScale(self, engine::Vec3{restScale, restScale, restScale}, kReturnSeconds);
     co_await engine::DOLocalMove(self, originPosition, kReturnSeconds);
     if (home) SitBeneathBadge();
     selectedCell.Reset();

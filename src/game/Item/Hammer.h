@@ -11,6 +11,7 @@
 namespace engine {
 class Animator;
 class Button;
+class CanvasGroup;
 class Node;
 }  // namespace engine
 
@@ -34,6 +35,13 @@ class Hammer : public engine::Behaviour {
     // Set by the scene builder.
     GameController* gameController = nullptr;  // where a knocked cell leaves the board
     ItemButton* hammerButton = nullptr;        // its home, under the count badge
+    float restScale = 0.3f;                    // on its button; picked up it is at scale 1
+    // Picked up, it hovers here (in the button's space) clear of the button's count and caption,
+    // following the button as the bar moves; null: it stays where it was picked up.
+    engine::Vec3 heldOffset{};
+    bool hovers = false;
+    // Shown while it is picked up and idle: what to do with it, and how to put it back.
+    engine::CanvasGroup* heldHint = nullptr;
     // A knock begins: the hint's mark goes.
     engine::Signal<> knockStarted;
 
@@ -53,11 +61,13 @@ class Hammer : public engine::Behaviour {
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
   private:
     engine::Routine Knock(Cell* cell);
     engine::Node* HomeButton() const;
     void SetButtonEnabled(bool on);
+    void ShowHeldHint(bool on);
     bool knockUnderWay_ = false;
 };
 

@@ -42,10 +42,13 @@ void GameFinishLayer::Show(int score, int stage, bool isNewBest) {
     if (!animator) animator = node()->GetComponent<engine::Animator>();
     if (animator) animator->Play("GameOverAnim");
     // The count-up never reports its start, so begin from 0 rather than the last game's score.
+    // A count still running from an earlier showing would write its own numbers in between.
+    StopRoutine(scoreCount_);
     if (scoreText) scoreText->text = "0";
-    StartRoutine(TweenUtils::ChangeNumber(0, score, kScoreCountDuration, [this](int n) {
-        if (scoreText) scoreText->text = std::to_string(n);
-    }));
+    scoreCount_ =
+        StartRoutine(TweenUtils::ChangeNumber(0, score, kScoreCountDuration, [this](int n) {
+            if (scoreText) scoreText->text = std::to_string(n);
+        }));
     const int best = localData ? localData->GetGameData()->highScore : 0;
     if (bestScoreText) bestScoreText->text = texts::kBestPrefix + std::to_string(best);
     if (stageText) stageText->text = texts::kStagePrefix + std::to_string(stage);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Routine.h"
 #include "engine/Signal.h"
 
 namespace engine {
@@ -41,6 +42,7 @@ class GameFinishLayer : public engine::Behaviour {
 
   private:
     bool hiding_ = false;
+    engine::RoutineHandle scoreCount_;
 };
 
 }  // namespace game

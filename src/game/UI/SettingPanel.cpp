@@ -25,6 +25,14 @@ void SettingPanel::OnEnable() {
     if (vibrateButton)
         vibrateButton->onStateChange.push_back(
             [store](bool on) { store->GetGameData()->SetVibrateOn(on); });
+    if (keepGameButton)
+        keepGameButton->onStateChange.push_back([this, store](bool on) {
+            store->GetGameData()->SetKeepGame(on);
+            if (on && keepGameOn) keepGameOn();
+        });
+    if (allowUndoButton)
+        allowUndoButton->onStateChange.push_back(
+            [store](bool on) { store->GetGameData()->SetAllowUndo(on); });
 }
 
 bool SettingPanel::IsShown() const {
@@ -34,11 +42,16 @@ bool SettingPanel::IsShown() const {
 void SettingPanel::Show() {
     const GameData* record = Record();
     if (restartButton) restartButton->SetActive(record->GuideFinish());
+    // The switches beyond the rules act on normal play, and the tutorial's card stays small.
+    for (SwitchButton* sw : {keepGameButton, allowUndoButton})
+        if (sw && sw->node()->parent()) sw->node()->parent()->SetActive(record->GuideFinish());
     node()->SetActive(true);
     if (animator) animator->Play(kOpenState);
     // Setting the state does not reach the handlers, so opening never saves.
     if (audioButton) audioButton->SetOn(record->AudioOn());
     if (vibrateButton) vibrateButton->SetOn(record->VibrateOn());
+    if (keepGameButton) keepGameButton->SetOn(record->KeepGame());
+    if (allowUndoButton) allowUndoButton->SetOn(record->AllowUndo());
 }
 
 void SettingPanel::Close() {

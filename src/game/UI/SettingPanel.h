@@ -1,6 +1,8 @@
 // SettingPanel.h: the settings panel: the sound and vibration switches and the restart.
 #pragma once
 
+#include <functional>
+
 #include "game/UI/BasePanel.h"
 
 namespace engine {
@@ -24,11 +26,16 @@ class SettingPanel : public BasePanel {
 
     SwitchButton* audioButton = nullptr;
     SwitchButton* vibrateButton = nullptr;
+    // The switches beyond the rules: keep the game in progress, allow undo.
+    SwitchButton* keepGameButton = nullptr;
+    SwitchButton* allowUndoButton = nullptr;
     engine::Animator* animator = nullptr;
     engine::Node* restartButton = nullptr;
     // Set by the scene.
     GameController* gameController = nullptr;   // restarts
     GameLocalDataManager* localData = nullptr;  // the switches
+    // Told when keeping the game was turned on (the game in play is kept at once).
+    std::function<void()> keepGameOn;
 
     // Opens the panel with the saved switch states; the restart is offered only once the
     // tutorial is done.

@@ -17,7 +17,7 @@ void BandChevrons::Update() {
     if (!flows) {
         // Nothing while the growing band is still shorter than the gap between the two insets.
         const float length = lengthOf ? lengthOf->rect().width : r.width;
-        image->color = image->color.WithAlpha(length > 0 ? band->color.a * alpha : 0);
+        image->color = image->color.WithAlpha(length > minLength ? band->color.a * alpha : 0);
         return;
     }
     if (!material_) {
@@ -31,7 +31,8 @@ void BandChevrons::Update() {
             aspect = static_cast<float>(t->width) / static_cast<float>(t->height);
     // Whole tiles, as many as fit the child at about the tile's own aspect, moving with the
     // band's offset.
-    const float fit = r.height > 0 && r.width > 0 ? r.width / r.height / aspect : 0;
+    const float fit =
+        r.height > 0 && r.width > minLength && r.width > 0 ? r.width / r.height / aspect : 0;
     const float repeats = fit <= 0 ? 0 : std::max(1.0f, std::round(fit));
     material_->textureScale = {repeats, 1};
     material_->textureOffset = {band->material ? band->material->textureOffset.x : 0, 0};

@@ -24,6 +24,7 @@ class BandChevrons : public engine::Behaviour {
     float alpha = 1;                   // at the band's full opacity
     bool flows = true;                 // false: only the opacity follows the band
     engine::Node* lengthOf = nullptr;  // drawn only while this node (default: its own) has length
+    float minLength = 0;               // ... of more than this: a stub reads as a smudge
 
     void Update() override;
 

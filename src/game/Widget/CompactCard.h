@@ -1,6 +1,6 @@
-// CompactCard.h: a card that closes up round one of its rows when that row is hidden, so a
-// hidden button leaves no hole: the card loses the row's span and keeps its bottom edge, so
-// what lies above the row comes down by the span and what lies below stays.
+// CompactCard.h: a card that closes up round those of its rows that are hidden, so a hidden
+// button leaves no hole: the card loses each hidden row's span and keeps its bottom edge, so
+// what lies above a hidden row comes down by its span and what lies below stays.
 #pragma once
 
 #include <vector>
@@ -16,8 +16,12 @@ namespace game {
 class CompactCard : public engine::Behaviour {
   public:
     engine::Node* card = nullptr;
-    engine::Node* row = nullptr;  // the row that may be hidden
-    float span = 0;               // the height the row takes with its spacing
+    // The rows that may be hidden, each with the height it takes with its spacing.
+    struct Row {
+        engine::Node* node;
+        float span;
+    };
+    std::vector<Row> rows;
     // Every other child the card lays out, with its full-layout height.
     struct Item {
         engine::Node* node;
@@ -28,6 +32,10 @@ class CompactCard : public engine::Behaviour {
     float fullY = 0;  // the card's place with every row shown
 
     void Update() override;
+
+  private:
+    // The full-layout heights of the rows, taken the first time.
+    std::vector<float> rowY_;
 };
 
 }  // namespace game

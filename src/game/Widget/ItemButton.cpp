@@ -13,6 +13,10 @@
 
 namespace game {
 
+namespace {
+constexpr float kLeaveExhaustedSeconds = 0.12f;
+}  // namespace
+
 void ItemButton::SetItem(int newCount) {
     if (!Decorator) return;
     Decorator->SaveItemCount(newCount);
@@ -40,7 +44,10 @@ void ItemButton::HideNumberText() {
 void ItemButton::RefreshNumberText() {
     // A switched-off button picks the change up when it is next enabled.
     if (!Decorator || !node()->activeSelf() || !isActiveAndEnabled()) return;
-    StartRoutine(UpdateItemCount(Decorator->GetItemCount(), 1.0f, true));
+    // One count at a time, from the number shown: two overlapping counts, each from the number it
+    // started at, would write their numbers in turn and run the badge back and forth.
+    StopRoutine(countRoutine_);
+    countRoutine_ = StartRoutine(UpdateItemCount(Decorator->GetItemCount(), 1.0f, true));
 }
 
 void ItemButton::OnEnable() {
@@ -57,6 +64,13 @@ engine::Routine ItemButton::UpdateItemCount(int target, float /*duration*/, bool
     if (steps == 0) co_await engine::Wait::Frame();
     // One step every 0.2 s, whatever the caller asked for.
     const float duration = static_cast<float>(steps) * 0.2f;
+    // Counting up from an exhausted badge: the count shows from its first step, on the count's
+    // own colour, not through the exhausted face it leaves.
+    if (steps > 0 && !IsExhausted() && adIcon && adIcon->color.a > 0) {
+        if (engine::Scene* s = scene()) s->tweens().KillTarget(adIcon, false);
+        engine::DOFade(adIcon, 0.0f, kLeaveExhaustedSeconds);
+        UpdateNumberText(count);
+    }
     std::function<void(int)> action;
     if (anim) {
         const float pulse = duration * 0.98f / static_cast<float>(steps > 0 ? steps : 1);

@@ -46,6 +46,7 @@ class ItemButton : public engine::Behaviour {
     void UpdateNumberText(int value);
     void DoItemCountScale(float duration);
     void RefreshAdIcon();
+    engine::RoutineHandle countRoutine_;
 };
 
 }  // namespace game

@@ -13,13 +13,44 @@ float ScrollEdgeFade::Strength(float overflow, float fadeHeight) {
     return std::clamp(overflow / fadeHeight, 0.0f, 1.0f);
 }
 
+namespace {
+// A view past an edge is faded at full strength once it reaches this far past it, so a cell the
+// window cuts while rows close shows no hard edge.
+constexpr float kViewRamp = 1.0f;
+}  // namespace
+
+void ScrollEdgeFade::ViewsOverflow(float& overTop, float& overBottom) const {
+    overTop = overBottom = 0;
+    if (!views || !content) return;
+    const float windowHalf = node()->rect().height * 0.5f;
+    // Window space: the content's place, the views' parent's place in it, each view's own.
+    const float base = content->localPosition().y + views->localPosition().y;
+    for (const auto& child : views->children()) {
+        if (!child->activeSelf() || child->IsDestroyed()) continue;
+        const engine::Rect r = child->rect();
+        const float y = base + child->localPosition().y;
+        const float s = child->localScale().y;
+        overTop = std::max(overTop, y + std::max(r.yMax() * s, r.yMin() * s) - windowHalf);
+        overBottom = std::max(overBottom, -windowHalf - (y + std::min(r.yMin() * s, r.yMax() * s)));
+    }
+}
+
 void ScrollEdgeFade::Update() {
     if (!content || !top || !bottom) return;
     const float windowHalf = node()->rect().height * 0.5f;
     const float contentHalf = content->rect().height * 0.5f;
     const float y = content->localPosition().y;
-    top->color = color.WithAlpha(Strength(y + contentHalf - windowHalf, fadeHeight));
-    bottom->color = color.WithAlpha(Strength(contentHalf - y - windowHalf, fadeHeight));
+    float topStrength = Strength(y + contentHalf - windowHalf, fadeHeight);
+    float bottomStrength = Strength(contentHalf - y - windowHalf, fadeHeight);
+    // Both edges already full (a long board scrolled): the views need no look.
+    if (views && (topStrength < 1 || bottomStrength < 1)) {
+        float overTop = 0, overBottom = 0;
+        ViewsOverflow(overTop, overBottom);
+        topStrength = std::max(topStrength, Strength(overTop, kViewRamp));
+        bottomStrength = std::max(bottomStrength, Strength(overBottom, kViewRamp));
+    }
+    top->color = color.WithAlpha(topStrength);
+    bottom->color = color.WithAlpha(bottomStrength);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -54,23 +55,6 @@ constexpr const char* kCircleTexture = "circle";
 constexpr const char* kIntroSquareTexture = "intro_square";
 constexpr const char* kIntroFillTexture = "intro_fill";
 
-// A rounded outline: the rounded rectangle minus a smaller one inside it.
-engine::Texture RoundedRing(const std::string& name, int size, int radius, int thickness) {
-    engine::Texture outer = engine::TextureRegistry::RoundedRect(name, size, size, radius);
-    const int innerSize = size - 2 * thickness;
-    engine::Texture inner = engine::TextureRegistry::RoundedRect(
-        name + "_inner", innerSize, innerSize, std::max(0, radius - thickness));
-    for (int y = 0; y < innerSize; ++y) {
-        for (int x = 0; x < innerSize; ++x) {
-            const uint32_t in = inner.rgba[static_cast<size_t>(y * innerSize + x)] >> 24;
-            uint32_t& px = outer.rgba[static_cast<size_t>((y + thickness) * size + x + thickness)];
-            const uint32_t a = (px >> 24) * (255 - in) / 255;
-            px = (px & 0x00FFFFFFu) | (a << 24);
-        }
-    }
-    return outer;
-}
-
 void RegisterTextures(engine::TextureRegistry& textures) {
     // A cell stands off the board on a darker lip along its bottom edge.
     if (!textures.Get(kCellTexture))
@@ -78,14 +62,24 @@ void RegisterTextures(engine::TextureRegistry& textures) {
                                         theme::kCellTextureSize, theme::kCellCornerRadius,
                                         theme::kCellLip));
     if (!textures.Get(kCellRingTexture))
-        textures.Add(
-            RoundedRing(kCellRingTexture, theme::kCellTextureSize, theme::kCellCornerRadius, 8));
+        textures.Add(shapes::RoundedRing(kCellRingTexture, theme::kCellTextureSize,
+                                         theme::kCellCornerRadius, 8));
     if (!textures.Get(kCircleTexture))
         textures.Add(engine::TextureRegistry::Circle(kCircleTexture, 64));
+    // Sliced: the opening's square takes the shape of the board it lands on, corners and rim
+    // staying as they are.
+    auto sliced = [&](engine::Texture t) {
+        for (int& b : t.border)
+            b = theme::kIntroCornerRadius;
+        textures.Add(std::move(t));
+    };
+    constexpr int kIntroTextureSize = 2 * theme::kIntroCornerRadius + 2;
     if (!textures.Get(kIntroSquareTexture))
-        textures.Add(RoundedRing(kIntroSquareTexture, 256, 48, 6));
+        sliced(shapes::RoundedRing(kIntroSquareTexture, kIntroTextureSize,
+                                   theme::kIntroCornerRadius, theme::kIntroRimWidth));
     if (!textures.Get(kIntroFillTexture))
-        textures.Add(engine::TextureRegistry::RoundedRect(kIntroFillTexture, 256, 256, 48));
+        sliced(engine::TextureRegistry::RoundedRect(kIntroFillTexture, kIntroTextureSize,
+                                                    kIntroTextureSize, theme::kIntroCornerRadius));
 }
 
 // Strips of the background's colour over the window's top and bottom edges, shown as far as rows
@@ -102,6 +96,7 @@ void AddEdgeFades(engine::TextureRegistry& textures, Node* window, Node* content
     };
     auto* edges = window->AddComponent<ScrollEdgeFade>();
     edges->content = content;
+    edges->views = content->Find("Grid");
     edges->top = strip("TopFade", 1, 1);
     edges->bottom = strip("BottomFade", 0, -1);
     edges->color = theme::kBackground;
@@ -217,23 +212,28 @@ AnimState MakeIntroState() {
     s.tracks.push_back(
         Track("Intro/Dots", AnimProp::ScaleUniform, {{0, 1.6f}, {0.4f, 0.9f}, {0.62f, 1.5f}}));
     s.tracks.push_back(Track("Intro/Dots", AnimProp::RotationZ, {{0, -120}, {0.62f, 40}}));
-    s.tracks.push_back(Track("Intro/Square", AnimProp::Active,
-                             {{0, 0}, {0.29f, 0}, {0.3f, 1}, {0.99f, 1}, {1, 0}}));
+    // The square stays up at the end, on the board's place, until the cells take it over.
+    s.tracks.push_back(Track("Intro/Square", AnimProp::Active, {{0, 0}, {0.29f, 0}, {0.3f, 1}}));
     s.tracks.push_back(
         Track("Intro/Square", AnimProp::ScaleUniform, {{0.3f, 0.35f}, {0.85f, 1.0f}}));
-    s.tracks.push_back(
-        Track("Intro/Square", AnimProp::GroupAlpha, {{0.3f, 0}, {0.5f, 1}, {0.8f, 1}, {1.0f, 0}}));
+    s.tracks.push_back(Track("Intro/Square", AnimProp::GroupAlpha, {{0.3f, 0}, {0.5f, 1}}));
     s.tracks.push_back(Track("Intro/Square", AnimProp::RotationZ, {{0.3f, -12}, {0.7f, 0}}));
     return s;
 }
 
 // The intro's pieces under the board view, hidden until the animation shows them.
 void BuildIntro(engine::TextureRegistry& textures, Node* board) {
-    Node* intro = Stretched(board, "Intro");
-    Node* square = Centred(intro, "Square", {700, 700});
+    // Centred where the board will be and as large as its window (the board places it when the
+    // opening starts); the square grows into exactly that rectangle.
+    Node* intro = Centred(board, "Intro", {700, 700});
+    Node* square = Stretched(intro, "Square");
     square->AddComponent<engine::CanvasGroup>();
-    Paint(Stretched(square, "Fill"), kIntroFillTexture, theme::kBoardPanel);
-    Paint(Stretched(square, "Rim"), kIntroSquareTexture, theme::kIntroRim);
+    for (auto [name, texture, color] : {std::tuple{"Fill", kIntroFillTexture, theme::kBoardPanel},
+                                        std::tuple{"Rim", kIntroSquareTexture, theme::kIntroRim}}) {
+        engine::Image* image = Paint(Stretched(square, name), texture, color);
+        image->type = engine::Image::Type::Sliced;
+        image->sliceScale = 1;
+    }
     square->SetActive(false);
 
     Node* circle = Centred(intro, "Circle", {300, 300});
@@ -323,6 +323,17 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gc->gridParent = grid;
     gc->boardRectTransform = window;
     gc->contentRectTransform = content;
+    gc->introRectTransform = board->Find("Intro");
+    // The cells arriving take over from the opening's square, which fades as they turn in.
+    gc->filling.Connect(gc, [board] {
+        Node* square = board->Find("Intro/Square");
+        if (!square || !square->activeSelf()) return;
+        auto* group = square->GetComponent<engine::CanvasGroup>();
+        engine::Weak<Node> alive(square);
+        engine::DOFade(group, 0.0f, theme::kIntroHandOffSeconds)->OnComplete([alive] {
+            if (Node* n = alive.Get()) n->SetActive(false);
+        });
+    });
     gc->stateManager = &game.stateManager;
     gc->localData = &game.localData;
     // The player scrolls the content by dragging or with the wheel; an invisible target on the
@@ -375,6 +386,7 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     paths->pathContainer = gs->pathContainer;
     paths->gameController = gc;
     paths->pathTemplate = gs->pathTemplate;
+    paths->ringTemplate = MakeHintRing;
 
     // What the board tells the guidance. Where one event has several listeners, the HUD's
     // (scoring, the flow) are connected after these, in that order.
@@ -382,11 +394,18 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gc->pairRemoved.Connect(paths, [paths](int, int, PathCheck) { paths->HidePathAndCell(); });
     gc->pairBlocked.Connect(guide, [guide] { guide->ShowBlockedPair(); });
     gc->rowsRemoved.Connect(guide, [guide] { guide->Clear(); });
+    // Between the tutorial's boards the old line must not stay up over an empty board.
+    gc->rowsRemoved.Connect(guide, [guide, gc] {
+        if (gc->TotalCells() == 0) guide->FadeOutText();
+    });
     gc->filling.Connect(guide, [guide] { guide->ResetShowGuideTime(); });
     gc->expansionStarted.Connect(paths, [paths] { paths->HidePathAndCell(); });
     gc->hintShown.Connect(paths, [paths](int i, int j) { paths->OnHint(i, j); });
     gc->scrolled.Connect(paths, [paths] { paths->HidePath(); });
     gc->cellTapped.Connect(paths, [paths](int index) { paths->OnCellClick(index); });
+    // An undo puts cells back under the hint's band and the idle hand's pair.
+    gc->boardRestored.Connect(guide, [guide] { guide->Clear(); });
+    gc->boardRestored.Connect(paths, [paths] { paths->HidePathAndCell(); });
 
     // ------------------------------------------------------------ devices
     Node* sound = canvasRoot->AddChild("SoundManager");

@@ -20,6 +20,8 @@ namespace game {
 class CellPathController;
 class DebugManager;
 class Game;
+class GameKeeper;
+class MoveHistory;
 class GuideController;
 class ItemController;
 class LeaderboardClient;
@@ -84,6 +86,9 @@ struct GameScene {
     StageLayout* stageLayout = nullptr;
     LeaderboardClient* leaderboardClient = nullptr;
     DebugManager* debugManager = nullptr;
+    GameKeeper* gameKeeper = nullptr;    // keeps the game in progress (a switch)
+    MoveHistory* moveHistory = nullptr;  // the undo (a switch)
+    engine::Node* undoButton = nullptr;  // shown while undo is allowed
 
     // ------------------------------------------------------------ filled by BuildSettings
     UIManager* uiManager = nullptr;

@@ -1,5 +1,6 @@
 // GuideScene.cpp: the pointing hand built from rounded shapes over a soft shadow, and the band
-// segment whose chevron stripes flow from the first hinted cell to the second.
+// segment whose chevron stripes flow from the first hinted cell to the second, and the outline
+// round each hinted cell.
 #include "game/scene/GuideScene.h"
 
 #include <algorithm>
@@ -11,9 +12,11 @@
 #include "engine/Textures.h"
 #include "engine/UI.h"
 #include "game/Guide/CellPathImage.h"
+#include "game/Guide/HintRing.h"
 #include "game/Widget/BandChevrons.h"
 #include "game/scene/RoundedShapes.h"
 #include "game/scene/SceneKit.h"
+#include "game/scene/Theme.h"
 
 namespace game {
 
@@ -27,6 +30,11 @@ using kit::Paint;
 
 constexpr const char* kBandTexture = "guide_band";
 constexpr const char* kChevronTexture = "guide_chevrons";
+constexpr const char* kRingTexture = "guide_ring";
+// The hinted cells' outline: round like the cells, at the ring's distance from them.
+constexpr int kRingRadius = theme::kCellCornerRadius + static_cast<int>(HintRing::kMargin);
+constexpr int kRingThickness = 6;
+constexpr Color kRingColor = Color(1, 1, 1, 0.95f);
 // The chevron tile: about one texture pixel per screen pixel on a full-size canvas, so the turned
 // band stays smooth; clear along all its edges, since a turned quad's own edge is never
 // antialiased.
@@ -220,6 +228,13 @@ engine::Texture ChevronTexture() {
 void RegisterGuideTextures(engine::TextureRegistry& textures) {
     if (!textures.Get(kBandTexture)) textures.Add(BandTexture());
     if (!textures.Get(kChevronTexture)) textures.Add(ChevronTexture());
+    if (!textures.Get(kRingTexture)) {
+        engine::Texture ring =
+            shapes::RoundedRing(kRingTexture, 2 * kRingRadius + 2, kRingRadius, kRingThickness);
+        for (int& b : ring.border)
+            b = kRingRadius;
+        textures.Add(std::move(ring));
+    }
     if (!textures.Get(kBodyTexture)) textures.Add(BodyTexture());
     if (!textures.Get(kCapRightTexture)) textures.Add(CapTexture(kCapRightTexture, true));
     if (!textures.Get(kCapLeftTexture)) textures.Add(CapTexture(kCapLeftTexture, false));
@@ -264,6 +279,8 @@ std::unique_ptr<Node> MakePathSegment() {
         f->flows = false;
         f->alpha = kBodyTint.a;
         f->lengthOf = body;
+        // Between neighbours only a disc would show in the gap; their outlines say enough.
+        f->minLength = kBodyThickness;
     };
     follow(body, kBodyTexture);
     for (bool right : {false, true}) {
@@ -282,6 +299,18 @@ std::unique_ptr<Node> MakePathSegment() {
     flow->image = image;
     flow->texture = kChevronTexture;
     flow->alpha = 0.95f;
+    flow->minLength = kChevronWidth;
+    return root;
+}
+
+std::unique_ptr<Node> MakeHintRing() {
+    auto root = std::make_unique<Node>("HintRing");
+    root->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    root->SetPivot({0.5f, 0.5f});
+    auto* image = Paint(root.get(), kRingTexture, kRingColor);
+    image->type = engine::Image::Type::Sliced;
+    image->sliceScale = 1;
+    root->AddComponent<HintRing>()->image = image;
     return root;
 }
 

@@ -17,5 +17,7 @@ void RegisterGuideTextures(engine::TextureRegistry& textures);
 engine::Node* BuildGuideHand(engine::TextureRegistry& textures, engine::Node* parent);
 // One band segment: a CellPathImage over a repeating stripe material; the path template.
 std::unique_ptr<engine::Node> MakePathSegment();
+// The outline round each cell of a hinted pair (a HintRing).
+std::unique_ptr<engine::Node> MakeHintRing();
 
 }  // namespace game

@@ -20,6 +20,8 @@
 #include "game/Guide/GuideController.h"
 #include "game/Item/Hammer.h"
 #include "game/ItemController.h"
+#include "game/Keep/GameKeeper.h"
+#include "game/Keep/MoveHistory.h"
 #include "game/LevelManager.h"
 #include "game/ScoreController.h"
 #include "game/Stage/StageClearedLayer.h"
@@ -30,6 +32,7 @@
 #include "game/UI/GameFinishLayer.h"
 #include "game/UI/PrivacyPanel.h"
 #include "game/UI/ScreenFit.h"
+#include "game/Widget/CentredRow.h"
 #include "game/Widget/ItemButton.h"
 #include "game/Widget/ScoreFloat.h"
 #include "game/Widget/ScoreMultiplier.h"
@@ -38,6 +41,7 @@
 #include "game/scene/HudTheme.h"
 #include "game/scene/RoundedShapes.h"
 #include "game/scene/SceneKit.h"
+#include "game/scene/Theme.h"
 
 namespace game {
 
@@ -214,6 +218,22 @@ ItemButton* BuildItemButton(engine::TextureRegistry& textures, Node* bar, const 
     return button;
 }
 
+// The undo control: a round button at the top left, across from the settings gear; hidden until
+// undo is allowed.
+Node* BuildUndoButton(engine::TextureRegistry& textures, Node* hud, MoveHistory* history) {
+    Node* n = hud->AddChild("UndoButton");
+    n->SetAnchors({0, 1}, {0, 1});
+    n->SetSizeDelta(kUndoButtonSize);
+    n->SetAnchoredPosition({kUndoButtonInset.x, -kUndoButtonInset.y});
+    n->AddComponent<engine::CanvasGroup>();
+    shapes::MakeRaised(*Paint(n, "", kButtonColor, true), textures, kUndoButtonRadius, kButtonLip);
+    TextChild(n, "Caption", kUndoButtonSize, {}, texts::kUndo, 40, kText);
+    kit::HitArea(n, kUndoButtonSize);
+    n->AddComponent<engine::Button>()->onClick = [history] { history->Undo(); };
+    n->SetActive(false);
+    return n;
+}
+
 // Where the guide hand points on an item button.
 Node* GuideTarget(Node* button) {
     return Centred(button, "GuideTarget", {0, 0}, kGuideTargetOffset);
@@ -224,9 +244,11 @@ Hammer* BuildHammer(engine::TextureRegistry& textures, Node* hammerButton) {
     h->SetLocalScale({kHammerRestScale, kHammerRestScale, kHammerRestScale});
     // A transparent hit area: the hammer itself is a tap target while it is picked up.
     Paint(h, "white", Color(1, 1, 1, 0), false);
+    Node* art = Centred(h, "Art", {kHammerArtSize, kHammerArtSize});
+    art->SetLocalScale({kHammerArtScale, kHammerArtScale, 1});
     // The swing turns about the grip near the handle's end; the hammer's own node is placed and
     // scaled by the flight.
-    Node* swing = Stretched(h, "Swing");
+    Node* swing = Stretched(art, "Swing");
     swing->SetPivot({0.5f, 0.15f});
     // A wooden handle with a darker wrapped grip, under a steel head with flared faces at both
     // ends and a light edge along its top; bold enough to read at rest on the button.
@@ -244,18 +266,18 @@ Hammer* BuildHammer(engine::TextureRegistry& textures, Node* hammerButton) {
     auto* button = h->AddComponent<engine::Button>();
     auto* animator = h->AddComponent<engine::Animator>();
     AnimState idle{"HammerIdle", 0.1f, false, {}, {}};
-    idle.tracks.push_back(Track("Swing", AnimProp::RotationZ, {{0, 0}}));
-    idle.tracks.push_back(Track("Swing", AnimProp::ScaleUniform, {{0, 1}}));
-    idle.tracks.push_back(Track("Swing/Head", AnimProp::ScaleY, {{0, 1}}));
+    idle.tracks.push_back(Track("Art/Swing", AnimProp::RotationZ, {{0, 0}}));
+    idle.tracks.push_back(Track("Art/Swing", AnimProp::ScaleUniform, {{0, 1}}));
+    idle.tracks.push_back(Track("Art/Swing/Head", AnimProp::ScaleY, {{0, 1}}));
     animator->AddState(std::move(idle));
     // Wound up, swung down onto the cell (the impact removes it), a recoil, and settled; the
     // head squashes on impact.
     AnimState knock{"HammerKnock", 0.55f, false, {}, {}};
-    knock.tracks.push_back(Track("Swing", AnimProp::RotationZ,
+    knock.tracks.push_back(Track("Art/Swing", AnimProp::RotationZ,
                                  {{0, 0}, {0.2f, 40}, {0.3f, -30}, {0.38f, -18}, {0.55f, 0}}));
-    knock.tracks.push_back(Track("Swing", AnimProp::ScaleUniform,
+    knock.tracks.push_back(Track("Art/Swing", AnimProp::ScaleUniform,
                                  {{0, 1}, {0.2f, 1.1f}, {0.3f, 0.95f}, {0.4f, 1.03f}, {0.55f, 1}}));
-    knock.tracks.push_back(Track("Swing/Head", AnimProp::ScaleY,
+    knock.tracks.push_back(Track("Art/Swing/Head", AnimProp::ScaleY,
                                  {{0.28f, 1}, {0.31f, 0.78f}, {0.4f, 1.06f}, {0.48f, 1}}));
     knock.events.push_back({0.3f, "OnKnock"});
     knock.events.push_back({0.55f, "OnKnockEnd"});
@@ -263,6 +285,17 @@ Hammer* BuildHammer(engine::TextureRegistry& textures, Node* hammerButton) {
     auto* hammer = h->AddComponent<Hammer>();
     hammer->animator = animator;
     hammer->button = button;
+    hammer->restScale = kHammerRestScale;
+    hammer->hovers = true;
+    hammer->heldOffset = {kHammerHeldOffset.x, kHammerHeldOffset.y, 0};
+    // What to do with it: a plate with the hint, beside where it hovers; taps pass through.
+    Node* hint = Centred(hammerButton, "HeldHint", kHammerHintSize, kHammerHintOffset);
+    PaintRounded(textures, hint, shapes::kPillRadius, theme::kGuidePlate);
+    Text(hint, texts::kHammerHeld, 26, kText);
+    auto* hintGroup = hint->AddComponent<engine::CanvasGroup>();
+    hintGroup->alpha = 0;
+    hintGroup->blocksRaycasts = false;
+    hammer->heldHint = hintGroup;
     animator->SetEventHandler("OnKnock", [hammer] { hammer->OnKnock(); });
     animator->SetEventHandler("OnKnockEnd", [hammer] { hammer->OnKnockEnd(); });
     button->onClick = [hammer] { hammer->OnClick(); };
@@ -416,6 +449,8 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     Node* flowNode = canvasRoot->AddChild("Flow");
     auto* scoring = flowNode->AddComponent<ScoreController>();
     auto* flow = flowNode->AddComponent<LevelManager>();
+    auto* keeper = flowNode->AddComponent<GameKeeper>();
+    auto* history = flowNode->AddComponent<MoveHistory>();
 
     // ------------------------------------------------------------ top: stage
     Node* topStageArea = Centred(hud, "TopStageArea", kTopStageAreaSize, {0, kTopStageAreaY});
@@ -458,6 +493,8 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     // two boards, when the bar itself rises after the board's vanished lower edge.
     Node* buttons = Stretched(bar, "Buttons");
     buttons->AddComponent<SteadyBar>()->board = gs.gameController;
+    // The tutorial shows the buttons one by one: those shown stand centred as a group.
+    buttons->AddComponent<CentredRow>()->spacing = kItemSpacing;
     ItemButton* tips = BuildItemButton(scene.textures(), buttons, "TipsButton", -kItemSpacing,
                                        texts::kTips, "?", [items] { items->OnTipsClick(); });
     ItemButton* expand = BuildItemButton(scene.textures(), buttons, "ExpandButton", 0,
@@ -475,6 +512,9 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     items->expandButton = expand;
     items->hammerButton = hammerButton;
     items->hammer = hammer;
+
+    Node* undoButton = BuildUndoButton(scene.textures(), hud, history);
+    if (gs.screenFit) gs.screenFit->topNodes.push_back(undoButton);
 
     // ------------------------------------------------------------ overlays and panels
     StageClearedLayer* cleared = BuildStageCleared(scene.textures(), panels, multiplier);
@@ -531,6 +571,21 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     flow->topScoreGroup = topScoreGroup;
     flow->itemGroup = itemGroup;
 
+    keeper->gameController = board;
+    keeper->scoreController = scoring;
+    keeper->expandButton = expand;
+    keeper->stateManager = &game.stateManager;
+    keeper->localData = &game.localData;
+    flow->takeKeptBoard = [keeper] { return keeper->TakeKeptBoard(); };
+    history->gameController = board;
+    history->scoreController = scoring;
+    history->itemController = items;
+    history->stateManager = &game.stateManager;
+    history->localData = &game.localData;
+    history->soundManager = gs.soundManager;
+    history->control = undoButton;
+    history->controlGroup = undoButton->GetComponent<engine::CanvasGroup>();
+
     // Events upward, after the guidance's listeners (BuildGameScene): a removed pair is scored
     // once the hand and the band have heard of it.
     board->pairRemoved.Connect(scoring, [scoring](int i1, int i2, PathCheck path) {
@@ -550,12 +605,29 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
         paths->HideCell();
     });
     scoring->gameOver.Connect(flow, [flow](bool newBest) { flow->OnGameOver(newBest); });
+    // The history takes the picture before a move; the keeper writes the board once the move,
+    // its points and its state check are done. An undo is kept like a move.
+    board->moveStarting.Connect(history,
+                                [history](BoardMove move) { history->OnMoveStarting(move); });
+    board->dealing.Connect(history, [history] { history->Clear(); });
+    board->boardCleared.Connect(history, [history] { history->Clear(); });
+    board->restartStarted.Connect(history, [history] { history->Clear(); });
+    scoring->gameOver.Connect(history, [history](bool) { history->Clear(); });
+    board->moveEnded.Connect(keeper, [keeper](BoardMove) { keeper->Keep(); });
+    board->dealt.Connect(keeper, [keeper] { keeper->OnDealt(); });
+    board->restartStarted.Connect(keeper, [keeper] { keeper->OnGameEnded(); });
+    scoring->gameOver.Connect(keeper, [keeper](bool) { keeper->OnGameEnded(); });
+    history->undone.Connect(keeper, [keeper] { keeper->Keep(); });
     scoring->nextLevel = [flow] { return flow->_StartNormalLevel(false); };
     privacy->agreed.Connect(flow, [flow] { flow->StartGame(); });
     finish->closed.Connect(flow, [flow] { flow->StartNormalLevel(true); });
 
     gs.scoreController = scoring;
     gs.levelManager = flow;
+    gs.gameKeeper = keeper;
+    gs.moveHistory = history;
+    gs.undoButton = undoButton;
+    gs.controls["undo"] = undoButton;
     gs.panels.privacy = privacy->node();
     gs.panels.finish = finish->node();
     gs.panels.stageCleared = cleared->node();

@@ -71,8 +71,24 @@ constexpr Vec2 kItemButtonSize{170, 140};
 constexpr float kItemIconY = 16;  // the icon disc (and the resting hammer) above the caption
 constexpr float kBadgeSize = 60;
 constexpr Vec2 kGuideTargetOffset{34, 10};  // on the icon disc's right, above the caption
-constexpr float kHammerSize = 260;          // drawn at 0.3 on its button, full size when picked up
-constexpr float kHammerRestScale = 0.3f;
+// The hammer's art is drawn for 260 units and shown at kHammerArtScale of that when picked up
+// (scale 1), small enough to hover over its button clear of the count and caption; at rest it
+// fills the icon disc.
+constexpr float kHammerArtSize = 260;
+constexpr float kHammerArtScale = 0.6f;
+constexpr float kHammerSize = kHammerArtSize * kHammerArtScale;
+constexpr float kHammerRestScale = 78 / kHammerSize;
+// Where it hovers when picked up, from the button's centre: beside it on the bar's right end,
+// clear of the count, the caption and the board above.
+constexpr Vec2 kHammerHeldOffset{168, 4};
+// The hint beside it, in the gap between the board and the bar.
+constexpr Vec2 kHammerHintSize{400, 44};
+constexpr Vec2 kHammerHintOffset{-330, 117};
+// The undo control at the top left, level with the settings gear at the top right and clear of
+// the title between them; wide enough for a thumb.
+constexpr Vec2 kUndoButtonSize{160, 124};
+constexpr Vec2 kUndoButtonInset{104, 84};  // from the top-left corner to its centre
+constexpr int kUndoButtonRadius = 36;
 
 // Stage-cleared overlay: the card, and the depth at which its letters stand behind the text's
 // centre, which is the radius they swing in on.

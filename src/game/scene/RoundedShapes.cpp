@@ -45,6 +45,23 @@ float SmoothStep(float e0, float e1, float x) {
 
 }  // namespace
 
+// A rounded outline: the rounded rectangle minus a smaller one inside it.
+engine::Texture RoundedRing(const std::string& name, int size, int radius, int thickness) {
+    engine::Texture outer = engine::TextureRegistry::RoundedRect(name, size, size, radius);
+    const int innerSize = size - 2 * thickness;
+    engine::Texture inner = engine::TextureRegistry::RoundedRect(
+        name + "_inner", innerSize, innerSize, std::max(0, radius - thickness));
+    for (int y = 0; y < innerSize; ++y) {
+        for (int x = 0; x < innerSize; ++x) {
+            const uint32_t in = inner.rgba[static_cast<size_t>(y * innerSize + x)] >> 24;
+            uint32_t& px = outer.rgba[static_cast<size_t>((y + thickness) * size + x + thickness)];
+            const uint32_t a = (px >> 24) * (255 - in) / 255;
+            px = (px & 0x00FFFFFFu) | (a << 24);
+        }
+    }
+    return outer;
+}
+
 engine::Texture RaisedRect(const std::string& name, int w, int h, int radius, int lip) {
     // The whole shape, and the face: the same shape less the lip at the bottom (row 0 is the
     // top of the texture).

@@ -25,6 +25,9 @@ std::string RoundedTexture(engine::TextureRegistry& textures, int radius);
 // Makes `image` a rounded rectangle with corners `radius` canvas units round at any size.
 void MakeRounded(engine::Image& image, engine::TextureRegistry& textures, int radius);
 
+// A rounded outline `thickness` pixels wide: the rounded rectangle minus a smaller one inside it.
+engine::Texture RoundedRing(const std::string& name, int size, int radius, int thickness);
+
 // A raised rounded rectangle: a white face over a darker lip `lip` pixels tall along its bottom
 // edge, so a tinted button or cell stands off the background. Sliced images keep the lip's
 // height at any size.

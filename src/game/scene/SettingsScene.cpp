@@ -17,6 +17,7 @@
 #include "engine/Textures.h"
 #include "engine/UI.h"
 #include "game/Game.h"
+#include "game/Keep/GameKeeper.h"
 #include "game/Texts.h"
 #include "game/UI/ScreenFit.h"
 #include "game/UI/SettingPanel.h"
@@ -64,7 +65,8 @@ constexpr const char* kSwitchOffTexture = "settings_switch_off";
 // ------------------------------------------------------------ placement (canvas units)
 constexpr Vec2 kSettingsButtonSize{112, 112};
 constexpr Vec2 kSettingsButtonInset{84, 84};  // from the top-right corner to its centre
-constexpr Vec2 kCardSize{800, 930};  // the same margin above the title and below the last button
+// The same margin above the title and below the last button.
+constexpr Vec2 kCardSize{800, 1250};
 // Raised so that its lower edge stays clear above the item bar under a full first board; without
 // the restart button it keeps that edge and its top comes down below the guide line.
 constexpr float kCardY = 80;
@@ -72,15 +74,19 @@ constexpr int kCardRadius = 40;  // corner radii as on the HUD's cards, rows and
 constexpr int kRowRadius = 32;
 constexpr int kButtonRadius = 36;
 constexpr Vec2 kRowSize{680, 140};
-constexpr float kTitleY = 355;
-constexpr float kAudioRowY = 195;
-constexpr float kVibrateRowY = 35;
+constexpr float kTitleY = 515;
+constexpr float kAudioRowY = 355;
+constexpr float kVibrateRowY = 195;
+constexpr float kKeepGameRowY = 35;
+constexpr float kAllowUndoRowY = -125;
 constexpr Vec2 kSwitchSize{150, 86};  // also the switch textures' size in pixels
 constexpr Vec2 kPanelButtonSize{560, 120};
-constexpr float kRestartY = -165;
-constexpr float kCloseY = -345;
-// Without the restart button (during the tutorial) the card closes up by its row.
+constexpr float kRestartY = -325;
+constexpr float kCloseY = -505;
+// During the tutorial the card closes up by the rows it does not show: the restart button and the
+// two switches beyond the rules.
 constexpr float kRestartSpan = 180;
+constexpr float kSwitchRowSpan = kVibrateRowY - kKeepGameRowY;
 
 // Motion: the card pops in over a fading backdrop and shrinks away on close.
 constexpr float kOpenLength = 0.3f;
@@ -275,12 +281,18 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
     SwitchButton* audio = AddSwitchRow(textures, card, "AudioRow", kAudioRowY, texts::kSound);
     SwitchButton* vibrate =
         AddSwitchRow(textures, card, "VibrateRow", kVibrateRowY, texts::kVibrate);
+    SwitchButton* keepGame =
+        AddSwitchRow(textures, card, "KeepGameRow", kKeepGameRowY, texts::kKeepGame);
+    SwitchButton* allowUndo =
+        AddSwitchRow(textures, card, "AllowUndoRow", kAllowUndoRowY, texts::kAllowUndo);
 
     auto* animator = panel->AddComponent<engine::Animator>();
     AddPanelStates(animator);
     auto* settings = panel->AddComponent<SettingPanel>();
     settings->audioButton = audio;
     settings->vibrateButton = vibrate;
+    settings->keepGameButton = keepGame;
+    settings->allowUndoButton = allowUndo;
     settings->animator = animator;
     animator->SetEventHandler(SettingPanel::kCloseEndEvent,
                               [settings] { settings->OnCloseAnimEnd(); });
@@ -291,8 +303,10 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
                             [settings] { settings->Close(); });
     auto* compact = panel->AddComponent<CompactCard>();
     compact->card = card;
-    compact->row = settings->restartButton;
-    compact->span = kRestartSpan;
+    // Shown only after the tutorial: the two switches beyond the rules act on normal play.
+    compact->rows = {{keepGame->node()->parent(), kSwitchRowSpan},
+                     {allowUndo->node()->parent(), kSwitchRowSpan},
+                     {settings->restartButton, kRestartSpan}};
     compact->fullHeight = kCardSize.y;
     compact->fullY = kCardY;
     for (Node* n : {card->Find("Title"), audio->node()->parent(), vibrate->node()->parent(), close})
@@ -300,6 +314,8 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
 
     gs.controls["audio"] = audio->node();
     gs.controls["vibrate"] = vibrate->node();
+    gs.controls["keepgame"] = keepGame->node();
+    gs.controls["allowundo"] = allowUndo->node();
     gs.controls["restart"] = settings->restartButton;
     gs.controls["close"] = close;
     panel->SetActive(false);
@@ -336,6 +352,7 @@ void BuildSettings(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     ui->soundManager = gs.soundManager;
     settings->gameController = gs.gameController;
     settings->localData = &gs.game->localData;
+    if (GameKeeper* keeper = gs.gameKeeper) settings->keepGameOn = [keeper] { keeper->Keep(); };
     gs.uiManager = ui;
     gs.settingPanel = settings;
     gs.panels.settings = settings->node();

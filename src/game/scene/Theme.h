@@ -44,6 +44,11 @@ constexpr Color kGuidePlate = Color(0x2E / 255.0f, 0x38 / 255.0f, 0x50 / 255.0f,
 constexpr Color kIntroDisc = Color::Hex(0xE8EEF7);
 constexpr Color kIntroGlow = Color(0.55f, 0.75f, 1.0f, 0.35f);
 constexpr Color kIntroRim = Color::Hex(0x7CC8F8);
+// The opening's square: its corners and rim at any size, and how long it takes to give way to
+// the cells turning in over it.
+constexpr int kIntroCornerRadius = 48;
+constexpr int kIntroRimWidth = 6;
+constexpr float kIntroHandOffSeconds = 0.45f;
 constexpr Color kParticle = Color::Hex(0xFFE9A8);
 constexpr Color kParticleEnd = Color(1.0f, 0.85f, 0.45f, 0.0f);
 

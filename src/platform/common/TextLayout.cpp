@@ -1,6 +1,8 @@
 // TextLayout.cpp: alignment inside the box, then the box's own (possibly skewed) frame.
 #include "platform/common/TextLayout.h"
 
+#include "platform/common/TaperSplit.h"
+
 namespace platform {
 
 using engine::TextAlign;
@@ -50,9 +52,16 @@ void PlaceText(const Vec2 box[4], float boxW, float boxH, float textW, float tex
     // Text wider or taller than its box overflows evenly on the free sides, as labels do.
     float x0 = col == 0 ? 0 : col == 1 ? (boxW - textW) * 0.5f : boxW - textW;
     float y0 = row == 0 ? 0 : row == 1 ? (boxH - textH) * 0.5f : boxH - textH;
-    Vec2 es = boxW > 0 ? (box[3] - box[0]) / boxW : Vec2{1, 0};
-    Vec2 et = boxH > 0 ? (box[1] - box[0]) / boxH : Vec2{0, 1};
-    auto at = [&](float x, float y) { return box[0] + es * x + et * y; };
+    // Placed bilinearly in the box, so text in a box seen in perspective tapers with it; on a
+    // parallelogram this is the plain affine placement.
+    auto at = [&](float x, float y) {
+        if (boxW <= 0 || boxH <= 0) {
+            Vec2 es = boxW > 0 ? (box[3] - box[0]) / boxW : Vec2{1, 0};
+            Vec2 et = boxH > 0 ? (box[1] - box[0]) / boxH : Vec2{0, 1};
+            return box[0] + es * x + et * y;
+        }
+        return QuadPoint(box, x / boxW, y / boxH);
+    };
     out[0] = at(x0, y0);
     out[1] = at(x0, y0 + textH);
     out[2] = at(x0 + textW, y0 + textH);

@@ -1,5 +1,5 @@
-// FontLocator.cpp: fixed candidate paths (Debian's fonts-inter, fonts-dejavu-core and
-// fonts-wqy-microhei) and the face chosen by a text's characters.
+// FontLocator.cpp: fixed candidate paths (Debian's fonts-inter, fonts-dejavu-core,
+// fonts-wqy-microhei and fonts-noto-cjk) and the face chosen by a text's characters.
 #include "platform/sdl/FontLocator.h"
 
 #include <cstdint>
@@ -61,6 +61,14 @@ FontFiles FindFontFiles() {
     };
     FontFiles files;
     files.cjk = FindDefaultFont();
+    // The collection holds the Japanese, Korean, simplified and traditional Chinese faces in
+    // that order; the game's texts are simplified Chinese.
+    static const char* const kCjkBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+    constexpr int kSimplifiedChinese = 2;
+    if (!files.cjk.empty() && Exists(kCjkBold)) {
+        files.cjkBold = kCjkBold;
+        files.cjkBoldIndex = kSimplifiedChinese;
+    }
     for (const Family& f : kFamilies)
         if (Exists(f.regular) && Exists(f.bold)) {
             files.latin = f.regular;

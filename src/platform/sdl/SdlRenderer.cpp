@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "platform/common/Resample.h"
+#include "platform/common/TaperSplit.h"
 #include "platform/common/TextLayout.h"
 
 namespace platform {
@@ -47,7 +48,7 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string fontPath)
-    : SdlRenderer(renderer, FontFiles{std::move(fontPath), "", ""}) {}
+    : SdlRenderer(renderer, FontFiles{std::move(fontPath), "", "", "", 0}) {}
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontFiles fonts)
     : renderer_(renderer), text_(renderer, std::move(fonts)) {
@@ -282,6 +283,37 @@ void SdlRenderer::Flush() {
 
 void SdlRenderer::AddQuad(SDL_Texture* tex, const SDL_Rect& clip, const Vec2 corners[4],
                           const Vec2 uv[4], SDL_Color color) {
+    // The direct path maps a tapered quad bilinearly by itself; cut up, its pieces' smoothed
+    // edges would show as seams.
+    if (!IsTapered(corners) || (soft_.target() && softSource_.pixels)) {
+        AddPiece(tex, clip, corners, uv, color);
+        return;
+    }
+    tapered_.clear();
+    SplitTaperedQuad(corners, uv, tapered_);
+    for (const QuadPiece& p : tapered_)
+        AddPiece(tex, clip, p.corners, p.uv, color);
+}
+
+void SdlRenderer::AddPiece(SDL_Texture* tex, const SDL_Rect& clip, const Vec2 corners[4],
+                           const Vec2 uv[4], SDL_Color color) {
+    if (soft_.target() && softSource_.pixels) {
+        // SDL's software triangles take the nearest texel: turned edges come out in stairs.
+        Flush();
+        SyncSdl();
+        float px[4][2], t[4][2];
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 p = letterbox_.ToPixels(corners[i]);
+            px[i][0] = p.x;
+            px[i][1] = p.y;
+            t[i][0] = uv[i].x;
+            t[i][1] = uv[i].y;
+        }
+        soft_.DrawQuad(softSource_, px, t, clip, color);
+        ++stats_.quads;
+        ++stats_.direct;
+        return;
+    }
     if (tex != batchTexture_ || !SameRect(clip, batchClip_)) {
         Flush();
         batchTexture_ = tex;
@@ -328,8 +360,12 @@ void SdlRenderer::DrawText(const engine::DrawCmd& cmd, const SDL_Rect& clip) {
     PlaceText(cmd.corners, boxW, boxH, textW, textH, cmd.align, quad);
     static constexpr Vec2 kUv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     SDL_Color c{ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b), ToByte(cmd.color.a)};
-    if (!rectFastPath || !DrawRect(tt->texture, nullptr, tt, quad, kUv, c, clip))
+    if (!rectFastPath || !DrawRect(tt->texture, nullptr, tt, quad, kUv, c, clip)) {
+        softSource_ = {};
+        if (!tt->argb.empty()) softSource_ = {tt->argb.data(), tt->width, tt->height, false};
         AddQuad(tt->texture, clip, quad, kUv, c);
+        softSource_ = {};
+    }
     ++stats_.texts;
 }
 
@@ -401,9 +437,14 @@ void SdlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegist
         if (!tex) continue;
         SDL_Color c{ToByte(cmd.color.r), ToByte(cmd.color.g), ToByte(cmd.color.b),
                     ToByte(cmd.color.a)};
-        if (rectFastPath &&
-            DrawRect(tex, textures.Get(cmd.texture), nullptr, cmd.corners, cmd.uv, c, clip))
-            continue;
+        const engine::Texture* source = textures.Get(cmd.texture);
+        // What TextureFor drew for a missing name or none.
+        const engine::Texture* pixels = source ? source : textures.Get("white");
+        if (rectFastPath && DrawRect(tex, source, nullptr, cmd.corners, cmd.uv, c, clip)) continue;
+        softSource_ = {};
+        if (pixels && pixels->rgba.size() ==
+                          static_cast<size_t>(pixels->width) * static_cast<size_t>(pixels->height))
+            softSource_ = {pixels->rgba.data(), pixels->width, pixels->height, true};
         if (NeedsRepeatSplit(cmd.uv)) {
             pieces_.clear();
             SplitRepeatedQuad(cmd.corners, cmd.uv, pieces_);
@@ -412,6 +453,7 @@ void SdlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegist
         } else {
             AddQuad(tex, clip, cmd.corners, cmd.uv, c);
         }
+        softSource_ = {};
     }
     Flush();
     SDL_RenderSetClipRect(renderer_, nullptr);

@@ -80,6 +80,8 @@ class SdlRenderer {
     };
     SDL_Texture* white_ = nullptr;  // the registry's plain texture: drawn as fills
     SoftCanvas soft_;               // bound for the frame when the direct path can be used
+    // The pixels of the quad being added, for drawing turned quads smoothly on the direct path.
+    SoftCanvas::Source softSource_;
     SDL_Surface* softTarget_ = nullptr;
     bool sdlPending_ = false;  // SDL holds queued drawing not yet in the surface
     struct Scaled {
@@ -96,8 +98,11 @@ class SdlRenderer {
     static constexpr size_t kMaxScaled = 160;
     static constexpr int kMaxScaledPerFrame = 6;  // a size animation must not stall a frame
     SDL_Texture* TextureFor(const std::string& name, const engine::TextureRegistry& textures);
+    // A tapered quad (seen in perspective) goes in as a grid of pieces.
     void AddQuad(SDL_Texture* tex, const SDL_Rect& clip, const engine::Vec2 corners[4],
                  const engine::Vec2 uv[4], SDL_Color color);
+    void AddPiece(SDL_Texture* tex, const SDL_Rect& clip, const engine::Vec2 corners[4],
+                  const engine::Vec2 uv[4], SDL_Color color);
     void DrawText(const engine::DrawCmd& cmd, const SDL_Rect& clip);
     void Flush();
     // Draws an axis-aligned quad with a copy or a fill; false when the quad is not one.
@@ -129,6 +134,7 @@ class SdlRenderer {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<QuadPiece> pieces_;
+    std::vector<QuadPiece> tapered_;
     RenderStats stats_;
 
     // Frame-rate texts change twice a second, not every frame.

@@ -1,6 +1,7 @@
-// SoftCanvas.h: the two operations that make up nearly every frame on the software renderer,
-// done straight into the target surface: filling a rectangle and copying tinted pixels
-// unscaled. SDL's general blitter spends several times longer per pixel and per call on them.
+// SoftCanvas.h: the operations that make up nearly every frame on the software renderer, done
+// straight into the target surface: filling a rectangle and copying tinted pixels unscaled (SDL's
+// general blitter spends several times longer per pixel and per call on them), and drawing a
+// turned or tapered quad smoothly (SDL's triangles sample the nearest texel and leave stairs).
 #pragma once
 
 #include <SDL.h>
@@ -21,6 +22,19 @@ class SoftCanvas {
     // multiplied by color (as a texture's colour and alpha modulation), then blended.
     void Blit(const uint32_t* src, int pitch, const SDL_Rect& srcRect, int x, int y,
               const SDL_Rect& clip, SDL_Color color);
+
+    // Pixels a turned quad samples: 32 bits each, width x height, with alpha in the top byte and
+    // red in byte 2 (ARGB) or byte 0 (ABGR, the texture registry's order).
+    struct Source {
+        const uint32_t* pixels = nullptr;
+        int width = 0, height = 0;
+        bool abgr = false;
+    };
+    // Draws a convex quad (corners in output pixels, texture coordinates 0..1 with v = 0 at the
+    // top) with bilinear sampling, its edges covered by the share of each pixel they cross, each
+    // sample multiplied by color, then blended.
+    void DrawQuad(const Source& src, const float corners[4][2], const float uv[4][2],
+                  const SDL_Rect& clip, SDL_Color color);
 
   private:
     uint32_t* Row(int y) const {

@@ -44,7 +44,7 @@ bool TextCache::CheckFont(const std::string& path, std::string& error) {
 }
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
-    : TextCache(renderer, FontFiles{std::move(fontPath), "", ""}) {}
+    : TextCache(renderer, FontFiles{std::move(fontPath), "", "", "", 0}) {}
 
 TextCache::TextCache(SDL_Renderer* renderer, FontFiles fonts)
     : renderer_(renderer), fontFiles_(std::move(fonts)) {
@@ -59,12 +59,17 @@ TextCache::~TextCache() {
 }
 
 TTF_Font* TextCache::Font(int pixelSize, FontFace face) {
-    // The Chinese face (regular and its synthesised bold) shares one file.
-    const int file = face == FontFace::Latin ? 1 : face == FontFace::LatinBold ? 2 : 0;
+    // Without a bold face of its own, Chinese bold shares the regular file and is thickened.
+    const bool realCjkBold = !fontFiles_.cjkBold.empty();
+    const int file = face == FontFace::Latin                    ? 1
+                     : face == FontFace::LatinBold              ? 2
+                     : face == FontFace::CjkBold && realCjkBold ? 3
+                                                                : 0;
     if (!fontRead_[file]) {
         fontRead_[file] = true;
         const std::string& path = file == 1   ? fontFiles_.latin
                                   : file == 2 ? fontFiles_.latinBold
+                                  : file == 3 ? fontFiles_.cjkBold
                                               : fontFiles_.cjk;
         std::ifstream in(path, std::ios::binary | std::ios::ate);
         const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
@@ -76,16 +81,21 @@ TTF_Font* TextCache::Font(int pixelSize, FontFace face) {
         }
     }
     const std::vector<unsigned char>& data = fontData_[file];
-    if (data.empty()) return nullptr;
+    // A Chinese bold that cannot be read leaves Chinese bold to the thickened regular face.
+    auto withoutCjkBold = [&] {
+        fontFiles_.cjkBold.clear();
+        return Font(pixelSize, face);
+    };
+    if (data.empty()) return file == 3 ? withoutCjkBold() : nullptr;
     const int w = static_cast<int>(face);
     TTF_Font*& f = fonts_[w];
     if (!f) {
         SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-        f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
-        if (!f) return nullptr;
+        const long index = file == 3 ? fontFiles_.cjkBoldIndex : 0;
+        f = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, index) : nullptr;
+        if (!f) return file == 3 ? withoutCjkBold() : nullptr;
         ++fontOpens_;
-        // The Chinese face has one weight; its bold is thickened by SDL_ttf.
-        if (face == FontFace::CjkBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        if (face == FontFace::CjkBold && file == 0) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
         fontSizes_[w] = pixelSize;
     } else if (fontSizes_[w] != pixelSize) {

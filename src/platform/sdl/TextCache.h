@@ -87,8 +87,9 @@ class TextCache {
     std::list<Entry> lru_;  // front = most recently used
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
     // The files' bytes, each read once: the Chinese face's, the Latin regular's and bold's.
-    std::vector<unsigned char> fontData_[3];
-    bool fontRead_[3] = {false, false, false};
+    // Font files by slot: the Chinese face, Latin, Latin bold, Chinese bold.
+    std::vector<unsigned char> fontData_[4];
+    bool fontRead_[4] = {false, false, false, false};
     // One font per face (FontFace order), opened from its file's bytes.
     TTF_Font* fonts_[4] = {nullptr, nullptr, nullptr, nullptr};
     int fontSizes_[4] = {0, 0, 0, 0};

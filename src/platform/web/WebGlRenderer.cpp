@@ -8,6 +8,7 @@
 
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "platform/common/TaperSplit.h"
 #include "platform/common/TextLayout.h"
 #include "platform/web/JsBridge.h"
 
@@ -374,6 +375,18 @@ void WebGlRenderer::ClipFor(const engine::DrawCmd& cmd, int out[4]) const {
 
 void WebGlRenderer::AddQuad(GLuint texture, const int clip[4], const Vec2 corners[4],
                             const Vec2 uv[4], uint32_t rgba) {
+    if (!IsTapered(corners)) {
+        AddPiece(texture, clip, corners, uv, rgba);
+        return;
+    }
+    tapered_.clear();
+    SplitTaperedQuad(corners, uv, tapered_);
+    for (const QuadPiece& p : tapered_)
+        AddPiece(texture, clip, p.corners, p.uv, rgba);
+}
+
+void WebGlRenderer::AddPiece(GLuint texture, const int clip[4], const Vec2 corners[4],
+                             const Vec2 uv[4], uint32_t rgba) {
     if (batches_.empty() || batches_.back().texture != texture ||
         !std::equal(clip, clip + 4, batches_.back().clip)) {
         Batch b{texture, {clip[0], clip[1], clip[2], clip[3]}, vertices_.size() / 4 * 6, 0};

@@ -18,6 +18,7 @@
 #include "engine/Textures.h"
 #include "platform/common/AtlasPacker.h"
 #include "platform/common/Letterbox.h"
+#include "platform/common/RepeatSplit.h"
 
 namespace platform {
 
@@ -109,8 +110,11 @@ class WebGlRenderer {
     void ResetAtlas();
     void UploadShape(const engine::Texture& t, const Slot& slot);
 
+    // A tapered quad (seen in perspective) goes in as a grid of pieces.
     void AddQuad(GLuint texture, const int clip[4], const engine::Vec2 corners[4],
                  const engine::Vec2 uv[4], uint32_t rgba);
+    void AddPiece(GLuint texture, const int clip[4], const engine::Vec2 corners[4],
+                  const engine::Vec2 uv[4], uint32_t rgba);
     void AddText(const engine::DrawCmd& cmd, const int clip[4]);
     // Sends the collected vertices and draws the batches.
     void Submit();
@@ -130,6 +134,7 @@ class WebGlRenderer {
     std::map<std::string, RepeatTexture> repeats_;
     std::vector<std::string> missingReported_;
     std::vector<Vertex> vertices_;
+    std::vector<QuadPiece> tapered_;
     std::vector<Batch> batches_;
     std::vector<uint8_t> scratch_;
     Letterbox letterbox_;

@@ -235,6 +235,12 @@ mergeInto(LibraryManager.library, {
         });
     window.addEventListener('keydown', NM.unlockAudio);
     window.addEventListener('touchend', NM.unlockAudio);
+    // A phone's browser drops a hidden tab when it needs the memory: the game in play is kept
+    // before that can happen (the game writes nothing unless the player keeps it).
+    document.addEventListener('visibilitychange', function() {
+      if (document.visibilityState === 'hidden') Module._nm_keep_game();
+    });
+    window.addEventListener('pagehide', function() { Module._nm_keep_game(); });
   },
 
   // The backing store follows the canvas's CSS size times the device pixel ratio; the covered

@@ -87,7 +87,7 @@ TEST_F(RecordTest, EachPropertyFollowsItsWriteRule) {
          [](const GameData& d) { return d.hammerItemCount == 0; }},
         {"LevelData", [](GameData& d) { d.SetLevelData(d.levelData); },
          [](GameData& d) {
-             d.SetLevelData(LevelData{{0, 1}, 2, 3, 4, 6});
+             d.SetLevelData(LevelData{{0, 1}, 2, 3, 4, 6, {}});
          },
          1, 1, [](const GameData& d) { return d.levelData && d.levelData->cols == 6; }},
         {"AudioOn", [](GameData& d) { d.SetAudioOn(true); },
@@ -253,7 +253,8 @@ TEST_F(RecordTest, ARecordLargerThanAnyTheGameWritesIsKeptAsideUnreadAndNeverLog
 
 TEST_F(RecordTest, TheLargestSnapshotThatReadsAlsoReadsBackOnceWritten) {
     GameData d;
-    d.levelData = LevelData{std::vector<int32_t>(GameData::kMaxLevelCells, INT32_MIN), 0, 0, 0, 0};
+    d.levelData =
+        LevelData{std::vector<int32_t>(GameData::kMaxLevelCells, INT32_MIN), 0, 0, 0, 0, {}};
     const std::string largest = d.ToJson();
     EXPECT_LE(largest.size(), GameData::kMaxTextBytes);
     ASSERT_TRUE(GameData::FromJson(largest).has_value());
@@ -264,7 +265,7 @@ TEST_F(RecordTest, TheLargestSnapshotThatReadsAlsoReadsBackOnceWritten) {
 
 TEST_F(RecordTest, AReadRecordIsLoggedWholeWhenShortAndByItsStartWhenLong) {
     GameData sample;
-    sample.levelData = LevelData{std::vector<int32_t>(400, 1), 3, 2, 99, 9};
+    sample.levelData = LevelData{std::vector<int32_t>(400, 1), 3, 2, 99, 9, {}};
     const std::string longer = sample.ToJson();
     ASSERT_GT(longer.size(), 800u);
     struct Case {

@@ -55,7 +55,7 @@ TEST(RecordFuzz, AnyBytesGiveAValidRecord) {
     sample.privacyPass = true;
     sample.highScore = 321;
     sample.guideFinish = true;
-    sample.levelData = LevelData{{0, 1, 1, 0}, 3, 2, 99, 9};
+    sample.levelData = LevelData{{0, 1, 1, 0}, 3, 2, 99, 9, {}};
     const std::string valid = sample.ToJson();
     engine::Random rng(20240601);
     for (int i = 0; i < 3000; ++i) {

@@ -179,6 +179,40 @@ TEST_F(CellPathTest, TappingAHintedCellKeepsTheBandAndAnyOtherCellRemovesIt) {
     EXPECT_EQ(paths()->cellPair, (std::pair<int, int>{0, 1}));  // kept until the next band
 }
 
+// Whatever lies between the pair (nothing, emptied cells, a row end), each of the two cells gets
+// an outline that stays on it while the board moves, and goes with the band.
+TEST_F(CellPathTest, EveryHintOutlinesBothCellsUntilItIsTakenAway) {
+    const StraightCase cases[] = {
+        {"neighbours", 1, 0}, {"diagonal", 0, 4}, {"row end", 2, 3}, {"column", 1, 7}};
+    Deal(3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    for (const StraightCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show(c.cell1, c.cell2);
+        scene.AdvanceSeconds(0.6);
+        std::vector<engine::Node*> rings;
+        for (const auto& r : paths()->rings)
+            if (r) rings.push_back(r.Get());
+        ASSERT_EQ(rings.size(), 2u);
+        // Content moved under the rings: they follow on the next frame.
+        engine::Node* content = gc->contentRectTransform;
+        content->SetLocalPosition(content->localPosition() + engine::Vec3{0, 40, 0});
+        scene.Frames(1);
+        for (int k = 0; k < 2; ++k) {
+            const engine::Node* cell =
+                At(k == 0 ? std::min(c.cell1, c.cell2) : std::max(c.cell1, c.cell2))->node();
+            ExpectNear(rings[k]->position(), cell->position(), "on its cell");
+            EXPECT_GT(rings[k]->rect().width, cell->rect().width);
+            EXPECT_GT(rings[k]->GetComponent<engine::Image>()->color.a, 0.5f);
+        }
+        content->SetLocalPosition(content->localPosition() - engine::Vec3{0, 40, 0});
+        engine::Weak<engine::Node> ring(rings[0]);
+        paths()->HidePath();
+        EXPECT_TRUE(paths()->rings.empty());
+        scene.AdvanceSeconds(0.5);
+        EXPECT_FALSE(ring);
+    }
+}
+
 TEST_F(CellPathTest, AHintedCellOutOfViewIsScrolledToFirstThenColouredAndBanded) {
     Deal(6, std::vector<int>(72, 3));
     ASSERT_FALSE(gc->IsCellAllVisible(0));

@@ -2,10 +2,13 @@
 // impact, the return, and the taps that must do nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Input.h"
 #include "engine/UI.h"
 #include "game/GameFixture.h"
 #include "game/Item/Hammer.h"
+#include "game/Widget/ItemButton.h"
 
 namespace game::testing {
 namespace {
@@ -23,7 +26,7 @@ TEST_F(HammerTest, KnocksOutATappedCellAndComesHome) {
     ASSERT_EQ(H()->node()->parent(), HammerButton());
     EXPECT_EQ(H()->node()->GetSiblingIndex() + 1,
               Items()->hammerButton->itemCountTransform->GetSiblingIndex());
-    EXPECT_NEAR(H()->node()->localScale().x, 0.3f, 1e-4f);
+    EXPECT_NEAR(H()->node()->localScale().x, H()->restScale, 1e-4f);
 
     Press("hammer");
     EXPECT_TRUE(H()->Selected());
@@ -56,7 +59,7 @@ TEST_F(HammerTest, KnocksOutATappedCellAndComesHome) {
               Items()->hammerButton->itemCountTransform->GetSiblingIndex());
     EXPECT_GT(H()->node()->GetSiblingIndex(), HammerButton()->Find("Icon")->GetSiblingIndex());
     EXPECT_NEAR((H()->node()->localPosition() - home).Length(), 0, 0.01f);
-    EXPECT_NEAR(H()->node()->localScale().x, 0.3f, 1e-4f);
+    EXPECT_NEAR(H()->node()->localScale().x, H()->restScale, 1e-4f);
     const Cell* knocked = Board()->Cells()[5];
     EXPECT_EQ(knocked->text->color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_FALSE(knocked->button->node()->activeSelf());
@@ -84,6 +87,54 @@ TEST_F(HammerTest, TappingTheHammerPutsItBackButNotDuringAKnock) {
     Seconds(1.5);
     EXPECT_FALSE(H()->Selected());
     EXPECT_EQ(Board()->Cells()[2]->value, 0);
+}
+
+// A node's rectangle on the canvas (no turn).
+engine::Rect WorldRect(const engine::Node* n) {
+    const engine::Rect r = n->rect();
+    const engine::Vec3 a = n->TransformPoint({r.xMin(), r.yMin(), 0});
+    const engine::Vec3 b = n->TransformPoint({r.xMax(), r.yMax(), 0});
+    return engine::Rect::MinMax({std::min(a.x, b.x), std::min(a.y, b.y)},
+                                {std::max(a.x, b.x), std::max(a.y, b.y)});
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+// Picked up, the hammer hovers clear of its button's count and caption, says what to do with it,
+// and follows the button when the board (and so the bar) moves.
+TEST_F(HammerTest, AHeldHammerHoversClearOfItsButtonAndFollowsIt) {
+    LaunchPlaying();
+    Deal(4, {1, 2, 3, 4, 5, 6, 7, 8});
+    Press("hammer");
+    Seconds(0.8);
+    ItemButton* home = Items()->hammerButton;
+    const engine::Rect held = WorldRect(H()->node());
+    for (const char* part : {"Art/Swing/Head", "Art/Swing/Handle"}) {
+        const engine::Node* piece = H()->node()->Find(part);
+        ASSERT_NE(piece, nullptr) << part;
+        EXPECT_FALSE(Overlap(WorldRect(piece), WorldRect(home->itemCountTransform))) << part;
+        EXPECT_FALSE(Overlap(WorldRect(piece), WorldRect(home->node()->Find("Caption")))) << part;
+    }
+    ASSERT_NE(H()->heldHint, nullptr);
+    EXPECT_NEAR(H()->heldHint->alpha, 1, 1e-4f);
+    const engine::Rect hint = WorldRect(H()->heldHint->node());
+    for (ItemButton* b : {Items()->tipsButton, Items()->expandButton, home})
+        EXPECT_FALSE(Overlap(hint, WorldRect(b->itemCountTransform)));
+    const engine::Vec3 offset = H()->node()->position() - home->node()->position();
+
+    // Four rows instead of two: the bar glides down under the board, the hammer with it.
+    Deal(4, std::vector<int>(16, 1));
+    Seconds(3);
+    ASSERT_TRUE(H()->Selected());
+    const engine::Vec3 now = H()->node()->position() - home->node()->position();
+    EXPECT_NEAR((now - offset).Length(), 0, 1.0f);
+    EXPECT_LT(H()->node()->position().y, held.center().y - 100);
+
+    Press("hammerself");
+    Seconds(0.4);
+    EXPECT_NEAR(H()->heldHint->alpha, 0, 1e-4f);
 }
 
 TEST_F(HammerTest, TapsOnCellsWhileAKnockIsUnderWayDoNothing) {

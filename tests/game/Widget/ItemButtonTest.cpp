@@ -108,6 +108,52 @@ TEST_F(ItemButtonTest, UsingTheLastOneShowsZeroThenTheExhaustedBadge) {
     EXPECT_FLOAT_EQ(icon->color.a, 0);
 }
 
+TEST_F(ItemButtonTest, ANewCountTakesOverFromTheNumberShown) {
+    // A second count while the first runs: each used to write its own numbers, so the badge ran
+    // past the stored count and back.
+    struct Case {
+        int next;
+        std::vector<std::string> texts;
+    } cases[] = {{4, {"1", "2", "3", "4"}}, {2, {"1", "2"}}, {1, {"1", "2", "1"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("then " + std::to_string(c.next));
+        button->count = 0;
+        button->SetItem(0);
+        scene.AdvanceSeconds(0.5);
+        button->SetItem(5);
+        std::vector<Shown> s = Watch(0.35);  // 1 and 2 shown
+        button->SetItem(c.next);
+        for (const Shown& later : Watch(2.0))
+            s.push_back(later);
+        std::vector<std::string> texts;
+        for (const Shown& e : s)
+            texts.push_back(e.text);
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(button->count, c.next);
+    }
+}
+
+TEST_F(ItemButtonTest, CountingUpFromTheExhaustedBadgeLeavesItAtOnce) {
+    button->SetItem(0);
+    scene.AdvanceSeconds(1.0);
+    ASSERT_EQ(number->text, "+3");
+    ASSERT_FLOAT_EQ(icon->color.a, 1);
+    button->SetItem(3);
+    scene.Frames(1);
+    EXPECT_EQ(number->text, "0");  // the count's own start, not the exhausted face
+    std::vector<Shown> s = Watch(0.7);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0].text, "1");
+    EXPECT_EQ(s[2].text, "3");
+    EXPECT_FLOAT_EQ(icon->color.a, 0);
+    // Gone before the first number shows.
+    button->SetItem(0);
+    scene.AdvanceSeconds(2.0);
+    button->SetItem(2);
+    scene.AdvanceSeconds(0.12);
+    EXPECT_LT(icon->color.a, 0.05f);
+}
+
 TEST_F(ItemButtonTest, WithoutAnExhaustedBadgeZeroShowsAsZero) {
     button->adAddCount = 0;
     button->SetItem(1);

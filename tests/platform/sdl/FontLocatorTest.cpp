@@ -12,8 +12,8 @@ using platform::FontFace;
 using platform::FontFiles;
 
 TEST(FontLocator, ChoosesTheFaceByTheTextsCharacters) {
-    const FontFiles all{"cjk.ttc", "latin.otf", "latin-bold.otf"};
-    const FontFiles cjkOnly{"cjk.ttc", "", ""};
+    const FontFiles all{"cjk.ttc", "latin.otf", "latin-bold.otf", "cjk-bold.ttc", 2};
+    const FontFiles cjkOnly{"cjk.ttc", "", "", "", 0};
     struct Case {
         const char* text;
         bool bold;
@@ -39,6 +39,31 @@ TEST(FontLocator, FindsALatinFamilyWithBothWeights) {
     ASSERT_FALSE(files.cjk.empty()) << "fonts-wqy-microhei is not installed";
     ASSERT_FALSE(files.latin.empty()) << "fonts-inter (or fonts-dejavu-core) is not installed";
     EXPECT_NE(files.latin, files.latinBold);
+}
+
+// Chinese bold comes from a bold face of its own where fonts-noto-cjk is installed, not from the
+// regular face thickened.
+TEST(FontLocator, ChineseBoldIsARealBoldFace) {
+    const FontFiles files = platform::FindFontFiles();
+    ASSERT_FALSE(files.cjkBold.empty()) << "fonts-noto-cjk is not installed";
+    FontFiles thickened = files;
+    thickened.cjkBold.clear();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        platform::TextCache real(sdl, files), synthesised(sdl, thickened);
+        const platform::TextTexture* a = real.Get("阶段3", 42, true);
+        const platform::TextTexture* b = synthesised.Get("阶段3", 42, true);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(a->width != b->width || a->height != b->height || a->argb != b->argb);
+        // Regular Chinese stays in the regular face.
+        EXPECT_NE(real.Get("阶段3", 42, false), nullptr);
+        EXPECT_EQ(real.fontOpens(), 2u);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
 // Columns of the texture with no ink at all, between the first and the last inked column.

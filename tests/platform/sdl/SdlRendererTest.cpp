@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "engine/Node.h"
@@ -322,6 +323,48 @@ TEST_P(SdlRendererTest, LetterboxBarsStayClearOfContent) {
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(wide);
+}
+
+// A turned square: on the direct path its edges are smoothed (pixels part covered) and a tapered
+// quad (a tile seen in perspective) maps its texture along its own tapering sides.
+TEST_P(SdlRendererTest, TurnedAndTaperedQuadsAreSmoothAndFollowTheirSides) {
+    engine::Texture t;
+    t.name = "halves";
+    t.width = 8;
+    t.height = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            t.rgba.push_back(x < 4 ? 0xFF0000FFu : 0xFFFF0000u);
+    textures.Add(std::move(t));
+    DrawCmd turned = Quad(0, 0, 0, 0, Color::White());
+    // 200 units square, turned 30 degrees round (540, 1400).
+    const float c = 100 * std::cos(0.5235988f), s = 100 * std::sin(0.5235988f);
+    const Vec2 local[4] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    for (int i = 0; i < 4; ++i)
+        turned.corners[i] = {540 + local[i].x * c - local[i].y * s,
+                             1400 + local[i].x * s + local[i].y * c};
+    // Wider apart at the right: the right side is nearer.
+    DrawCmd tapered = Quad(0, 0, 0, 0, Color::White(), "halves");
+    tapered.corners[0] = {340, 540};
+    tapered.corners[1] = {340, 660};
+    tapered.corners[2] = {740, 720};
+    tapered.corners[3] = {740, 480};
+    list.cmds = {Quad(0, 0, 1080, 1920, Color(0, 0, 0, 1)), turned, tapered};
+    Render();
+    EXPECT_TRUE(Is(At(540, 1400), 255, 255, 255));
+    // The texture's halves meet where its middle falls, which a tapered quad moves off the
+    // middle of its diagonal.
+    EXPECT_TRUE(Is(At(420, 600), 255, 0, 0, 30));
+    EXPECT_TRUE(Is(At(660, 600), 0, 0, 255, 30));
+    if (!GetParam()) return;  // SDL's own triangles: hard edges
+    int partly = 0;
+    for (float y = 1200; y < 1600; y += 2)
+        for (float x = 340; x < 740; x += 2) {
+            const uint8_t v = At(x, y)[0];
+            if (v > 40 && v < 215) ++partly;
+        }
+    // A hard edge leaves next to no grey; a smooth one a pixel-wide rim all round (~400 px).
+    EXPECT_GT(partly, 150);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SdlRendererTest, ::testing::Bool(),

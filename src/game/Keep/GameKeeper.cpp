@@ -1,0 +1,61 @@
+// GameKeeper.cpp: the kept game's saves and its hand-over at launch.
+#include "game/Keep/GameKeeper.h"
+
+#include <string>
+
+#include "engine/Services.h"
+#include "game/GameController.h"
+#include "game/GameData/GameLocalDataManager.h"
+#include "game/GameStateManager.h"
+#include "game/ScoreController.h"
+#include "game/Widget/ItemButton.h"
+
+namespace game {
+
+bool GameKeeper::On() const {
+    return localData && localData->GetGameData()->KeepGame();
+}
+
+std::optional<KeptBoard> GameKeeper::TakeKeptBoard() {
+    if (!On()) return std::nullopt;
+    const GameData* record = localData->GetGameData();
+    if (!record->levelData) return std::nullopt;
+    std::string why;
+    std::optional<KeptBoard> kept = KeptBoard::FromLevelData(*record->levelData, why);
+    if (!why.empty()) engine::LogWarning("kept game ignored: " + why);
+    return kept;
+}
+
+KeptBoard GameKeeper::Current() const {
+    KeptBoard kept;
+    if (gameController) kept.board = gameController->Picture();
+    if (scoreController) {
+        kept.stage = scoreController->Stage();
+        kept.score = scoreController->Score();
+    }
+    kept.expandLeft = expandButton ? expandButton->GetItemCount() : 0;
+    return kept;
+}
+
+void GameKeeper::Keep() {
+    if (!playing_ || !On()) return;
+    // A restart under way has no game to keep; the next deal keeps the new one.
+    if (stateManager && stateManager->InState(GameState::RESTARTING)) return;
+    localData->GetGameData()->SetLevelData(Current().ToLevelData());
+}
+
+void GameKeeper::OnDealt() {
+    // The tutorial's boards are not a game to keep.
+    playing_ = localData && localData->GetGameData()->GuideFinish();
+    Keep();
+}
+
+void GameKeeper::OnGameEnded() {
+    playing_ = false;
+    if (!On()) return;
+    GameData* record = localData->GetGameData();
+    if (record->levelData && *record->levelData == LevelData{}) return;
+    record->SetLevelData(LevelData{});
+}
+
+}  // namespace game

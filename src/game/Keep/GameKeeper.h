@@ -1,0 +1,52 @@
+// GameKeeper.h: keeps the game in progress in the user record when the player wants it kept, and
+// hands it to the next launch.
+#pragma once
+
+#include <optional>
+
+#include "engine/Component.h"
+#include "game/Keep/KeptBoard.h"
+
+namespace game {
+
+class GameController;
+class GameLocalDataManager;
+class GameStateManager;
+class ItemButton;
+class ScoreController;
+
+// Every change a player could not make again by hand (a removal, a knock, an expansion, an undo,
+// a new board) goes to the record's snapshot at once, through the record's one atomic write, so
+// a launch after a crash or a killed tab finds the board that was last shown. A game that ends
+// leaves nothing behind. With the switch off nothing is read or written.
+class GameKeeper : public engine::Behaviour {
+  public:
+    // Set by the scene builder.
+    GameController* gameController = nullptr;
+    ScoreController* scoreController = nullptr;
+    ItemButton* expandButton = nullptr;  // the board's expansions left
+    GameStateManager* stateManager = nullptr;
+    GameLocalDataManager* localData = nullptr;
+
+    // The game the record keeps, when the switch is on and it holds one that holds together; a
+    // damaged one is ignored with one log line and left for the next save to replace.
+    std::optional<KeptBoard> TakeKeptBoard();
+    // Writes the game in play to the record, if the switch is on and a game is in play.
+    void Keep();
+    // The game in play, as it would be kept.
+    KeptBoard Current() const;
+
+    // Heard from the board and the flow (BuildHud wires them).
+    void OnDealt();
+    void OnGameEnded();
+
+    bool WantsUpdate() const override { return false; }
+
+  private:
+    bool On() const;
+    // From a normal board's deal until its game ends: the stretch in which there is a game to
+    // keep (a cleared board counts, its next stage not dealt yet).
+    bool playing_ = false;
+};
+
+}  // namespace game

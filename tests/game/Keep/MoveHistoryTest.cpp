@@ -1,0 +1,150 @@
+// MoveHistoryTest.cpp: undo of removals, knocks and expansions in the whole scene, and where it
+// refuses.
+#include "game/GameFixture.h"
+#include "game/Keep/MoveHistory.h"
+
+namespace game::testing {
+namespace {
+
+constexpr const char* kUndoRecord =
+    R"({"privacyPass":true,"guideFinish":true,"tipsItemCount":3,"hammerItemCount":3,)"
+    R"("allowUndo":true})";
+
+class MoveHistoryTest : public GameFixture {
+  protected:
+    void SetUp() override {
+        Launch({{kRecordPath, kUndoRecord}});
+        Settle();
+    }
+    MoveHistory* History() { return gs->moveHistory; }
+    // Everything an undo must put back.
+    struct Snapshot {
+        BoardPicture board;
+        int rows, score, stage, tips, expand, hammer;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot Now() {
+        return {Board()->Picture(),
+                Board()->Rows(),
+                Score()->Score(),
+                Score()->Stage(),
+                Items()->tipsButton->GetItemCount(),
+                Items()->expandButton->GetItemCount(),
+                Items()->hammerButton->GetItemCount()};
+    }
+};
+
+TEST_F(MoveHistoryTest, EachMoveIsTakenBackExactly) {
+    struct Case {
+        const char* name;
+        std::vector<int> digits;
+        BoardMove move;  // a pair is always the first two cells
+    };
+    const Case cases[] = {
+        {"a pair", {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 3}, BoardMove::Pair},
+        // The pair empties row 0, which leaves the board: the row comes back with its empty
+        // places showing their grey digits, and the 21 points go.
+        {"a pair that closes a row",
+         {5, 5, 0, 0, 0, 0, 1, 2, 3, 4, 6, 7, 8, 9, 1, 2, 3, 4},
+         BoardMove::Pair},
+        {"a knock", {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3}, BoardMove::Knock},
+        {"an expansion", {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3}, BoardMove::Expansion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deal(6, c.digits);
+        const Snapshot before = Now();
+        switch (c.move) {
+            case BoardMove::Pair:
+                Tap(0);
+                Tap(1);
+                break;
+            case BoardMove::Knock:
+                Press("hammer");
+                Seconds(0.6);
+                Tap(3);
+                Seconds(2.0);
+                break;
+            case BoardMove::Expansion:
+                Press("expand");
+                Seconds(3.0);
+                break;
+        }
+        Seconds(1.0);
+        ASSERT_NE(Now(), before) << "the move did nothing";
+        ASSERT_EQ(History()->Steps(), 1u);
+        Press("undo");
+        Seconds(1.0);
+        EXPECT_EQ(Now(), before);
+        EXPECT_EQ(Values(), std::vector<int>(c.digits.begin(), c.digits.end()));
+        EXPECT_EQ(History()->Steps(), 0u);
+        // The board plays on from there: the views are live cells again.
+        for (const Cell* cell : Board()->Cells())
+            EXPECT_TRUE(cell->IsOnBoard());
+    }
+    // The hammer count given back is saved with the record.
+    EXPECT_EQ(GameData::FromJson(Files().files[kRecordPath])->hammerItemCount,
+              Items()->hammerButton->GetItemCount());
+}
+
+TEST_F(MoveHistoryTest, StepsBackOneMoveAtATimeToTheBoardsStart) {
+    const std::vector<int> digits{1, 1, 2, 2, 3, 3, 4, 5, 6, 7, 8, 9};
+    Deal(6, digits);
+    std::vector<Snapshot> seen{Now()};
+    for (int i : {0, 2, 4}) {
+        Tap(i);
+        Tap(i + 1);
+        Seconds(0.5);
+        seen.push_back(Now());
+    }
+    for (size_t k = seen.size() - 1; k > 0; --k) {
+        Press("undo");
+        Seconds(0.5);
+        EXPECT_EQ(Now(), seen[k - 1]) << "after undo " << seen.size() - k;
+    }
+    // At the board's start there is nothing left: a press is refused and changes nothing.
+    Audio().oneShots.clear();
+    Press("undo");
+    EXPECT_EQ(Now(), seen.front());
+    EXPECT_EQ(Audio().oneShots.size(), 1u) << "a refusal is heard";
+}
+
+TEST_F(MoveHistoryTest, DoesNotCrossAClearedStageNorRunDuringAnExpansion) {
+    Deal(6, {5, 5});
+    Tap(0);
+    Tap(1);
+    EXPECT_EQ(History()->Steps(), 0u) << "the cleared stage ends the history";
+    Seconds(8.0);
+    ASSERT_EQ(Score()->Stage(), 2);
+    EXPECT_FALSE(History()->CanUndo());
+    Settle();
+
+    Deal(6, {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 3});
+    Tap(0);
+    Tap(1);
+    Press("expand");
+    Frames(5);
+    ASSERT_EQ(State(), GameState::EXPANDING);
+    const int cells = Board()->TotalCells();
+    Press("undo");
+    EXPECT_EQ(Board()->TotalCells(), cells) << "an expansion under way is not taken back";
+    Seconds(3.0);
+    EXPECT_TRUE(History()->CanUndo());
+}
+
+TEST_F(MoveHistoryTest, WithTheSwitchOffThereIsNoControlAndNothingIsRecorded) {
+    Press("settings");
+    Seconds(1.0);
+    Press("allowundo");
+    Press("close");
+    Seconds(1.0);
+    EXPECT_FALSE(Record()->AllowUndo());
+    EXPECT_FALSE(gs->undoButton->activeInHierarchy());
+    Deal(6, {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 3});
+    Tap(0);
+    Tap(1);
+    EXPECT_EQ(History()->Steps(), 0u);
+}
+
+}  // namespace
+}  // namespace game::testing
