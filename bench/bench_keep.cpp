@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Scene.h"
@@ -33,7 +34,7 @@ struct World {
     std::string folder;
     bool ok = false;
 
-    World(int positions, bool disk) {
+    World(int positions, bool disk, bool flushAside) {
         scene = std::make_unique<engine::Scene>();
         engine::Services& s = scene->services();
         if (disk) {
@@ -41,6 +42,7 @@ struct World {
             folder = mkdtemp(pattern);
             auto files = std::make_unique<platform::DiskFiles>(folder);
             files->WriteAllText(folder + "/userdata.json", kRecord);
+            files->FlushInBackground(flushAside);
             s.files = std::move(files);
         } else {
             auto files = std::make_unique<engine::MemoryFiles>("/data");
@@ -73,17 +75,17 @@ struct World {
     }
 };
 
-World& Get(int positions, bool disk) {
-    static std::map<std::pair<int, bool>, std::unique_ptr<World>> worlds;
-    auto& w = worlds[{positions, disk}];
-    if (!w) w = std::make_unique<World>(positions, disk);
+World& Get(int positions, bool disk, bool flushAside) {
+    static std::map<std::tuple<int, bool, bool>, std::unique_ptr<World>> worlds;
+    auto& w = worlds[{positions, disk, flushAside}];
+    if (!w) w = std::make_unique<World>(positions, disk, flushAside);
     w->scene->MakeCurrent();
     return *w;
 }
 
 // The save that follows a removal: GameKeeper::Keep, whole.
-void Save(benchmark::State& state, bool disk) {
-    World& w = Get(static_cast<int>(state.range(0)), disk);
+void Save(benchmark::State& state, bool disk, bool flushAside = false) {
+    World& w = Get(static_cast<int>(state.range(0)), disk, flushAside);
     if (!w.ok) {
         state.SkipWithError("could not deal the board");
         return;
@@ -104,6 +106,16 @@ void BM_KeepOnDisk(benchmark::State& state) {
     Save(state, true);
 }
 BENCHMARK(BM_KeepOnDisk)->Arg(2240)->Arg(9216)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// As the desktop program saves: the flush to the disk on the store's own thread.
+void BM_KeepOnDiskFlushedAside(benchmark::State& state) {
+    Save(state, true, true);
+}
+BENCHMARK(BM_KeepOnDiskFlushedAside)
+    ->Arg(2240)
+    ->Arg(9216)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 

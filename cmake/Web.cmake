@@ -1,5 +1,18 @@
 # The browser program (WebAssembly and its page) and its tests in headless Chromium.
 
+# Debian's emcc runs its JavaScript optimiser under node, which finds acorn only through NODE_PATH.
+# Every link carries it, so a plain `cmake --build build/web` works as the preset's build does.
+# (Searched by hand: the toolchain confines find_path to the emscripten sysroot.)
+unset(NM_NODE_MODULES)
+foreach(dir $ENV{NODE_PATH} /usr/share/nodejs /usr/lib/nodejs)
+  if(NOT NM_NODE_MODULES AND EXISTS ${dir}/acorn/package.json)
+    set(NM_NODE_MODULES ${dir})
+  endif()
+endforeach()
+if(NM_NODE_MODULES)
+  set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=${NM_NODE_MODULES}")
+endif()
+
 nm_sources(PLATFORM_WEB_SRC src/platform/web)
 add_library(platform_web STATIC ${PLATFORM_WEB_SRC})
 target_link_libraries(platform_web PUBLIC platform_common nlohmann_json::nlohmann_json)

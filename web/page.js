@@ -32,6 +32,13 @@
     api.failed = zh + ' ' + en;
   }
 
+  // A page that cannot start the game still answers automation: status 1 with the reason.
+  function refuseScripts(why) {
+    api.run = function() {
+      return Promise.resolve({status: 1, out: [], err: [why], screenshots: {}});
+    };
+  }
+
   function hasWebGL2() {
     try {
       return !!document.createElement('canvas').getContext('webgl2');
@@ -43,11 +50,13 @@
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     show('这个浏览器不能运行 WebAssembly，所以无法开始游戏。',
          'This browser cannot run WebAssembly, which the game needs. Please open it in a current browser.');
+    refuseScripts('This browser cannot run WebAssembly, which the game needs.');
     return;
   }
   if (!hasWebGL2()) {
     show('这个浏览器不能使用 WebGL 2 图形，所以无法显示游戏。',
          'This browser has no WebGL 2 graphics, which the game needs to draw. Please try a current browser, or turn hardware acceleration on.');
+    refuseScripts('This browser has no WebGL 2 graphics, which the game needs to draw.');
     return;
   }
 
@@ -55,9 +64,19 @@
   var secure = location.protocol === 'https:' || location.hostname === 'localhost' ||
                location.hostname === '127.0.0.1';
   if ('serviceWorker' in navigator && secure) {
-    api.serviceWorker = navigator.serviceWorker.register('sw.js').catch(function(e) {
-      console.warn('The game cannot be kept for offline play: ' + e);
-    });
+    // The worker answers the game's files from its cache, so the page asks for a new build
+    // itself once this one is running: a new worker caches the whole new build beside the old
+    // one and serves it from the next launch on; this page goes on with the files it has.
+    api.serviceWorker = navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'})
+                            .catch(function(e) {
+                              console.warn('The game cannot be kept for offline play: ' + e);
+                            });
+  }
+  function askForUpdate() {
+    if (!api.serviceWorker) return;
+    api.serviceWorker.then(function(reg) {
+      if (reg && navigator.onLine !== false) return reg.update();
+    }).catch(function() {});  // offline or unreachable: the cached build plays on
   }
 
   var resolveReady, rejectReady, resolveFirstFrame;
@@ -75,6 +94,7 @@
         api.firstFrameAt = performance.now();
         statusBox.classList.add('gone');
         resolveFirstFrame();
+        askForUpdate();
       },
       onStartFailed: function(why) {
         show('游戏无法开始：' + why, 'The game could not start: ' + why);
@@ -145,11 +165,15 @@
     });
   }
 
-  // Scripts run one after another, never interleaved.
+  // Scripts run one after another, never interleaved. A game that could not start answers
+  // with status 1 and the reason.
   var queue = Promise.resolve();
   api.run = function(text) {
     var job = queue.then(function() { return api.ready; }).then(function(module) {
       return runNow(module, String(text));
+    }, function(e) {
+      return {status: 1, out: [], err: ['The game could not start: ' + ((e && e.message) || e)],
+              screenshots: {}};
     });
     queue = job.catch(function() {});
     return job;
@@ -198,6 +222,12 @@
     var f = new Float32Array(m.HEAPF32.buffer, out, 2).slice();
     m._free(out);
     return shown ? api.clientPoint(f[0], f[1]) : null;
+  };
+
+  // The state of the game's audio context: 'running' once sound can be heard ('none' before
+  // the page has made one).
+  api.audioState = function() {
+    return api.module && api.module.nmAudioState ? api.module.nmAudioState() : 'none';
   };
 
   api.stats = function() {

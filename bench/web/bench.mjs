@@ -36,7 +36,8 @@ try {
   const loads = [];
   for (let i = 0; i < 5; ++i) {
     const {ctx, page} = await phonePage(env);
-    await openGame(page, env.url('automation=1&network=0'));
+    // Live, not automation: an automated page builds its game only with the first script.
+    await openGame(page, env.url('network=0'));
     loads.push(await page.evaluate(() => numberMatch.firstFrameAt));
     await ctx.close();
   }

@@ -59,7 +59,10 @@ void App::InstallServices(const std::string& dataDir) {
     // The desktop has no vibration motor; the requests are only recorded.
     InstallDevices(std::make_unique<platform::SdlAudio>(/*openDevice=*/!options_.headless),
                    std::make_unique<engine::RecordingVibrator>());
-    s.files = std::make_unique<platform::DiskFiles>(dataDir);
+    auto files = std::make_unique<platform::DiskFiles>(dataDir);
+    // Saves come from the frame (every move, with the game kept): the disk's flush goes aside.
+    files->FlushInBackground(true);
+    s.files = std::move(files);
     if (options_.network) {
         s.http = std::make_unique<platform::CurlHttp>(
             platform::HttpSettings{options_.connectTimeoutMs, options_.requestTimeoutMs});
@@ -224,27 +227,39 @@ bool App::Screenshot(const std::string& path, std::string& error) {
 }
 
 int App::Run() {
-    // A script file is read and checked before anything starts, so a bad line runs nothing.
-    std::vector<Command> commands;
-    bool fromStdin = options_.script == "-";
+    // A script file is checked whole before anything starts, so a bad line runs nothing; then it
+    // is read again line by line as it runs, so its length costs no memory. A pipe, a device or
+    // standard input can be read only once and may never end: it is run as it streams, each
+    // line checked when it comes, with the same line limit.
+    const bool fromStdin = options_.script == "-";
+    std::ifstream file;
     if (!options_.script.empty() && !fromStdin) {
         std::error_code ec;
-        if (std::filesystem::is_directory(options_.script, ec)) {
+        const auto kind = std::filesystem::status(options_.script, ec).type();
+        if (kind == std::filesystem::file_type::directory) {
             Fatal("cannot read script " + options_.script + ": it is a folder");
             return 2;
         }
-        std::ifstream in(options_.script);
-        if (!in) {
+        file.open(options_.script);
+        if (!file) {
             Fatal("cannot read script " + options_.script);
             return 2;
         }
-        if (int status = Automation::ParseAll(in, commands, std::cerr); status != 0) return status;
+        if (kind == std::filesystem::file_type::regular) {
+            if (int status = Automation::CheckAll(file, std::cerr); status != 0) return status;
+            file.clear();
+            file.seekg(0);
+            if (!file) {
+                Fatal("cannot read script " + options_.script);
+                return 2;
+            }
+        }
     }
     int status = 0;
     if (!Start(status)) return status;
     if (!options_.script.empty()) {
         Automation automation(*this, std::cout, std::cerr);
-        int result = fromStdin ? automation.RunStream(std::cin) : automation.Run(commands);
+        int result = automation.RunStream(fromStdin ? std::cin : static_cast<std::istream&>(file));
         // Standard input shares its buffer with C's stdio, which reports a failed read (a
         // folder given as input, say) as an ordinary end; only its error flag tells them apart.
         if (fromStdin && result == 0 && std::ferror(stdin)) {

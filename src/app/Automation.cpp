@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/Input.h"
+#include "engine/Services.h"
 
 namespace app {
 
@@ -174,7 +175,8 @@ std::optional<Command> ParseCommand(std::string_view text, int line, std::string
 }
 
 int Automation::Fail(std::ostream& err, int line, const std::string& what) {
-    err << "line " << line << ": " << what << std::endl;
+    // The message may quote the script, which is a file or a pipe: escaped for the terminal.
+    err << "line " << line << ": " << engine::Printable(what) << std::endl;
     return 2;
 }
 
@@ -321,6 +323,16 @@ int Automation::ParseAll(std::istream& in, std::vector<Command>& out, std::ostre
         auto c = ParseCommand(text, line, error);
         if (!error.empty()) return Fail(err, line, error);
         if (c) out.push_back(std::move(*c));
+    }
+}
+
+int Automation::CheckAll(std::istream& in, std::ostream& err) {
+    std::string text, error;
+    int line = 0;
+    for (;;) {
+        if (int status = NextLine(in, line, text, err); status != 0) return status < 0 ? 0 : status;
+        ParseCommand(text, line, error);
+        if (!error.empty()) return Fail(err, line, error);
     }
 }
 

@@ -47,6 +47,8 @@ class Automation {
     // Checks a whole script (a file) before anything runs. Returns 0 with the commands, or 2
     // after printing the first bad line (or the read error) to err.
     static int ParseAll(std::istream& in, std::vector<Command>& out, std::ostream& err);
+    // The same check keeping nothing, for a script of any length that is read again to run.
+    static int CheckAll(std::istream& in, std::ostream& err);
     // Runs checked commands. Returns 0 when they ended or quit, 2 when one could not be
     // carried out (the error is printed to err).
     int Run(const std::vector<Command>& commands);

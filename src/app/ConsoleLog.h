@@ -51,7 +51,8 @@ class ConsoleLog : public engine::RecordingLog {
         const char* tag = level == engine::LogLevel::Error     ? "error"
                           : level == engine::LogLevel::Warning ? "warning"
                                                                : "log";
-        std::cerr << "[" << tag << "] " << text << '\n';
+        // Log texts carry what came from the network and from files: escaped for the terminal.
+        std::cerr << "[" << tag << "] " << engine::Printable(text) << '\n';
     }
 
   private:

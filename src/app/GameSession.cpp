@@ -8,6 +8,7 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "game/Game.h"
 #include "game/Keep/GameKeeper.h"
 #include "game/scene/GameScene.h"
 
@@ -46,6 +47,10 @@ void GameSession::BuildGame() {
     driver_ = std::make_unique<GameDriver>(*scene_, game_.get());
 }
 
+void GameSession::TakeInStoredRecord() {
+    if (game_) game_->game->localData.TakeInStored();
+}
+
 double GameSession::GameTime() const {
     return scene_->time().time;
 }
@@ -59,10 +64,18 @@ float GameSession::DragThreshold() const {
 }
 
 bool GameSession::CellCenter(int index, engine::Vec2& out, std::string& error) {
+    if (!driver_) {
+        error = "the game has not started";
+        return false;
+    }
     return driver_->CellCenter(index, out, error);
 }
 
 bool GameSession::ControlCenter(const std::string& name, engine::Vec2& out, std::string& error) {
+    if (!driver_) {
+        error = "the game has not started";
+        return false;
+    }
     bool shown = true;
     if (!driver_->ControlCenter(name, out, shown, error)) return false;
     if (!shown) {
@@ -83,10 +96,18 @@ bool GameSession::ControlRect(const std::string& name, engine::Rect& out, std::s
 }
 
 bool GameSession::Debug(const std::string& name, std::string& error) {
+    if (!driver_) {
+        error = "the game has not started";
+        return false;
+    }
     return driver_->Debug(name, error);
 }
 
 bool GameSession::Deal(int cols, const std::vector<int>& digits, std::string& error) {
+    if (!driver_) {
+        error = "the game has not started";
+        return false;
+    }
     if (!driver_->StartDeal(cols, digits, error)) return false;
     // A deal takes a few animated frames; a minute of game time means it is stuck.
     constexpr int kDealLimitSeconds = 60;

@@ -46,6 +46,9 @@ class GameSession : public AutomationHost {
     // page is hidden, and the program may not get another chance.
     void KeepGame();
 
+    // Another program or tab wrote the saved record: the game takes in what it stored.
+    void TakeInStoredRecord();
+
   protected:
     // The log, kept for the state line; first, so the devices made next can already log.
     void InstallLog(std::unique_ptr<engine::RecordingLog> log);
@@ -54,6 +57,7 @@ class GameSession : public AutomationHost {
                         std::unique_ptr<engine::IVibrator> vibrator);
     // Builds the game in the scene once every service is in place.
     void BuildGame();
+    bool GameBuilt() const { return game_ != nullptr; }
     // The game and the scene go before the services and the renderer they may still talk to.
     void EndGame();
 

@@ -210,6 +210,58 @@ std::string LogExcerpt(const std::string& text, size_t maxBytes) {
     return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
+std::string Printable(const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&out](const char* prefix, unsigned v) {
+        out += prefix;
+        out += kHex[(v >> 4) & 15];
+        out += kHex[v & 15];
+    };
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x20 || b == 0x7F) {
+            escape("\\x", b);
+            ++i;
+            continue;
+        }
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        // The length of a well-formed UTF-8 sequence starting here, 0 when there is none.
+        size_t len = b >= 0xC2 && b <= 0xDF   ? 2
+                     : b >= 0xE0 && b <= 0xEF ? 3
+                     : b >= 0xF0 && b <= 0xF4 ? 4
+                                              : 0;
+        if (len && i + len <= n) {
+            const auto b1 = static_cast<unsigned char>(text[i + 1]);
+            bool ok = (b1 & 0xC0) == 0x80 && !(b == 0xE0 && b1 < 0xA0) &&
+                      !(b == 0xED && b1 > 0x9F) && !(b == 0xF0 && b1 < 0x90) &&
+                      !(b == 0xF4 && b1 > 0x8F);
+            for (size_t k = 2; ok && k < len; ++k)
+                ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+            if (!ok) len = 0;
+        } else {
+            len = 0;
+        }
+        if (!len) {
+            escape("\\x", b);
+            ++i;
+        } else if (b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            escape("\\u00", static_cast<unsigned char>(text[i + 1]));  // C1: U+0080 to U+009F
+            i += 2;
+        } else {
+            out.append(text, i, len);
+            i += len;
+        }
+    }
+    return out;
+}
+
 void LogMessage(const std::string& text) {
     Svc().log->Write(LogLevel::Message, text);
 }

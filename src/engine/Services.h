@@ -231,6 +231,10 @@ void SetServices(Services* s);
 // character boundary) and its length, so no file or answer is ever logged whole.
 inline constexpr size_t kLogExcerptBytes = 256;
 std::string LogExcerpt(const std::string& text, size_t maxBytes = kLogExcerptBytes);
+// The text as it may go to a terminal: control characters (C0, DEL, C1) and bytes that are not
+// UTF-8 become \xNN (\u00NN for a C1 character), so text from the network or a file can never
+// set a window title, clear the screen or write the clipboard. Printable UTF-8 stays as it is.
+std::string Printable(const std::string& text);
 
 // Log shortcuts.
 void LogMessage(const std::string& text);

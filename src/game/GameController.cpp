@@ -529,7 +529,20 @@ bool GameController::CanExpand() const {
 
 engine::Routine GameController::ExpandBoard() {
     if (!CanExpand()) co_return;
-    if (stateManager->CheckEnter(GameState::EXPANDING)) co_await engine::Wait::Frame();
+    if (stateManager->CheckEnter(GameState::EXPANDING)) {
+        // Counted until the frame has passed, also when the routine is stopped during it.
+        struct Pending {
+            int& count;
+            explicit Pending(int& c) : count(c) { ++count; }
+            ~Pending() { --count; }
+        };
+        {
+            Pending pending(pendingExpansions_);
+            co_await engine::Wait::Frame();
+        }
+        // Another expansion started in the same frame may have grown the board meanwhile.
+        if (!CanExpand()) co_return;
+    }
     stateManager->Enter(GameState::EXPANDING);
     expansionStarted.Emit();
     moveStarting.Emit(BoardMove::Expansion);
@@ -543,11 +556,10 @@ engine::Routine GameController::ExpandBoard() {
     filling.Emit();
     co_await fillCells();
     stateManager->Enter(GameState::GAMING);
-    // Removals during the expansion skipped their state check. Where no pair is left, no later
-    // removal would make it either, and an emptied board would never be finished nor a spent
-    // game ended: the check runs now.
-    if (std::exchange(removedDuringExpansion_, false) && !CheckCanEliminate())
-        TriggerCheckGameState();
+    // Where no pair is left, no removal can come to check the board: the check runs now, so an
+    // emptied board is finished and a game with no expansion left ends (otherwise play waits for
+    // the next expansion). Removals made during the expansion skipped theirs too.
+    if (!CheckCanEliminate()) TriggerCheckGameState();
 }
 
 // ---------------------------------------------------------------- search and state
@@ -577,10 +589,7 @@ void GameController::FindRandomCanEliminate() {
 }
 
 void GameController::TriggerCheckGameState() {
-    if (!stateManager->InState(GameState::GAMING)) {
-        if (stateManager->InState(GameState::EXPANDING)) removedDuringExpansion_ = true;
-        return;
-    }
+    if (!stateManager->InState(GameState::GAMING)) return;
     CheckRowEliminate();
     if (IsAllClear()) {
         stateManager->Enter(GameState::GAMEOVER);

@@ -57,7 +57,7 @@ class GameController final : public engine::Behaviour, public CellOwner {
     // four times the largest board of normal play. Every position has a view of its own (about
     // 7.5 KB), so this keeps a board grown without end in the tutorial under about 100 MB, and
     // still a board nobody scrolls to the end of.
-    static constexpr int kMaxPositions = 9216;
+    static constexpr int kMaxPositions = kMaxBoardPositions;
 
     GameController();
     ~GameController() override;
@@ -192,6 +192,8 @@ class GameController final : public engine::Behaviour, public CellOwner {
     // once and changes nothing.
     engine::Routine ExpandBoard();
     bool CanExpand() const;
+    // An expansion has started and waits for its first frame; it has not grown the board yet.
+    bool ExpansionPending() const { return pendingExpansions_ > 0; }
 
     // ------------------------------------------------------------ taps and removal
     // A cell's tap: offered to tapTaker, otherwise the cell is tinted and clicked, listeners hear
@@ -245,6 +247,8 @@ class GameController final : public engine::Behaviour, public CellOwner {
   private:
     friend class GameControllerTestPeer;
 
+    // Expansions started that still wait for their first frame.
+    int pendingExpansions_ = 0;
     // A removal came while an expansion ran, so its state check was skipped.
     bool removedDuringExpansion_ = false;
     // The picture a resumed board's cells are made from (empty places show its digits).

@@ -120,6 +120,8 @@ void ItemController::OnExpandClick() {
     if (guide && guide->isGuidingExpand()) guide->HideGuide();
     GameController* board = gameController;
     if (!board) return;
+    // A second press in the frame an expansion starts counts as one during it.
+    if (board->ExpansionPending()) return;
     // A board at its size limit refuses the press as if no expansion were left.
     if (!board->CanExpand()) {
         Refuse(expandButton);

@@ -31,9 +31,6 @@ const std::vector<int> kBoardCEmpty = {1, 2, 3, 6, 12, 13};
 using namespace texts;
 constexpr const char* kTextNone = "";
 
-// Frames between an expand press and the expansion taking the board out of play, with room.
-constexpr int kExpandStartFrames = 3;
-
 void SetShown(engine::Node* n, bool on) {
     if (n) n->SetActive(on);
 }
@@ -138,22 +135,17 @@ engine::Routine LevelManager::WaitForAllClear() {
     GuideController* guide = guideController;
     GameStateManager* state = stateManager;
     if (!board || !guide || !state) co_return;
-    bool pointedAtExpand = guide->isGuidingExpand();
-    int holdFrames = 0;
     while (!board->IsAllClear()) {
         // A press of expand ends its pointing, but the expansion leaves GAMING only a frame
         // later; pointing again meanwhile would leave the hand on expand after the board grew.
-        if (pointedAtExpand && !guide->isGuidingExpand()) holdFrames = kExpandStartFrames;
-        if (holdFrames > 0) {
-            --holdFrames;
-        } else if (state->InState(GameState::GAMING)) {
+        // A press that started nothing is pointed at again at once.
+        if (state->InState(GameState::GAMING) && !board->ExpansionPending()) {
             // Between boards and during an expansion the board is not in play: no pointing.
             if (!board->CheckCanEliminate())
                 guide->GuideToExpand();
             else if (!guide->isGuidingTips() && guide->NeedShowGuide())
                 guide->GuideToTips();
         }
-        pointedAtExpand = guide->isGuidingExpand();
         co_await engine::Wait::Frame();
     }
 }

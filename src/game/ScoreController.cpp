@@ -1,7 +1,10 @@
 // ScoreController.cpp: scoring rules and their presentation.
 #include "game/ScoreController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/Node.h"
@@ -58,14 +61,17 @@ void ScoreController::OnEliminate(int cell1Index, int cell2Index, bool /*isHeadA
         if (board->CanRowEliminate(cell1Index / board->Cols())) points += kRowBonus;
         if (board->CanRowEliminate(cell2Index / board->Cols())) points += kRowBonus;
     }
-    points *= stage;
-    score += points;
-    StartRoutine(PlayAnimation(cell1Index, oldScore, score, points));
+    // A long enough game reaches scores an int cannot hold: the score stops at the largest one
+    // (a best score the record can always hold) instead of wrapping.
+    constexpr int64_t kMaxScore = std::numeric_limits<int32_t>::max();
+    const int64_t won = std::min(static_cast<int64_t>(points) * stage, kMaxScore);
+    score = static_cast<int>(std::min(score + won, kMaxScore));
+    StartRoutine(PlayAnimation(cell1Index, oldScore, score, static_cast<int>(won)));
 }
 
 void ScoreController::OnStageFinish() {
     if (TutorialRunning()) return;
-    SetStage(stage + 1);
+    if (stage < std::numeric_limits<int32_t>::max()) SetStage(stage + 1);
     StartRoutine(PlayStageEndAnim(stage));
 }
 
@@ -83,6 +89,8 @@ void ScoreController::OnNoEliminate() {
     if (stateManager) stateManager->Enter(GameState::GAMEOVER);
     bool newBest = false;
     if (localData) {
+        // A best stored by another tab or process meanwhile counts too.
+        localData->TakeInStored();
         GameData* record = localData->GetGameData();
         newBest = score > record->highScore;
         if (newBest) record->SetHighScore(score);

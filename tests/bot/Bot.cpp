@@ -216,10 +216,11 @@ class Bot {
     // -------------------------------------------------------- launches and commands
 
     void Launch(bool firstRun) {
-        // A calm board in play, kept: the relaunch must show it as it was left.
+        // A calm board in play, kept: the relaunch must show it as it was left, unless a deletion
+        // made the next launch a first run again (consent and the tutorial come before any board).
         std::optional<Json> leftBoard;
         if (host_ && !firstRun && Quiet(last_) && last_["record"].value("keepGame", false) &&
-            !recordDeleted_)
+            !recordDeleted_ && !forgotConsent_ && !forgotTutorial_)
             leftBoard = last_;
         undoBefore_.reset();
         if (host_) fig_.frames += host_->frames();
@@ -238,6 +239,7 @@ class Bot {
         host_ = std::make_unique<BotHost>(dataDir_, gameSeed_);
         automation_ = std::make_unique<app::Automation>(*host_, out_, err_);
         recordDeleted_ = false;
+        forgotConsent_ = forgotTutorial_ = false;
         highScore_ = -1;
         Send("frames 2");
         Json s = State();
@@ -424,6 +426,9 @@ class Bot {
                 Fail("the record's file is not one compact record: " + text->substr(0, 300));
             Json memory = rec;
             memory["tipsItemCount"] = file["tipsItemCount"];
+            // The session plays on with the flags of a record deleted in it; no file carries them.
+            if (forgotConsent_) memory["privacyPass"] = false;
+            if (forgotTutorial_) memory["guideFinish"] = false;
             if (file != memory)
                 Fail("the record's file (" + *text + ") differs from memory (" + rec.dump() + ")");
         }
@@ -687,14 +692,25 @@ class Bot {
             Send("frames 1");
             State();
         }
+        Board expected = b;
+        for (int v : b.DigitsInOrder())
+            expected.cells.push_back(v);
+        // The last expansion leaving no pair ends the game, as a removal that leaves none does.
+        if (left == 1 && !expected.AnyPair()) {
+            for (int w = 0; w < 20 * 60 && last_["state"] == "EXPANDING"; w += 5) {
+                Send("frames 5");
+                State();
+            }
+            if (last_["state"] != "GAMEOVER")
+                Fail("the last expansion left no pair, yet the game goes on");
+            if (last_["highScore"] < last_["score"]) Fail("game over without the best score kept");
+            return;
+        }
         Json n = Settle(20);
         if (!Quiet(n)) Fail("an expansion did not come back to play");
         NoteMove(s, n);
         if (n["items"]["expand"] != left - 1) Fail("an expansion did not spend one");
-        std::vector<int> expected = b.cells;
-        for (int v : b.DigitsInOrder())
-            expected.push_back(v);
-        if (BoardOf(n).cells != expected) Fail("the expanded board is not the rules' board");
+        if (BoardOf(n).cells != expected.cells) Fail("the expanded board is not the rules' board");
     }
 
     void PickUpHammer() {
@@ -910,6 +926,8 @@ class Bot {
         Send("debug clearlocal");
         ++fig_.deletions;
         recordDeleted_ = true;
+        forgotConsent_ = forgotConsent_ || s["record"]["privacyPass"] == true;
+        forgotTutorial_ = forgotTutorial_ || s["record"]["guideFinish"] == true;
         Json n = State();
         if (n["record"]["privacyPass"] != s["record"]["privacyPass"] ||
             n["record"]["guideFinish"] != s["record"]["guideFinish"])
@@ -929,6 +947,8 @@ class Bot {
     uint64_t gameSeed_ = 0;
     std::string dataDir_;
     bool recordDeleted_ = false;
+    // Flags a deletion in this launch took: the session keeps them, no file carries them.
+    bool forgotConsent_ = false, forgotTutorial_ = false;
     // The calm state before the bot's last move of the board, and the undo steps right after it:
     // an undo while the steps still say so must bring that state back.
     std::optional<Json> undoBefore_;

@@ -1,9 +1,13 @@
 // AutomationTest.cpp: headless scripts: the state line, bad lines, standard input, the seed,
 // taps through hit testing and the saved record.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "Run.h"
 
@@ -150,6 +154,32 @@ TEST(Automation, ScriptsThatCannotBeReadOrHaveEndlessLinesFailInOneLine) {
             << c.script << ": " << r.err.substr(0, 300);
         EXPECT_EQ(r.out, "") << c.script;
     }
+}
+
+// A pipe given by name that never ends (a script generator, a FIFO) runs as it comes, as
+// standard input does, instead of being read whole first: its quit ends the program while the
+// writer still holds the pipe open.
+TEST(Automation, AScriptPipeThatNeverEndsRunsAsItStreams) {
+    Game g;
+    const std::string fifo = g.dir.File("script.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> finished{false}, heldToTheEnd{false};
+    std::thread writer([&] {
+        std::ofstream out(fifo);
+        out << "frames 3\nstate\nquit\n" << std::flush;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!finished && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        heldToTheEnd = finished.load();
+    });
+    e2e::Result r =
+        e2e::Execute({"--headless", "--no-network", "--data-dir", g.dir.path(), "--script", fifo});
+    finished = true;
+    writer.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.OutLines().size(), 1u) << r.err;
+    EXPECT_EQ(Json::parse(r.OutLines()[0])["frame"], 3);
+    EXPECT_TRUE(heldToTheEnd) << "the program waited for the pipe's end before it ran";
 }
 
 TEST(Automation, SameSeedDealsTheSameBoard) {

@@ -2,7 +2,11 @@
 // start-up read, a posted score, and a service that answers 404.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -79,6 +83,62 @@ TEST(Leaderboard, AnHttpErrorIsLoggedAsAnError) {
     EXPECT_NE(state["log"][0]["text"].get<std::string>().find("404"), std::string::npos);
     // The game goes on unchanged.
     EXPECT_EQ(state["state"], "GAMING");
+}
+
+// A service that answers every request with this raw status line, byte for byte.
+struct RawService {
+    int fd = -1, port = 0;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    explicit RawService(std::string statusLine) {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        bind(fd, reinterpret_cast<sockaddr*>(&a), len);
+        listen(fd, 8);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        const std::string answer =
+            statusLine + "\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}";
+        thread = std::thread([this, answer] {
+            while (!stop) {
+                const int c = accept(fd, nullptr, nullptr);
+                if (c < 0) return;
+                char buf[4096];
+                (void)!read(c, buf, sizeof buf);
+                (void)!write(c, answer.data(), answer.size());
+                close(c);
+            }
+        });
+    }
+    ~RawService() {
+        stop = true;
+        shutdown(fd, SHUT_RDWR);
+        close(fd);
+        thread.join();
+    }
+};
+
+// What a service says must not drive the player's terminal: its control characters are escaped
+// in what the program prints, and the state line's JSON still holds the text itself.
+TEST(Leaderboard, ControlCharactersOfAnAnswerNeverReachTheTerminal) {
+    RawService s("HTTP/1.1 500 \x1b]0;title\x07\x1b[2J");
+    e2e::TempDir dir;
+    dir.Write("userdata.json", e2e::ReturningPlayerRecord());
+    std::string path = dir.Write("script.txt", "wait 2\nstate\nquit\n");
+    e2e::Result r = e2e::Execute(
+        {"--seed", "3", "--data-dir", dir.path(), "--leaderboard-url",
+         "http://127.0.0.1:" + std::to_string(s.port) + "/leaderboard", "--script", path},
+        {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x07'), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("500 \\x1b]0;title\\x07\\x1b[2J"), std::string::npos) << r.err;
+    Json state = Json::parse(r.OutLines().at(0));
+    ASSERT_EQ(state["log"].size(), 1u) << state["log"].dump();
+    EXPECT_NE(state["log"][0]["text"].get<std::string>().find("\x1b]0;title"), std::string::npos);
 }
 
 TEST(Leaderboard, BadAddressIsRefusedAtStart) {

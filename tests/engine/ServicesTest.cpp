@@ -71,4 +71,27 @@ TEST(RecordingHttpTest, AnswersOnTheNextPollNotInsideSend) {
     EXPECT_EQ(http.requests.size(), 1u);
 }
 
+// What a score service or a file says reaches the terminal with its controls escaped: a status
+// line like "500 <ESC>]0;title<BEL><ESC>[2J" must neither retitle the window nor clear it.
+TEST(PrintableTest, ControlsAndBrokenUtf8AreEscapedAndTextIsKept) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"HTTP/1.1 500 \x1b]0;title\x07\x1b[2J", "HTTP/1.1 500 \\x1b]0;title\\x07\\x1b[2J"},
+        {"tab\tnew\nline\r\x7f", "tab\\x09new\\x0aline\\x0d\\x7f"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"\xc2\x9b"
+         "31m C1 CSI",
+         "\\u009b31m C1 CSI"},  // U+009B, the one-byte CSI
+        {"\x9b"
+         "31m raw",
+         "\\x9b31m raw"},                     // not UTF-8 at all
+        {"\xe9t\xc3", "\\xe9t\\xc3"},         // Latin-1, a cut sequence
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate is not UTF-8
+        {"高分 é ✓ \xf0\x9f\x8e\xb2 \xc2\xa0", "高分 é ✓ \xf0\x9f\x8e\xb2 \xc2\xa0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Printable(c.in), c.out) << c.in;
+}
+
 }  // namespace

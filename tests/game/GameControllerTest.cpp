@@ -706,6 +706,19 @@ TEST_F(GameControllerTest, AnExpansionThatEndsWithNoPairLeftChecksTheBoardThen) 
     EXPECT_EQ(State(), GameState::GAMEOVER);  // the board is finished, as after any last pair
 }
 
+// Expansions started in one frame all wait that frame before they grow the board: the limit is
+// held by the one that grows it, not only by the one that starts.
+TEST_F(GameControllerTest, ExpansionsStartedInOneFrameHoldTheSizeLimit) {
+    Deal(4, {1, 2, 3, 4});
+    gc->maxPositions = 8;
+    engine::RoutineHandle a = gc->StartRoutine(gc->ExpandBoard());
+    engine::RoutineHandle b = gc->StartRoutine(gc->ExpandBoard());
+    ASSERT_TRUE(RunUntil([&] { return a.IsDone() && b.IsDone(); }));
+    EXPECT_EQ(gc->TotalCells(), 8);
+    EXPECT_EQ(State(), GameState::GAMING);
+    EXPECT_EQ(BoardInvariantBreach(*gc), "");
+}
+
 TEST_F(GameControllerTest, AnExpansionOutsidePlaySkipsTheWaitAndEndsInPlay) {
     Deal(4, {1, 2});
     StateManager().SetState(GameState::GAMEOVER);

@@ -205,6 +205,48 @@ TEST_F(ItemTest, AnExpansionPastTheSizeLimitIsRefusedAsIfNoneWereLeft) {
     EXPECT_EQ(State(), GameState::GAMING);
 }
 
+// Two presses in one frame: the second comes before the first has begun, and must neither spend
+// an item for nothing nor take the board past its limit.
+TEST_F(ItemTest, TwoExpandPressesInOneFrameExpandOnce) {
+    LaunchPlaying();
+    Deal(4, kNoPair);
+    Board()->maxPositions = 8;
+    Items()->OnExpandClick();
+    Items()->OnExpandClick();
+    Seconds(3);
+    EXPECT_EQ(Board()->TotalCells(), 8);
+    EXPECT_EQ(Items()->expandButton->GetItemCount(), 4);
+}
+
+// The last expansion leaves no pair: nothing is left to tap or expand, so the game ends as it
+// does after a removal, with the best score written.
+TEST_F(ItemTest, TheLastExpansionLeavingNoPairEndsTheGame) {
+    for (int left : {1, 2}) {
+        SCOPED_TRACE(left);
+        LaunchPlaying();
+        Deal(9, {1, 2, 1, 2, 1, 2, 1, 2, 1, 3, 4, 3, 4, 3, 4, 3, 4, 3});
+        Items()->expandButton->SetItem(left);
+        Score()->score = 40;
+        Press("expand");
+        Frames(2);
+        ASSERT_EQ(State(), GameState::EXPANDING);
+        while (State() == GameState::EXPANDING)
+            Frames(1);
+        ASSERT_EQ(Board()->TotalCells(), 36);
+        ASSERT_FALSE(Board()->CheckCanEliminate());
+        if (left == 1) {
+            EXPECT_EQ(State(), GameState::GAMEOVER);
+            EXPECT_EQ(Record()->highScore, 40);
+            EXPECT_NE(Files().files.at(kRecordPath).find(R"("highScore":40)"), std::string::npos);
+            Seconds(5);
+            EXPECT_TRUE(Flow()->finishLayer->IsShown());
+        } else {
+            EXPECT_EQ(State(), GameState::GAMING);  // one more expansion can still save it
+            EXPECT_EQ(Record()->highScore, 0);
+        }
+    }
+}
+
 // With no pair left and expansions in hand, a board that may not grow any more ends the game
 // instead of waiting for an expansion that cannot come.
 TEST_F(ItemTest, NoPairLeftOnABoardAtItsLimitEndsTheGame) {

@@ -226,6 +226,15 @@ TEST_F(TutorialTest, FreePlayPointsAtExpandAtOnceAndAtTheHintOnlyWhenIdleWhilePl
     EXPECT_TRUE(Guide()->isGuidingExpand());
     EXPECT_TRUE(gs->guideHand->activeInHierarchy());
 
+    // A press that expands nothing (the board at its size limit) leaves the board as stuck as
+    // before: the hand is back on expand in the next frame.
+    Board()->maxPositions = Board()->TotalCells();
+    Press("expand");
+    Frames(1);
+    EXPECT_TRUE(Guide()->isGuidingExpand());
+    EXPECT_EQ(State(), GameState::GAMING);
+    Board()->maxPositions = GameController::kMaxPositions;
+
     // The press ends that pointing for good: the board about to expand is not pointed at again.
     Press("expand");
     ASSERT_TRUE(RunUntil([&] { return State() == GameState::EXPANDING; }, 1, "the expansion"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Animator.h"
 #include "engine/UI.h"
@@ -60,6 +61,33 @@ TEST_F(ScoreTest, RemovalsScoreByDistanceAndEmptiedRowsTimesTheStage) {
             EXPECT_EQ(State(), GameState::GAMING);
         }
     }
+}
+
+// A long game (or a bot) reaches scores and stages an int cannot hold: the score stops at the
+// largest one, never wraps, and the best score it leaves reads at the next launch.
+TEST_F(ScoreTest, TheScoreStopsAtItsLargestValueAndTheBestScoreStillReads) {
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int stage;
+        int score;
+    } cases[] = {{150000, kMax - 100}, {kMax, 0}, {kMax, kMax}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stage) + " " + std::to_string(c.score));
+        LaunchPlaying();
+        Score()->score = c.score;
+        EXPECT_GT(Play(kExamples[4], c.stage), -1);  // 24 points times the stage
+        EXPECT_EQ(Score()->Score(), kMax);
+    }
+    Items()->expandButton->SetItem(0);
+    Score()->OnNoEliminate();
+    ASSERT_EQ(State(), GameState::GAMEOVER);
+    EXPECT_EQ(Record()->highScore, kMax);
+    Launch(Files().files);
+    EXPECT_EQ(Record()->highScore, kMax);
+    LaunchPlaying();
+    Score()->stage = kMax;
+    Score()->OnStageFinish();  // the stage cannot pass the largest value either
+    EXPECT_EQ(Score()->Stage(), kMax);
 }
 
 TEST_F(ScoreTest, BasePointsTellNeighboursFromDistantPairs) {

@@ -40,12 +40,12 @@ export const returningRecord =
 export const recordKey = 'numbermatch/userdata.json';
 
 // One browser and one server for a test file; close() ends both. viewport is the engine's page
-// size in CSS pixels and its device pixel ratio.
-export async function start() {
+// size in CSS pixels and its device pixel ratio. args adds switches to the browser (Chromium).
+export async function start({args = []} = {}) {
   if (!existsSync(join(siteDir, 'sw.js')))
     throw new Error(`no built page in ${siteDir} (build the web preset first)`);
   // Only the engine in use loads its driver's packages.
-  const driver = await (await import(`./drivers/${engine}.mjs`)).launch();
+  const driver = await (await import(`./drivers/${engine}.mjs`)).launch({args});
   let served;
   try {
     served = await serve(siteDir, 0, '127.0.0.1', {html: driver.html});

@@ -33,6 +33,10 @@ test('without WebAssembly or WebGL 2 the page says so', async () => {
       await page.goto(env.url());
       assert.match(await statusText(page), words);
       assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('status')).opacity), '1');
+      // Automation gets a status with the reason, not a TypeError.
+      const r = await page.evaluate(() => numberMatch.run('state'));
+      assert.equal(r.status, 1);
+      assert.match(r.err.join('\n'), words);
       assert.deepEqual(errors, []);
     } finally {
       await ctx.close();
@@ -100,6 +104,11 @@ test('a bad script line is refused whole, naming the line', async () => {
     assert.equal(r.status, 2);
     assert.deepEqual(r.out, [], 'nothing ran');
     assert.match(r.err.join('\n'), /^line 3: unknown command 'fly'/);
+    // As natively, a refused script leaves no trace: not even the first-run record.
+    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), []);
+    const next = await run(page, 'frames 5\nstate');
+    assert.equal(next.status, 0, next.err.join('\n'));
+    assert.equal(next.states[0].panels.privacy, true);
   } finally {
     await ctx.close();
   }

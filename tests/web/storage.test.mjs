@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {openGame, phonePage, recordKey, returningRecord, run, start} from './harness.mjs';
+import {engine, openGame, phonePage, recordKey, returningRecord, run, start} from './harness.mjs';
 
 let env;
 before(async () => {
@@ -60,6 +60,97 @@ test('an unreadable record is kept aside and the game starts fresh', async () =>
     const aside = keys.find((k) => k.startsWith(recordKey + '.corrupt'));
     assert.ok(aside, 'kept under a .corrupt name: ' + keys.join(', '));
     assert.equal(await storedRecord(page, aside), junk, 'kept byte for byte');
+  } finally {
+    await ctx.close();
+  }
+});
+
+// Another build or a tool on the same origin may store text beyond Latin-1. It is read as the
+// desktop reads the same text, and an unreadable one is kept aside exactly as it was.
+test('a record holding text above U+00FF reads, and an unreadable one is kept as it was', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
+  const {ctx, page} = await phonePage(env);
+  try {
+    await page.goto(env.origin + '/version.txt');
+    const record = returningRecord.replace('{', '{"player":"高分 \u{1f3b2}",');
+    await page.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, record]);
+    await openGame(page, game());
+    let r = await run(page, 'frames 5\nstate');
+    assert.equal(r.status, 0, r.err.join('\n'));
+    assert.equal(r.states[0].panels.privacy, false, 'the record was read');
+    assert.equal(r.states[0].record.hammerItemCount, 2);
+    assert.equal(await storedRecord(page), record, 'left as it was');
+    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), [recordKey]);
+
+    const junk = '{"高分":tr\ud800';
+    await page.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, junk]);
+    await page.reload();
+    await page.evaluate(() => numberMatch.firstFrame);
+    r = await run(page, 'frames 5\nstate');
+    assert.equal(r.states[0].panels.privacy, true);
+    assert.equal(await storedRecord(page, recordKey + '.corrupt'), junk, 'kept character for character');
+  } finally {
+    await ctx.close();
+  }
+});
+
+// Two tabs on one record: what one stores (a new best, consent) reaches the other at once, and
+// the other's next save never takes it back.
+test('a record stored by another tab is taken in and never lowered', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
+  const ctx = await env.browser.newContext();
+  try {
+    const other = await ctx.newPage();
+    await other.goto(env.origin + '/version.txt');
+    await other.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);
+    const {page} = await phonePage(env, {context: ctx});
+    await openGame(page, game());
+    assert.equal((await run(page, 'wait 4')).status, 0);
+    const best = returningRecord.replace('"highScore":0', '"highScore":500');
+    await other.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, best]);
+    // The storage event is delivered by a task of its own.
+    let r;
+    for (let i = 0; i < 40; ++i) {
+      r = await run(page, 'frames 1\nstate');
+      if (r.states[0].record.highScore === 500) break;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.equal(r.states[0].record.highScore, 500, 'taken in from the storage event');
+    await other.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, best.replace('500', '700')]);
+    // Sound off at once after the other tab's write: the save keeps the best it finds.
+    r = await run(page, 'press settings\nwait 1\npress audio\nwait 1\nstate');
+    assert.equal(r.status, 0, r.err.join('\n'));
+    const stored = JSON.parse(await storedRecord(page));
+    assert.equal(stored.highScore, 700);
+    assert.equal(stored.audioOn, false);
+    assert.equal(stored.privacyPass, true);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('with storage full from the start the record is still read, and saving is said once to fail', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
+  const ctx = await env.browser.newContext();
+  try {
+    const first = await ctx.newPage();
+    await first.goto(env.origin + '/version.txt');
+    await first.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);
+    const {page} = await phonePage(env, {context: ctx});
+    await page.addInitScript(() => {
+      Storage.prototype.setItem = function() {
+        throw new DOMException('full', 'QuotaExceededError');
+      };
+    });
+    await openGame(page, game());
+    const r = await run(page, 'wait 4\nstate\npress settings\nwait 1\npress audio\nwait 1\npress vibrate\nwait 1\nstate');
+    assert.equal(r.status, 0, r.err.join('\n'));
+    const [start, end] = r.states;
+    assert.equal(start.panels.privacy, false, 'consent was read');
+    assert.equal(start.record.hammerItemCount, 2);
+    assert.equal(start.items.hammer, 2);
+    const logs = r.states.flatMap((s) => s.log);
+    assert.equal(logs.filter((e) => /sav/i.test(e.text)).length, 1, JSON.stringify(logs));
+    assert.equal(end.record.audioOn, false, 'the game plays on');
+    assert.equal(end.record.vibrateOn, false);
+    assert.equal(await storedRecord(page), returningRecord);
   } finally {
     await ctx.close();
   }

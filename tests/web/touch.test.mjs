@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {openGame, phonePage, run, start} from './harness.mjs';
+import {engine, openGame, phone, phonePage, recordKey, returningRecord, run, start} from './harness.mjs';
 
 let env;
 before(async () => {
@@ -82,5 +82,33 @@ test('the page does not scroll, zoom or select text while playing', async () => 
     assert.deepEqual(size, [width * deviceScaleFactor, height * deviceScaleFactor]);
   } finally {
     await ctx.close();
+  }
+});
+
+// A real touch with nothing evaluated in the page before it (an evaluation lends the page a user
+// gesture, and a touch's pointerdown carries none): the touch alone starts the sound, and the
+// audio context says it runs, in a browser that demands a gesture as phones do.
+test('a first real touch starts the sound', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
+  const strict = await start({args: ['--autoplay-policy=user-gesture-required']});
+  const ctx = await strict.browser.newContext(phone);
+  try {
+    const other = await ctx.newPage();
+    await other.goto(strict.origin + '/version.txt');
+    await other.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);
+    await other.close();
+    const {page} = await phonePage(strict, {context: ctx});
+    // The game logs the record it read (verbose=1): it is running.
+    const running = new Promise((resolve) => {
+      page.on('console', (m) => { if (m.text().includes('privacyPass')) resolve(); });
+    });
+    await page.goto(strict.url('seed=7&network=0&verbose=1'));
+    await running;
+    await new Promise((r) => setTimeout(r, 500));
+    await page.touchPath([{x: 195, y: 30}]);  // the score area: no sound of its own
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await page.evaluate(() => numberMatch.audioState()), 'running');
+  } finally {
+    await ctx.close();
+    await strict.close();
   }
 });

@@ -97,7 +97,12 @@ void WebApp::InstallServices() {
     InstallDevices(std::make_unique<platform::WebAudio>(),
                    std::make_unique<platform::WebVibrator>());
     if (platform::BrowserStorage::Available()) {
-        s.files = std::make_unique<platform::BrowserStorage>();
+        const bool full = platform::BrowserStorage::Full();
+        s.files = std::make_unique<platform::BrowserStorage>("numbermatch", full);
+        if (full)
+            engine::LogWarning(
+                "The browser's local storage is full: the saved record is read, but changes are "
+                "not saved and are lost when the page closes");
     } else {
         s.files = std::make_unique<engine::MemoryFiles>("numbermatch");
         engine::LogWarning(
@@ -121,7 +126,9 @@ bool WebApp::Start(std::string& error) {
     scene_->SetDrawEnabled(!options_.automation);
     if (!options_.leaderboardUrl.empty())
         game::LeaderboardClient::DefaultBaseUrlSetting() = options_.leaderboardUrl;
-    BuildGame();
+    // Under automation the game starts with the first script that is accepted, as the desktop
+    // program starts only once its script file is checked: a refused one leaves no record.
+    if (!options_.automation) BuildGame();
     automation_ = std::make_unique<Automation>(*this, out_, err_);
     nm_page_install_input();
     emscripten_request_animation_frame_loop(OnAnimationFrame, this);
@@ -286,6 +293,7 @@ int WebApp::BeginScript(const std::string& text) {
         script_.clear();
         return status;
     }
+    if (!GameBuilt()) BuildGame();
     scripting_ = true;
     scene_->SetDrawEnabled(false);
     return 0;

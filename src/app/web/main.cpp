@@ -37,6 +37,11 @@ EMSCRIPTEN_KEEPALIVE void nm_wheel(float x, float y, float steps) {
     if (g_app) g_app->Wheel(x, y, steps);
 }
 
+// The page saw another tab write the saved record.
+EMSCRIPTEN_KEEPALIVE void nm_storage_changed() {
+    if (g_app) g_app->TakeInStoredRecord();
+}
+
 EMSCRIPTEN_KEEPALIVE int nm_script_begin(const char* text) {
     return g_app ? g_app->BeginScript(text) : 2;
 }

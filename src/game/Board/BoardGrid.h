@@ -7,6 +7,10 @@
 
 namespace game {
 
+// The most positions a board may grow to (GameController::kMaxPositions says why); the saved
+// record's snapshot limit follows from it.
+inline constexpr int kMaxBoardPositions = 9216;
+
 // A board position as (row, col); row 0 is the top row.
 struct CellPos {
     int32_t row = 0;

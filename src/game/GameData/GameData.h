@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "game/Board/BoardGrid.h"
 #include "game/GameData/LevelData.h"
 
 namespace game {
@@ -29,13 +30,12 @@ class GameData {
     // player never holds more than the badge's two digits show, nor fewer than none.
     static constexpr int32_t kMaxItemCount = 99;
     // The longest text read as a record, and the most `levelData.cells` entries it may hold.
-    // The game writes a few hundred bytes without a kept board; the limits leave room for a
-    // snapshot of the largest board (two entries for each of GameController::kMaxPositions,
-    // 9,216) and bound the work of a read and of every save. Whatever is read writes back
-    // shorter than the limit (at most 12 bytes an entry plus the other members), so it reads
-    // again.
+    // The game writes a few hundred bytes; this leaves room for a snapshot of the largest board
+    // (two entries a position) and bounds the work of a read and of every save. Whatever is read
+    // writes back shorter than the limit (at most 12 bytes an entry plus the other members), so
+    // it reads again.
     static constexpr size_t kMaxTextBytes = 256 * 1024;
-    static constexpr size_t kMaxLevelCells = 18432;
+    static constexpr size_t kMaxLevelCells = 2 * static_cast<size_t>(kMaxBoardPositions);
     // `levelData.digits` holds one entry per position, half as many as `cells`.
     static constexpr size_t kMaxLevelDigits = kMaxLevelCells / 2;
 

@@ -1,6 +1,8 @@
 // GameLocalDataManager.cpp: reading, creating and saving "userdata.json".
 #include "game/GameData/GameLocalDataManager.h"
 
+#include <algorithm>
+
 #include "engine/Services.h"
 
 namespace game {
@@ -100,10 +102,53 @@ GameData* GameLocalDataManager::GetGameData() {
     return Cache(fresh);
 }
 
+// What another game may have stored that a save must never take back.
+void GameLocalDataManager::KeepGrowing(GameData& mine, const Growing& stored) {
+    mine.highScore = std::max(mine.highScore, stored.highScore);
+    mine.privacyPass = mine.privacyPass || stored.privacyPass;
+    mine.guideFinish = mine.guideFinish || stored.guideFinish;
+}
+
+void GameLocalDataManager::Remember(std::string text, std::optional<Growing> growing) {
+    lastText_ = std::move(text);
+    lastGrowing_ = growing;
+    remembered_ = true;
+}
+
+std::optional<GameLocalDataManager::Growing> GameLocalDataManager::ReadStored() {
+    engine::IFiles& files = *engine::Svc().files;
+    if (leaveFile_ || !files.Exists(filePath)) return std::nullopt;
+    std::optional<std::string> text = files.ReadAtMost(filePath, GameData::kMaxTextBytes + 1);
+    if (!text || text->size() > GameData::kMaxTextBytes) return std::nullopt;
+    if (remembered_ && *text == lastText_) return lastGrowing_;
+    std::optional<GameData> stored = GameData::FromJson(*text);
+    std::optional<Growing> growing;
+    if (stored) growing = Growing::Of(*stored);
+    Remember(std::move(*text), growing);
+    return growing;
+}
+
+void GameLocalDataManager::TakeInStored() {
+    Open();
+    if (!cached_) return;
+    if (std::optional<Growing> stored = ReadStored()) KeepGrowing(*cached_, *stored);
+}
+
 void GameLocalDataManager::SaveGameData(const GameData& record) {
     Open();
     if (leaveFile_) return;
-    if (!engine::Svc().files->WriteAllTextAtomic(filePath, record.ToJson()))
+    GameData out = record;
+    // The flags the session kept from a record deleted in it are not the player's any more.
+    if (deletedPrivacyPass_) out.privacyPass = false;
+    if (deletedGuideFinish_) out.guideFinish = false;
+    if (std::optional<Growing> stored = ReadStored()) {
+        KeepGrowing(out, *stored);
+        if (cached_.get() == &record) KeepGrowing(*cached_, *stored);
+    }
+    std::string text = out.ToJson();
+    if (engine::Svc().files->WriteAllTextAtomic(filePath, text))
+        Remember(std::move(text), Growing::Of(out));
+    else
         engine::LogWarning(std::string("Could not save ") + kFileName);
 }
 
@@ -113,8 +158,8 @@ void GameLocalDataManager::DeleteGameData() {
     if (!files.Exists(filePath)) return;
     // Callers may still hold the old record; keep it alive until the manager goes.
     if (cached_) {
-        deletedPrivacyPass_ = cached_->privacyPass;
-        deletedGuideFinish_ = cached_->guideFinish;
+        deletedPrivacyPass_ = deletedPrivacyPass_ || cached_->privacyPass;
+        deletedGuideFinish_ = deletedGuideFinish_ || cached_->guideFinish;
         retired_.push_back(std::move(cached_));
     }
     files.Delete(filePath);

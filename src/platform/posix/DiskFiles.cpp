@@ -1,5 +1,6 @@
 // DiskFiles.cpp: whole-file reads and writes with POSIX calls; the atomic write goes through a
-// temporary file that is flushed and renamed over the target.
+// temporary file that is renamed over the target and flushed to the disk, before the rename or,
+// for the game, on a thread of its own after it.
 #include "platform/posix/DiskFiles.h"
 
 #include <fcntl.h>
@@ -35,7 +36,57 @@ std::string DirOf(const std::string& path) {
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
+
+void FlushPath(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 }  // namespace
+
+DiskFiles::~DiskFiles() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (flusher_.joinable()) flusher_.join();
+}
+
+void DiskFiles::Queue(std::string path) {
+    {
+        std::lock_guard lock(mutex_);
+        if (std::find(pending_.begin(), pending_.end(), path) == pending_.end())
+            pending_.push_back(std::move(path));
+        if (!flusher_.joinable()) flusher_ = std::thread([this] { FlushLoop(); });
+    }
+    wake_.notify_one();
+}
+
+void DiskFiles::FlushLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+        if (pending_.empty()) return;  // stopping, with nothing left to flush
+        std::vector<std::string> paths;
+        paths.swap(pending_);
+        flushing_ = true;
+        lock.unlock();
+        for (const std::string& path : paths) {
+            FlushPath(path, O_RDONLY);
+            FlushPath(DirOf(path), O_RDONLY | O_DIRECTORY);
+        }
+        lock.lock();
+        flushing_ = false;
+        done_.notify_all();
+    }
+}
+
+void DiskFiles::WaitForFlushes() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return pending_.empty() && !flushing_; });
+}
 
 bool DiskFiles::Exists(const std::string& path) const {
     struct stat st {};
@@ -96,7 +147,7 @@ bool DiskFiles::WriteAllTextAtomic(const std::string& path, const std::string& t
     std::string tmp;
     int fd = CreateTemporary(path, tmp);
     if (fd < 0) return false;
-    bool ok = WriteFd(fd, text) && ::fsync(fd) == 0;
+    bool ok = WriteFd(fd, text) && (background_ || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(tmp.c_str());
@@ -107,11 +158,10 @@ bool DiskFiles::WriteAllTextAtomic(const std::string& path, const std::string& t
         ::unlink(tmp.c_str());
         return false;
     }
-    int dfd = ::open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (background_)
+        Queue(path);
+    else
+        FlushPath(DirOf(path), O_RDONLY | O_DIRECTORY);
     return true;
 }
 

@@ -11,11 +11,16 @@ bool BrowserStorage::Available() {
     return nm_storage_available() != 0;
 }
 
+bool BrowserStorage::Full() {
+    return nm_storage_full() != 0;
+}
+
 bool BrowserStorage::Exists(const std::string& path) const {
     return ReadAllText(path).has_value();
 }
 
 std::optional<std::string> BrowserStorage::ReadAllText(const std::string& path) const {
+    if (auto it = written_.find(path); it != written_.end()) return it->second;
     int length = 0;
     uint8_t* data = nm_storage_get(path.c_str(), &length);
     if (!data) return std::nullopt;
@@ -25,6 +30,10 @@ std::optional<std::string> BrowserStorage::ReadAllText(const std::string& path) 
 }
 
 bool BrowserStorage::WriteAllText(const std::string& path, const std::string& text) {
+    if (inMemory_) {
+        written_[path] = text;
+        return true;
+    }
     return nm_storage_set(path.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
                           static_cast<int>(text.size())) != 0;
 }
@@ -34,10 +43,16 @@ bool BrowserStorage::WriteAllTextAtomic(const std::string& path, const std::stri
 }
 
 bool BrowserStorage::Delete(const std::string& path) {
+    if (inMemory_) {
+        const bool existed = Exists(path);
+        written_[path] = std::nullopt;
+        return existed;
+    }
     return nm_storage_remove(path.c_str()) != 0;
 }
 
 bool BrowserStorage::Rename(const std::string& from, const std::string& to) {
+    if (inMemory_) return false;
     std::optional<std::string> text = ReadAllText(from);
     if (!text || !WriteAllText(to, *text)) return false;
     Delete(from);

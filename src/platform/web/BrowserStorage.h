@@ -4,6 +4,8 @@
 // write fail.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 
 #include "engine/Services.h"
@@ -16,18 +18,26 @@ class BrowserStorage : public engine::IFiles {
     // turned site data off).
     static bool Available();
 
-    explicit BrowserStorage(std::string root = "numbermatch") : root_(std::move(root)) {}
+    // Whether the storage was already full when the page probed it: the record is read from it,
+    // and what the game writes is kept in memory for this page only.
+    static bool Full();
+
+    explicit BrowserStorage(std::string root = "numbermatch", bool keepWritesInMemory = false)
+        : root_(std::move(root)), inMemory_(keepWritesInMemory) {}
     std::string PersistentDataPath() const override { return root_; }
     bool Exists(const std::string& path) const override;
     std::optional<std::string> ReadAllText(const std::string& path) const override;
     bool WriteAllText(const std::string& path, const std::string& text) override;
     bool WriteAllTextAtomic(const std::string& path, const std::string& text) override;
     bool Delete(const std::string& path) override;
-    // Copies, then removes the old key: a refused copy leaves the original where it was.
+    // Copies, then removes the old key: a refused copy leaves the original where it was. With
+    // writes kept in memory nothing is moved (the stored original must not go).
     bool Rename(const std::string& from, const std::string& to) override;
 
   private:
     std::string root_;
+    bool inMemory_ = false;
+    std::map<std::string, std::optional<std::string>> written_;  // none: deleted
 };
 
 }  // namespace platform

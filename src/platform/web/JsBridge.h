@@ -33,6 +33,7 @@ int nm_vibrate(int milliseconds);
 
 // Storage
 int nm_storage_available();
+int nm_storage_full();  // available, but a write was refused for want of room
 uint8_t* nm_storage_get(const char* key, int* length);  // malloc'd, or null when absent
 int nm_storage_set(const char* key, const uint8_t* data, int length);
 int nm_storage_remove(const char* key);

@@ -49,8 +49,71 @@ mergeInto(LibraryManager.library, {
       return ptr;
     },
 
-    // Bytes <-> a "binary" string (one character 0..255 a byte): local storage keeps the saved
-    // record's exact bytes, whatever they are.
+    // Local storage holds text, not bytes. A record's bytes are stored as the text they spell
+    // (UTF-8, where a lone surrogate is the three bytes of its code point), so any stored text,
+    // whoever wrote it, reads as the same bytes every time, and those bytes written back give the
+    // same text: a record the desktop reads is read, and an unreadable one is kept exactly.
+    // Bytes that spell no text (the game never writes such) are kept one character a byte.
+    textToBytes: function(text) {
+      var out = [];
+      for (var i = 0; i < text.length; ++i) {
+        var c = text.charCodeAt(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.length) {
+          var d = text.charCodeAt(i + 1);
+          if (d >= 0xDC00 && d <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00);
+            ++i;
+          }
+        }
+        if (c < 0x80) {
+          out.push(c);
+        } else if (c < 0x800) {
+          out.push(0xC0 | (c >> 6), 0x80 | (c & 63));
+        } else if (c < 0x10000) {
+          out.push(0xE0 | (c >> 12), 0x80 | ((c >> 6) & 63), 0x80 | (c & 63));
+        } else {
+          out.push(0xF0 | (c >> 18), 0x80 | ((c >> 12) & 63), 0x80 | ((c >> 6) & 63), 0x80 | (c & 63));
+        }
+      }
+      return out;
+    },
+
+    // The text the bytes spell in the encoding above, or null when they spell none.
+    bytesToText: function(ptr, len) {
+      var units = [];
+      var i = 0;
+      while (i < len) {
+        var b = HEAPU8[ptr + i];
+        var n = b < 0x80 ? 0 : b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 :
+                b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+        if (n < 0 || i + n >= len) return null;
+        var c = n === 0 ? b : b & (0x3F >> n);
+        for (var k = 1; k <= n; ++k) {
+          var t = HEAPU8[ptr + i + k];
+          if ((t & 0xC0) !== 0x80) return null;
+          c = (c << 6) | (t & 63);
+        }
+        // Overlong forms and values past U+10FFFF spell nothing.
+        if ((n === 2 && c < 0x800) || (n === 3 && (c < 0x10000 || c > 0x10FFFF))) return null;
+        if (c >= 0x10000) {
+          c -= 0x10000;
+          units.push(0xD800 + (c >> 10), 0xDC00 + (c & 1023));
+        } else {
+          // A high and a low surrogate written one after the other are a pair the encoder
+          // writes as one four-byte code point: these bytes come from no text.
+          var last = units.length ? units[units.length - 1] : 0;
+          if (c >= 0xDC00 && c <= 0xDFFF && last >= 0xD800 && last <= 0xDBFF) return null;
+          units.push(c);
+        }
+        i += n + 1;
+      }
+      var out = '';
+      for (var j = 0; j < units.length; j += 8192) {
+        out += String.fromCharCode.apply(null, units.slice(j, j + 8192));
+      }
+      return out;
+    },
+
     bytesToBinary: function(ptr, len) {
       var out = '';
       for (var i = 0; i < len; i += 8192) {
@@ -100,13 +163,45 @@ mergeInto(LibraryManager.library, {
       return NM.audio;
     },
 
-    // Browsers start audio only inside a user gesture: the first touch, click or key resumes it.
+    // Browsers start audio only inside a user gesture, and only some events carry one: a
+    // pointerdown of a touch does not, its touchend and pointerup do. Every such event asks the
+    // context to run (and plays a silent sound, which the strictest browsers need) until the
+    // context says it runs; only then is the audio unlocked. A context the system suspends later
+    // (a call, the app in the background) is asked again at the next gesture.
     unlockAudio: function() {
       if (NM.audioUnlocked) return;
       var ctx = NM.ensureAudio();
       if (!ctx) return;
+      if (!ctx.nmWatched) {
+        ctx.nmWatched = true;
+        ctx.onstatechange = function() {
+          if (ctx.state === 'running') {
+            NM.audioRunning();
+          } else {
+            NM.audioUnlocked = false;
+          }
+        };
+      }
+      if (ctx.state === 'running') {
+        NM.audioRunning();
+        return;
+      }
+      try {
+        var silent = ctx.createBufferSource();
+        silent.buffer = ctx.createBuffer(1, 1, ctx.sampleRate || 44100);
+        silent.connect(ctx.destination);
+        silent.start(0);
+      } catch (e) {}
+      if (ctx.resume) {
+        ctx.resume().then(function() {
+          if (ctx.state === 'running') NM.audioRunning();
+        }, function() {});
+      }
+    },
+
+    audioRunning: function() {
+      if (NM.audioUnlocked) return;
       NM.audioUnlocked = true;
-      if (ctx.state === 'suspended' && ctx.resume) ctx.resume();
       if (NM.musicName && !NM.music) NM.startMusic(NM.musicName);
     },
 
@@ -125,18 +220,32 @@ mergeInto(LibraryManager.library, {
       NM.music = src;
     },
 
+    // Local storage as the page may use it: null when refused (some private modes, site data
+    // turned off). A storage that is full still reads: the record is read, saves fail.
     probeStorage: function() {
       if (NM.storage !== undefined) return NM.storage;
+      var s = null;
       try {
-        var s = window.localStorage;
+        s = window.localStorage;
         var probe = 'numbermatch/.probe';
-        s.setItem(probe, '1');
-        s.removeItem(probe);
-        NM.storage = s;
+        s.getItem(probe);
+        try {
+          s.setItem(probe, '1');
+          s.removeItem(probe);
+        } catch (e) {
+          if (!NM.isQuotaError(e)) throw e;
+          NM.storageFull = true;
+        }
       } catch (e) {
-        NM.storage = null;
+        s = null;
       }
+      NM.storage = s;
       return NM.storage;
+    },
+
+    isQuotaError: function(e) {
+      return !!e && (e.name === 'QuotaExceededError' || e.name === 'NS_ERROR_DOM_QUOTA_REACHED' ||
+                     e.code === 22 || e.code === 1014);
     },
   },
 
@@ -189,7 +298,6 @@ mergeInto(LibraryManager.library, {
     }
     var down = {};
     canvas.addEventListener('pointerdown', function(e) {
-      NM.unlockAudio();
       if (e.pointerType === 'mouse' && e.button !== 0) return;
       e.preventDefault();
       var id = idFor(e, true);
@@ -233,8 +341,16 @@ mergeInto(LibraryManager.library, {
         function(type) {
           canvas.addEventListener(type, function(e) { e.preventDefault(); }, {passive: false});
         });
-    window.addEventListener('keydown', NM.unlockAudio);
-    window.addEventListener('touchend', NM.unlockAudio);
+    // The events that carry a user gesture, seen before the game's own handlers.
+    ['pointerup', 'touchend', 'click', 'keydown'].forEach(function(type) {
+      window.addEventListener(type, NM.unlockAudio, true);
+    });
+    // The audio context's state, for the page's checks.
+    Module.nmAudioState = function() { return NM.audio ? NM.audio.state : 'none'; };
+    // Another tab of the game wrote the record: the game takes in what it stored.
+    window.addEventListener('storage', function(e) {
+      if (e.key === null || e.key.indexOf('numbermatch/') === 0) Module._nm_storage_changed();
+    });
     // A phone's browser drops a hidden tab when it needs the memory: the game in play is kept
     // before that can happen (the game writes nothing unless the player keeps it).
     document.addEventListener('visibilitychange', function() {
@@ -377,6 +493,11 @@ mergeInto(LibraryManager.library, {
     return NM.probeStorage() ? 1 : 0;
   },
 
+  nm_storage_full__deps: ['$NM'],
+  nm_storage_full: function() {
+    return NM.probeStorage() && NM.storageFull ? 1 : 0;
+  },
+
   // The value's bytes (malloc'd, length at lenPtr), or 0 when the key is absent.
   nm_storage_get__deps: ['$NM'],
   nm_storage_get: function(keyPtr, lenPtr) {
@@ -389,9 +510,10 @@ mergeInto(LibraryManager.library, {
       return 0;
     }
     if (value === null) return 0;
-    var ptr = _malloc(value.length + 1);
-    for (var i = 0; i < value.length; ++i) HEAPU8[ptr + i] = value.charCodeAt(i) & 255;
-    HEAP32[lenPtr >> 2] = value.length;
+    var bytes = NM.textToBytes(value);
+    var ptr = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, ptr);
+    HEAP32[lenPtr >> 2] = bytes.length;
     return ptr;
   },
 
@@ -401,7 +523,8 @@ mergeInto(LibraryManager.library, {
     var s = NM.probeStorage();
     if (!s) return 0;
     try {
-      s.setItem(UTF8ToString(keyPtr), NM.bytesToBinary(dataPtr, len));
+      var text = NM.bytesToText(dataPtr, len);
+      s.setItem(UTF8ToString(keyPtr), text !== null ? text : NM.bytesToBinary(dataPtr, len));
     } catch (e) {
       return 0;
     }

@@ -38,12 +38,17 @@ TEST_F(DebugManagerTest, ClearingTheRecordDeletesTheFileButKeepsTheSessionsFlags
     Press("settings");
     Seconds(1);
     EXPECT_TRUE(gs->controls.at("restart")->activeSelf());
-    // The fresh record reaches the file only with the next save.
+    // The fresh record reaches the file only with the next save, and without the deleted
+    // record's flags: the next launch is a first run, asking for consent again.
     EXPECT_FALSE(Files().Exists(kRecordPath));
     Items()->hammerButton->SetItem(1);
     const std::string file = Files().files.at(kRecordPath);
-    EXPECT_NE(file.find(R"("privacyPass":true)"), std::string::npos) << file;
-    EXPECT_NE(file.find(R"("guideFinish":true)"), std::string::npos) << file;
+    EXPECT_NE(file.find(R"("privacyPass":false)"), std::string::npos) << file;
+    EXPECT_NE(file.find(R"("guideFinish":false)"), std::string::npos) << file;
+    EXPECT_TRUE(Record()->privacyPass);
+    Launch(Files().files);
+    Seconds(1);
+    EXPECT_TRUE(Flow()->privacyPanel->IsShown());
 }
 
 }  // namespace

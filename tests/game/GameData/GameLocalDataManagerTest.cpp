@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Services.h"
+#include "game/GameController.h"
 #include "game/GameData/GameLocalDataManager.h"
 
 using namespace game;
@@ -316,6 +317,75 @@ TEST_F(RecordTest, DeletingForgetsTheRecordAndTheFile) {
     // Nothing is written until a property saves; the next launch is a first launch.
     EXPECT_FALSE(files().Exists(kPath));
     EXPECT_EQ(Relaunch()->ToJson(), kFirstRunFile);
+}
+
+// The session goes on with its flags, but the deletion took the player's consent with it: no file
+// written afterwards may carry the old flags, or the next launch would skip the consent panel
+// (and the tutorial) depending on whether anything saved in between. A consent given after the
+// deletion is the player's own and is kept.
+TEST_F(RecordTest, AFileWrittenAfterADeletionIsAFirstRunOfConsentAndTutorial) {
+    for (bool agreedBefore : {true, false}) {
+        SCOPED_TRACE(agreedBefore);
+        files().files[kPath] = agreedBefore ? R"({"privacyPass":true,"guideFinish":true})" : "{}";
+        GameData* d = Relaunch();
+        Store().DeleteGameData();
+        d = Store().GetGameData();
+        EXPECT_EQ(d->privacyPass, agreedBefore);  // the session plays on as it was
+        EXPECT_EQ(d->guideFinish, agreedBefore);
+        d->SetHammerItemCount(1);
+        d->SetAudioOn(false);
+        if (!agreedBefore) d->SetPrivacyPass(true);
+        GameData* next = Relaunch();
+        EXPECT_EQ(next->privacyPass, !agreedBefore);
+        EXPECT_FALSE(next->guideFinish);
+        EXPECT_EQ(next->hammerItemCount, 1);
+        EXPECT_FALSE(next->audioOn);
+    }
+}
+
+// The keep-the-game snapshot of a board at its size limit (two entries a position and its digit) is
+// a record like any other: it reads, consent and best score with it.
+TEST_F(RecordTest, ASnapshotOfTheLargestBoardReads) {
+    GameData d;
+    d.privacyPass = true;
+    d.highScore = 77;
+    std::vector<int32_t> cells;
+    for (int i = 0; i < GameController::kMaxPositions; ++i)
+        cells.insert(cells.end(), {i, 1});
+    d.levelData =
+        LevelData{cells, 3, 0, 1234, 9, std::vector<int32_t>(GameController::kMaxPositions, 5)};
+    files().files[kPath] = d.ToJson();
+    GameData* read = Relaunch();
+    EXPECT_TRUE(read->privacyPass);
+    EXPECT_EQ(read->highScore, 77);
+    EXPECT_EQ(read->levelData->cells.size(), cells.size());
+    EXPECT_FALSE(files().Exists(std::string(kPath) + ".corrupt"));
+}
+
+// Two games on one record (two tabs, two processes), each holding the copy it read at start:
+// a save keeps the best score, consent and tutorial the other stored meanwhile, and takes them
+// in; its own switches and counts are the latest choice and are written as they are.
+TEST_F(RecordTest, ASaveKeepsTheBestScoreAndConsentAnotherGameStored) {
+    GameLocalDataManager a, b;
+    GameData* ra = a.GetGameData();
+    GameData* rb = b.GetGameData();
+    ra->SetPrivacyPass(true);
+    ra->SetGuideFinish(true);
+    ra->SetHighScore(500);
+    rb->SetAudioOn(false);
+    rb->SetHammerItemCount(1);
+    GameData* next = Relaunch();
+    EXPECT_EQ(next->highScore, 500);
+    EXPECT_TRUE(next->privacyPass);
+    EXPECT_TRUE(next->guideFinish);
+    EXPECT_FALSE(next->audioOn);
+    EXPECT_EQ(next->hammerItemCount, 1);
+    EXPECT_EQ(rb->highScore, 500);  // taken in by the game that saved last
+    EXPECT_TRUE(rb->privacyPass);
+    // A lower best of its own never overwrites the stored one.
+    rb->highScore = 0;
+    ra->SetHighScore(300);
+    EXPECT_EQ(Relaunch()->highScore, 500);
 }
 
 }  // namespace

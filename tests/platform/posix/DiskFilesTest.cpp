@@ -40,6 +40,34 @@ TEST_F(DiskFilesTest, AWriteInterruptedAfterTheTemporaryFileKeepsTheOldContent) 
     EXPECT_EQ(f.ReadAllText(path).value(), "old record");
 }
 
+// With the flush to the disk moved off the caller's thread, what a process sees is the same: the
+// write has replaced the file whole when the call returns, an interrupted one keeps the old text,
+// and the store waits for its queued flushes before it goes.
+TEST_F(DiskFilesTest, FlushingInTheBackgroundStillReplacesTheFileWholeWhenTheCallReturns) {
+    std::string path = engine::IFiles::Join(dir, "a.json");
+    std::string other = engine::IFiles::Join(dir, "b.json");
+    {
+        DiskFiles f(dir);
+        f.FlushInBackground(true);
+        for (int i = 0; i < 50; ++i) {
+            const std::string text = "record " + std::to_string(i);
+            ASSERT_TRUE(f.WriteAllTextAtomic(path, text));
+            ASSERT_EQ(f.ReadAllText(path).value(), text);
+        }
+        ASSERT_TRUE(f.WriteAllTextAtomic(other, "other"));
+        f.WaitForFlushes();
+        f.crashAfterTemp = true;
+        EXPECT_FALSE(f.WriteAllTextAtomic(path, "never"));
+        EXPECT_EQ(f.ReadAllText(path).value(), "record 49");
+        f.crashAfterTemp = false;
+        ASSERT_TRUE(f.WriteAllTextAtomic(path, "last"));
+    }  // gone with a flush perhaps still queued
+    DiskFiles reread(dir);
+    EXPECT_EQ(reread.ReadAllText(path).value(), "last");
+    EXPECT_EQ(reread.ReadAllText(other).value(), "other");
+    EXPECT_FALSE(reread.Exists(path + ".tmp"));
+}
+
 TEST_F(DiskFilesTest, MissingFilesAndBadFoldersFailCleanly) {
     DiskFiles f(dir);
     EXPECT_FALSE(f.ReadAllText(engine::IFiles::Join(dir, "none")).has_value());

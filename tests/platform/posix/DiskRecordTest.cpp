@@ -83,4 +83,21 @@ TEST_F(DiskRecordTest, AnUnreadableFileIsNotLostWhenItsUsualNameAsideIsTaken) {
               std::string::npos);
 }
 
+// Two programs on one data folder, each with the record it read at start (two stores that share
+// only the folder, as two processes do): the one that saves last keeps the best score and
+// consent the other stored.
+TEST_F(DiskRecordTest, TwoProgramsOnOneFolderKeepEachOthersBestScoreAndConsent) {
+    GameData* a = Store().GetGameData();
+    GameLocalDataManager other;
+    GameData* b = other.GetGameData();
+    a->SetPrivacyPass(true);
+    a->SetHighScore(900);
+    b->SetVibrateOn(false);
+    store = std::make_unique<GameLocalDataManager>();
+    GameData* next = Store().GetGameData();
+    EXPECT_EQ(next->highScore, 900);
+    EXPECT_TRUE(next->privacyPass);
+    EXPECT_FALSE(next->vibrateOn);
+}
+
 }  // namespace

@@ -20,12 +20,13 @@ function findChromium() {
 export const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true,
                       hasTouch: true};
 
-export async function launch() {
+export async function launch({args = []} = {}) {
   const browser = await chromium.launch({
     executablePath: findChromium(),
     // WebGL 2 on the software rasteriser, and none of the browser's own network chatter.
     args: ['--enable-unsafe-swiftshader', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--disable-quic', '--no-first-run'],
+           '--disable-component-update', '--disable-sync', '--disable-quic', '--no-first-run',
+           ...args],
   });
   return {
     browser,
