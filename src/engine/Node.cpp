@@ -301,6 +301,8 @@ void Node::SyncDue() {
         v[static_cast<size_t>(dueSlot_)] = last;
         last->dueSlot_ = dueSlot_;
         v.pop_back();
+        // Most parents have something due only while they start: they keep no list after.
+        if (v.empty()) dueIn_->dueChildren_.reset();
         dueIn_ = nullptr;
         dueSlot_ = -1;
     }
