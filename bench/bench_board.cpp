@@ -12,6 +12,7 @@
 #include "engine/DrawList.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "game/Cell.h"
 #include "game/GameController.h"
 #include "game/scene/GameScene.h"
 
@@ -91,6 +92,29 @@ BENCHMARK(BM_HeadlessFrame)
     ->Arg(10000)
     ->Arg(36864)
     ->Unit(benchmark::kMicrosecond);
+
+// The same frame while one cell animates (a component of its own due every frame, as while a
+// cell's colour or digit tween runs): it should cost what the animating cell costs, not the board.
+void BM_FrameOneCellAnimating(benchmark::State& state) {
+    struct Ticker : engine::Behaviour {
+        int ticks = 0;
+        void Update() override { ++ticks; }
+    };
+    World& w = Get(static_cast<int>(state.range(0)));
+    if (!w.gc || w.gc->Cells().empty()) {
+        state.SkipWithError("could not deal the board");
+        return;
+    }
+    engine::Node* cell = w.gc->Cells()[w.gc->Cells().size() / 2]->node();
+    Ticker* ticker = cell->AddComponent<Ticker>();
+    w.scene->Frame(1.0f / 60);
+    for (auto _ : state)
+        w.scene->Frame(1.0f / 60);
+    if (ticker->ticks < static_cast<int>(state.iterations())) state.SkipWithError("no update ran");
+    cell->DestroyComponent(ticker);
+    w.scene->Frame(1.0f / 60);
+}
+BENCHMARK(BM_FrameOneCellAnimating)->Arg(100)->Arg(2240)->Arg(9216)->Unit(benchmark::kMicrosecond);
 
 // The draw list of the same frame (the windowed program builds it every frame).
 void BM_BuildDrawList(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/DrawList.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/Textures.h"
@@ -54,6 +55,28 @@ void BM_BuildGameScene(benchmark::State& state) {
     state.counters["textureBytes"] = bytes;
 }
 BENCHMARK(BM_BuildGameScene)->Unit(benchmark::kMillisecond);
+
+// The build and the first frame's draw list with every texture it names, as a renderer asks for
+// them: what a launch costs before its first picture, whenever the textures are made.
+void BM_BuildGameSceneAndFirstDraw(benchmark::State& state) {
+    for (auto _ : state) {
+        auto scene = std::make_unique<engine::Scene>();
+        scene->services().random->Seed(1);
+        auto game = game::BuildGameScene(*scene);
+        scene->Frame(1.0f / 60);
+        size_t texels = 0;
+        for (const engine::DrawCmd& cmd : scene->BuildDrawList().cmds)
+            if (const engine::Texture* t =
+                    scene->textures().Get(cmd.texture.empty() ? "white" : cmd.texture))
+                texels += t->rgba.size();
+        benchmark::DoNotOptimize(texels);
+        state.PauseTiming();
+        game.reset();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildGameSceneAndFirstDraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,6 +22,10 @@ Node::~Node() {
     // Children first, so their tokens flip before ours; components after children.
     children_.clear();
     components_.clear();
+    if (dueIn_) {
+        parent_ = nullptr;
+        SyncDue();
+    }
 }
 
 // ---------------------------------------------------------------- hierarchy
@@ -37,6 +41,7 @@ Node* Node::AddChild(std::unique_ptr<Node> n) {
     children_.push_back(std::move(n));
     ++childrenVersion_;
     AddUpdateCount(raw->updateCount_);
+    raw->SyncDue();
     raw->SyncInactiveCount();
     ++g_hierarchyVersion;
     for (size_t i = 0; i < raw->components_.size(); ++i)
@@ -61,6 +66,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
         ++old->childrenVersion_;
         parent_ = nullptr;
         if (self) old->AddUpdateCount(-updateCount_);
+        SyncDue();
         if (self && countedInactive_) {
             --old->inactiveChildren_;
             countedInactive_ = false;
@@ -98,6 +104,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         newParent->children_.push_back(std::move(self));
         ++newParent->childrenVersion_;
         newParent->AddUpdateCount(updateCount_);
+        SyncDue();
         SyncInactiveCount();
     } else if (sc) {
         parent_ = nullptr;
@@ -277,8 +284,53 @@ void Node::SyncInactiveCount() {
 }
 
 void Node::AddUpdateCount(int d) {
-    for (Node* n = this; n; n = n->parent_)
+    if (d == 0) return;
+    for (Node* n = this; n; n = n->parent_) {
+        const bool was = n->updateCount_ > 0;
         n->updateCount_ += d;
+        if (was != (n->updateCount_ > 0)) n->SyncDue();
+    }
+}
+
+void Node::SyncDue() {
+    Node* want = parent_ && updateCount_ > 0 ? parent_ : nullptr;
+    if (want == dueIn_) return;
+    if (dueIn_) {
+        std::vector<Node*>& v = *dueIn_->dueChildren_;
+        Node* last = v.back();
+        v[static_cast<size_t>(dueSlot_)] = last;
+        last->dueSlot_ = dueSlot_;
+        v.pop_back();
+        // Most parents have something due only while they start: they keep no list after.
+        if (v.empty()) dueIn_->dueChildren_.reset();
+        dueIn_ = nullptr;
+        dueSlot_ = -1;
+    }
+    if (want) {
+        indexedVersion_ = ~uint32_t{0};  // a number from another parent's list means nothing here
+        if (!want->dueChildren_) want->dueChildren_ = std::make_unique<std::vector<Node*>>();
+        dueIn_ = want;
+        dueSlot_ = static_cast<int>(want->dueChildren_->size());
+        want->dueChildren_->push_back(this);
+    }
+}
+
+void Node::SortDueChildren() {
+    if (!dueChildren_) return;
+    std::vector<Node*>& due = *dueChildren_;
+    const auto version = static_cast<uint32_t>(childrenVersion_);
+    for (Node* c : due)
+        if (c->indexedVersion_ != version) {
+            for (size_t i = 0; i < children_.size(); ++i) {
+                children_[i]->siblingIndex_ = static_cast<int>(i);
+                children_[i]->indexedVersion_ = version;
+            }
+            break;
+        }
+    std::sort(due.begin(), due.end(),
+              [](const Node* a, const Node* b) { return a->siblingIndex_ < b->siblingIndex_; });
+    for (size_t i = 0; i < due.size(); ++i)
+        due[i]->dueSlot_ = static_cast<int>(i);
 }
 
 // ---------------------------------------------------------------- rectangle

@@ -207,6 +207,10 @@ class Node : public Object {
     void AttachComponent(std::unique_ptr<Component> c);
     // Adds d to the update count of this node and its ancestors.
     void AddUpdateCount(int d);
+    // Keeps this node in its parent's list of children with something due, as its count is.
+    void SyncDue();
+    // Puts dueChildren_ in child order, numbering the children first if they changed.
+    void SortDueChildren();
     // Brings the parent's count of inactive children in line with activeSelf_.
     void SyncInactiveCount();
     void UpdateActiveInHierarchy(bool parentActive);
@@ -226,6 +230,15 @@ class Node : public Object {
     // Active components in this subtree due for Start or Update: the frame's walk skips a
     // subtree where it is 0.
     int updateCount_ = 0;
+    // The children whose updateCount_ is above 0, in no set order, so that the frame's walk of a
+    // node with thousands of children at rest (the board's cells) visits only the few animating.
+    // Made when first needed: most nodes never have children.
+    std::unique_ptr<std::vector<Node*>> dueChildren_;
+    Node* dueIn_ = nullptr;  // the parent whose dueChildren_ holds this node
+    int dueSlot_ = -1;       // where in it
+    // This node's place among its siblings, as of its parent's childrenVersion_ (low bits).
+    int siblingIndex_ = 0;
+    uint32_t indexedVersion_ = ~uint32_t{0};
     uint64_t childrenVersion_ = 0;
     ChildLocator* childLocator_ = nullptr;
     int inactiveChildren_ = 0;

@@ -160,6 +160,15 @@ void Scene::CollectUpdates(Node* n) {
     if (!n->activeInHierarchy_ || n->updateCount_ == 0) return;
     for (auto& c : n->components_)
         if (c->counted_) updateList_.push_back(c.get());
+    // Among many children with few due (a long board with a cell or two animating), only those
+    // few, put in child order, rather than a look at every child.
+    const size_t due = n->dueChildren_ ? n->dueChildren_->size() : 0;
+    if (due * 8 < n->children_.size()) {
+        n->SortDueChildren();
+        for (size_t i = 0; i < due; ++i)
+            CollectUpdates((*n->dueChildren_)[i]);
+        return;
+    }
     for (auto& ch : n->children_)
         CollectUpdates(ch.get());
 }

@@ -50,10 +50,35 @@ TextureRegistry::TextureRegistry() {
 
 const Texture* TextureRegistry::Get(const std::string& name) const {
     auto it = textures_.find(name);
-    return it == textures_.end() ? nullptr : &it->second;
+    if (it != textures_.end()) return &it->second;
+    auto later = pending_.find(name);
+    if (later == pending_.end()) return nullptr;
+    // `name` may be the promise's own key: keep a copy before the promise goes.
+    std::string key = later->first;
+    std::function<Texture()> make = std::move(later->second);
+    pending_.erase(later);
+    Texture t = make();
+    t.name = key;
+    return &textures_.emplace(std::move(key), std::move(t)).first->second;
+}
+
+bool TextureRegistry::Has(const std::string& name) const {
+    return textures_.count(name) != 0 || pending_.count(name) != 0;
+}
+
+void TextureRegistry::AddLater(const std::string& name, std::function<Texture()> make) {
+    if (Has(name)) return;
+    pending_.emplace(name, std::move(make));
+}
+
+const std::map<std::string, Texture>& TextureRegistry::all() const {
+    while (!pending_.empty())
+        Get(pending_.begin()->first);
+    return textures_;
 }
 
 Texture& TextureRegistry::Add(Texture t) {
+    pending_.erase(t.name);
     auto it = textures_.find(t.name);
     if (it != textures_.end()) {
         // Replacing keeps renderers' caches honest: the version only grows.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,9 +24,18 @@ struct Texture {
 class TextureRegistry {
   public:
     TextureRegistry();  // registers "white"
+    // A texture promised with AddLater is made here, the first time it is asked for (a
+    // renderer asks when it first draws it): a panel's shapes cost nothing until it is shown.
     const Texture* Get(const std::string& name) const;
+    // Known, whether made yet or not.
+    bool Has(const std::string& name) const;
     Texture& Add(Texture t);
-    const std::map<std::string, Texture>& all() const { return textures_; }
+    // Promises a texture called `name` that make() will return when first asked for; nothing if
+    // the name is known already.
+    void AddLater(const std::string& name, std::function<Texture()> make);
+    // Every texture, made now if only promised.
+    const std::map<std::string, Texture>& all() const;
+    int pendingCount() const { return static_cast<int>(pending_.size()); }
 
     // Shape makers; antialiased edges. Colours are white so images tint them. A rounded
     // rectangle's border is its radius, so sliced images keep its corners round.
@@ -34,7 +44,9 @@ class TextureRegistry {
     static Texture Ring(const std::string& name, int diameter, int thickness);
 
   private:
-    std::map<std::string, Texture> textures_;
+    // Making a promised texture changes no texture anyone holds: the maps only grow by it.
+    mutable std::map<std::string, Texture> textures_;
+    mutable std::map<std::string, std::function<Texture()>> pending_;
 };
 
 }  // namespace engine

@@ -155,6 +155,65 @@ TEST_F(NodeTest, UpdatesFollowComponentsThroughMovesActivityAndDestruction) {
     }
 }
 
+// Under a node with many children and few of them due (a long board with a cell animating), the
+// walk visits only those few, yet still in child order through waking, reordering, moves between
+// such nodes and destruction.
+TEST_F(NodeTest, FewDueAmongManyChildrenUpdateInChildOrder) {
+    auto row = [&](const std::string& name) {
+        Node* parent = scene.canvas()->AddChild(name);
+        std::vector<Probe*> probes;
+        for (int i = 0; i < 32; ++i)
+            probes.push_back(parent->AddChild(name + std::to_string(i))
+                                 ->AddComponent<Probe>(name + std::to_string(i)));
+        return probes;
+    };
+    const std::vector<Probe*> pa = row("a");
+    const std::vector<Probe*> pb = row("b");
+    Node* b = pb[0]->node()->parent();
+    scene.Frame(1 / 60.f);
+    for (Probe* p : pa)
+        p->Sleep();
+    for (Probe* p : pb)
+        p->Sleep();
+    Node* deep = nullptr;
+    const std::vector<std::pair<std::function<void()>, V>> steps = {
+        {[] {}, {}},
+        {[&] {
+             pa[20]->Wake();
+             pa[3]->Wake();
+         },
+         {"a3:Update", "a20:Update"}},
+        {[&] { pa[20]->node()->SetAsFirstSibling(); }, {"a20:Update", "a3:Update"}},
+        {[&] { pa[3]->node()->SetParent(b); }, {"a20:Update", "a3:Update"}},
+        {[&] {
+             pb[31]->Wake();
+             pa[3]->node()->SetSiblingIndex(0);
+         },
+         {"a20:Update", "a3:Update", "b31:Update"}},
+        {[&] { deep = pa[5]->node()->AddChild("deep"); },
+         {"a20:Update", "a3:Update", "b31:Update"}},
+        {[&] { deep->AddComponent<Probe>("deep"); },
+         {"deep:Awake", "deep:OnEnable", "deep:Start", "a20:Update", "deep:Update", "a3:Update",
+          "b31:Update"}},
+        {[&] { pa[20]->node()->Destroy(); },
+         {"a20:Update", "deep:Update", "a3:Update", "b31:Update", "a20:OnDisable",
+          "a20:OnDestroy"}},
+        {[&] { pa[5]->node()->SetActive(false); },
+         {"a5:OnDisable", "deep:OnDisable", "a3:Update", "b31:Update"}},
+        {[&] {
+             pa[3]->Sleep();
+             pb[31]->Sleep();
+         },
+         {}},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        events.clear();
+        steps[i].first();
+        scene.Frame(1 / 60.f);
+        EXPECT_EQ(events, steps[i].second) << "step " << i;
+    }
+}
+
 // The count of hidden children follows hiding, showing, adoption, moves and destruction.
 TEST_F(NodeTest, InactiveChildCountFollowsTheChildren) {
     Node* a = scene.canvas()->AddChild("a");

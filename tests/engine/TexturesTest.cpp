@@ -36,6 +36,41 @@ TEST(TexturesTest, RegistryStartsWithOpaqueWhiteAndBumpsVersionsOnReplace) {
     EXPECT_GT(reg.Get("dot")->version, v0);
 }
 
+// A promised texture is made once, when first asked for or when every texture is listed; a
+// texture added under its name replaces the promise, and a second promise does not replace it.
+TEST(TexturesTest, PromisedTexturesAreMadeOnceWhenFirstAskedFor) {
+    TextureRegistry reg;
+    int made = 0;
+    auto dot = [&made](int size) {
+        return [&made, size] {
+            ++made;
+            return TextureRegistry::Circle("", size);
+        };
+    };
+    reg.AddLater("a", dot(8));
+    reg.AddLater("a", dot(32));
+    reg.AddLater("b", dot(16));
+    reg.AddLater("c", dot(4));
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(reg.Has("a"));
+    EXPECT_FALSE(reg.Has("nothing"));
+    const Texture* a = reg.Get("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->name, "a");
+    EXPECT_EQ(a->width, 8);
+    EXPECT_EQ(reg.Get("a"), a);
+    EXPECT_EQ(made, 1);
+    reg.Add(TextureRegistry::Circle("c", 2));
+    EXPECT_EQ(reg.Get("c")->width, 2);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(reg.pendingCount(), 1);
+    EXPECT_EQ(reg.all().count("b"), 1u);
+    EXPECT_EQ(reg.all().at("b").width, 16);
+    EXPECT_EQ(reg.all().at("b").name, "b");
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(reg.pendingCount(), 0);
+}
+
 TEST(TexturesTest, ShapesAreWhiteWithAntialiasedCoverage) {
     Texture circle = TextureRegistry::Circle("c", 64);
     EXPECT_EQ(Alpha(circle, 32, 32), 255u);

@@ -19,8 +19,8 @@ std::string RoundedTexture(engine::TextureRegistry& textures, int radius) {
     std::string name = RoundedTextureName(radius);
     // Two corners and a two-pixel middle: the middle and the edges only ever stretch.
     const int size = 2 * radius + 2;
-    if (!textures.Get(name))
-        textures.Add(engine::TextureRegistry::RoundedRect(name, size, size, radius));
+    textures.AddLater(
+        name, [=] { return engine::TextureRegistry::RoundedRect(name, size, size, radius); });
     return name;
 }
 
@@ -89,7 +89,7 @@ void MakeRaised(engine::Image& image, engine::TextureRegistry& textures, int rad
     radius = std::max(1, radius);
     const std::string name = "raised_" + std::to_string(radius) + "_" + std::to_string(lip);
     const int size = 2 * radius + 2;
-    if (!textures.Get(name)) textures.Add(RaisedRect(name, size, size + lip, radius, lip));
+    textures.AddLater(name, [=] { return RaisedRect(name, size, size + lip, radius, lip); });
     image.sprite = name;
     image.type = engine::Image::Type::Sliced;
     image.sliceScale = 1;
@@ -101,7 +101,7 @@ void MakeSoftShadow(engine::Image& image, engine::TextureRegistry& textures, int
     const std::string name = "shadow_" + std::to_string(radius) + "_" + std::to_string(blur);
     const int corner = radius + 2 * blur;
     const int size = 2 * corner + 2;
-    if (!textures.Get(name)) {
+    textures.AddLater(name, [=] {
         engine::Texture t;
         t.name = name;
         t.width = t.height = size;
@@ -121,8 +121,8 @@ void MakeSoftShadow(engine::Image& image, engine::TextureRegistry& textures, int
             }
         for (int& b : t.border)
             b = corner;
-        textures.Add(std::move(t));
-    }
+        return t;
+    });
     image.sprite = name;
     image.type = engine::Image::Type::Sliced;
     image.sliceScale = 1;

@@ -212,14 +212,18 @@ engine::Texture Switch(const std::string& name, int w, int h, bool on, Color tra
     return t;
 }
 
+// Made when first drawn: the switches only once the panel opens.
 void RegisterTextures(engine::TextureRegistry& textures) {
-    if (!textures.Get(kGearTexture)) textures.Add(Gear(kGearTexture, 128));
-    if (!textures.Get(kDotTexture)) textures.Add(engine::TextureRegistry::Circle(kDotTexture, 128));
+    textures.AddLater(kGearTexture, [] { return Gear(kGearTexture, 128); });
+    textures.AddLater(kDotTexture,
+                      [] { return engine::TextureRegistry::Circle(kDotTexture, 128); });
     const int w = static_cast<int>(kSwitchSize.x), h = static_cast<int>(kSwitchSize.y);
-    if (!textures.Get(kSwitchOnTexture))
-        textures.Add(Switch(kSwitchOnTexture, w, h, true, kSwitchOnTrack, kSwitchOnKnob));
-    if (!textures.Get(kSwitchOffTexture))
-        textures.Add(Switch(kSwitchOffTexture, w, h, false, kSwitchOffTrack, kSwitchOffKnob));
+    textures.AddLater(kSwitchOnTexture, [=] {
+        return Switch(kSwitchOnTexture, w, h, true, kSwitchOnTrack, kSwitchOnKnob);
+    });
+    textures.AddLater(kSwitchOffTexture, [=] {
+        return Switch(kSwitchOffTexture, w, h, false, kSwitchOffTrack, kSwitchOffKnob);
+    });
 }
 
 // ------------------------------------------------------------ node helpers
