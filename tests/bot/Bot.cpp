@@ -400,8 +400,13 @@ class Bot {
         const bool undoAllowed = rec.value("allowUndo", false);
         if (s.contains("undo") != undoAllowed)
             Fail("the state's undo member does not follow the switch");
-        if (undoAllowed && s["undo"]["shown"] != rec["guideFinish"])
-            Fail("the undo control is shown outside a normal game, or missing in one");
+        // Between the tutorial and the first board the record already counts the tutorial as done
+        // while the normal game's controls are still to come in: only a calm board and the
+        // tutorial say what the control must be.
+        if (undoAllowed && Quiet(s) && s["undo"]["shown"] != true)
+            Fail("the undo control is missing in a normal game");
+        if (undoAllowed && rec["guideFinish"] == false && s["undo"]["shown"] != false)
+            Fail("the undo control is shown in the tutorial");
         const int tips = rec["tipsItemCount"], hammers = rec["hammerItemCount"];
         if (tips < 0 || tips > 99 || hammers < 0 || hammers > 99)
             Fail("an item count left what a player can have");

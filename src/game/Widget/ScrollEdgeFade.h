@@ -5,6 +5,8 @@
 // reach past an edge that the content itself no longer crosses.
 #pragma once
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -26,10 +28,16 @@ class ScrollEdgeFade : public engine::Behaviour {
 
     // How strongly an edge shows with the content reaching `overflow` units past it.
     static float Strength(float overflow, float fadeHeight);
-    // How far the views reach past the window's top and bottom edges (0 when inside).
-    void ViewsOverflow(float& top, float& bottom) const;
+    // How far the views reach past the window's top and bottom edges (0 when inside), for the
+    // edges asked about. Only the views the grid places near those edges are looked at, so a
+    // board at rest costs what lies at its window's edges, not what it holds.
+    void ViewsOverflow(float& top, float& bottom, bool wantTop = true,
+                       bool wantBottom = true) const;
 
     void Update() override;
+
+  private:
+    mutable std::vector<int> near_;
 };
 
 }  // namespace game

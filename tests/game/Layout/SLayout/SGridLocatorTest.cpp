@@ -12,6 +12,7 @@
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "game/Layout/SLayout/SGridLayoutGroup.h"
+#include "game/Widget/ScrollEdgeFade.h"
 #include "tests/game/BoardTestSupport.h"
 
 namespace game {
@@ -70,11 +71,22 @@ class SGridLocatorTest : public test::BoardTest {
         scene.SetDrawEnabled(true);
         const std::string located = Describe(scene.BuildDrawList());
         engine::ChildLocator* locator = gc->gridParent->childLocator();
+        // The window's edge fades measure the cells near the edges as a look at every cell does.
+        float locatedTop = 0, locatedBottom = 0, everyTop = 0, everyBottom = 0;
+        const std::vector<ScrollEdgeFade*> fades =
+            gs->root->GetComponentsInChildren<ScrollEdgeFade>();
+        for (ScrollEdgeFade* fade : fades)
+            fade->ViewsOverflow(locatedTop, locatedBottom);
         gc->gridParent->SetChildLocator(nullptr);
         const std::string everyChild = Describe(scene.BuildDrawList());
+        for (ScrollEdgeFade* fade : fades)
+            fade->ViewsOverflow(everyTop, everyBottom);
         gc->gridParent->SetChildLocator(locator);
         scene.SetDrawEnabled(false);
         EXPECT_EQ(located, everyChild) << when;
+        EXPECT_FALSE(fades.empty());
+        EXPECT_EQ(locatedTop, everyTop) << when;
+        EXPECT_EQ(locatedBottom, everyBottom) << when;
         return cellHits;
     }
     int calls_ = 0;
