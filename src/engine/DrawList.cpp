@@ -93,6 +93,8 @@ float Facing(const Mat4& w) {
 // A piece fades from nothing at 85 degrees from facing to full at 70.
 constexpr float kEdgeOnFrom = 0.087f;
 constexpr float kEdgeOnTo = 0.342f;
+// A front-only piece shows from a degree off edge-on.
+constexpr float kFrontOnlyFrom = 0.017f;
 float SmoothStep(float e0, float e1, float x) {
     const float t = Clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
@@ -144,6 +146,7 @@ class Builder {
         ctx.perspective = parent.perspective;
         ctx.eye = parent.eye;
         ctx.eyeDistance = parent.eyeDistance;
+        if (n->drawsFrontOnly && Facing(ctx.world) <= kFrontOnlyFrom) return;
         if (!ctx.perspective && OutOfPlane(ctx.world)) {
             const float* w = ctx.world.m;
             const float side =

@@ -74,6 +74,9 @@ class Node : public Object {
     // Turned away from the viewer (about x or y), the subtree draws nothing, and it fades out as
     // it turns edge-on instead of drawing as a sliver; for flat pieces that turn over.
     bool fadesEdgeOn = false;
+    // Facing away from the viewer or edge-on, the subtree draws nothing; for the sides of a tile
+    // that only show while it turns, the far ones hidden behind its face.
+    bool drawsFrontOnly = false;
 
     bool activeSelf() const { return activeSelf_; }
     // Children whose own active flag is off (a pool's free views), counted as they change.

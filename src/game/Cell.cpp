@@ -1,6 +1,7 @@
 // Cell.cpp: a cell's digit, colours, effects and tap routing.
 #include "game/Cell.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Animator.h"
@@ -21,6 +22,9 @@ constexpr engine::Color kClearedDigit{0.5f, 0.5f, 0.5f, 1.0f};
 constexpr float kShakeStrength = 90;
 constexpr int kShakeVibrato = 10;
 constexpr float kShakeRandomness = 90;
+// A turned tile's edges: this share of its side deep, a darker shade of its face.
+constexpr float kSideShare = 0.16f;
+constexpr float kSideShade = 0.62f;
 }  // namespace
 
 int Cell::Index() const {
@@ -122,11 +126,41 @@ void Cell::PlayEliminate() {
     }
 }
 
+void Cell::ShowSides(bool on) {
+    if (!sides) return;
+    // Turning in, the cell fades as it faces the player; shaking, it shows its edges instead.
+    node()->fadesEdgeOn = !on;
+    sides->SetActive(on);
+    if (!on) return;
+    const engine::Vec2 size = node()->rect().size();
+    const float thickness = kSideShare * std::min(size.x, size.y);
+    const engine::Color face = button ? button->color : engine::Color::White();
+    const engine::Color edge{face.r * kSideShade, face.g * kSideShade, face.b * kSideShade, face.a};
+    for (auto& child : sides->children()) {
+        engine::Node* side = child.get();
+        const bool upright = side->anchorMin().x == side->anchorMax().x;
+        side->SetSizeDelta(upright ? engine::Vec2{thickness, 0} : engine::Vec2{0, thickness});
+        const engine::Vec3 p = side->localPosition();
+        side->SetLocalPosition({p.x, p.y, thickness / 2});
+        if (auto* image = side->GetComponent<engine::Image>()) image->color = edge;
+    }
+}
+
+engine::TweenRef Cell::TurningShake() {
+    ShowSides(true);
+    engine::Weak<Cell> self(this);
+    auto hide = [self] {
+        if (Cell* c = self.Get()) c->ShowSides(false);
+    };
+    return engine::DOShakeRotation(node(), 0.3f, {kShakeStrength, kShakeStrength, kShakeStrength},
+                                   kShakeVibrato, kShakeRandomness, true)
+        ->OnComplete(hide)
+        ->OnKill(hide);
+}
+
 void Cell::PlayError() {
     if (scene()) scene()->input().SetSelected(nullptr);
-    auto shake =
-        engine::DOShakeRotation(node(), 0.3f, {kShakeStrength, kShakeStrength, kShakeStrength},
-                                kShakeVibrato, kShakeRandomness, true);
+    auto shake = TurningShake();
     auto seq = engine::Seq();
     seq->SetTarget(node());
     seq->Append(shake);
@@ -157,9 +191,7 @@ void Cell::PlayBlockError() {
 
 void Cell::PlayHint() {
     if (scene()) scene()->input().SetSelected(nullptr);
-    auto shake =
-        engine::DOShakeRotation(node(), 0.3f, {kShakeStrength, kShakeStrength, kShakeStrength},
-                                kShakeVibrato, kShakeRandomness, true);
+    auto shake = TurningShake();
     auto seq = engine::Seq();
     seq->SetTarget(node());
     if (button && gameController) {
@@ -206,6 +238,7 @@ void Cell::UpdateCellFontSize() {
 void Cell::Reset() {
     // Effects of the view's previous life must not reach its new one: a late row fade would
     // hide it again, a late colour change would recolour it.
+    ShowSides(false);
     if (scene()) {
         auto& tweens = scene()->tweens();
         tweens.KillTarget(node());

@@ -43,7 +43,10 @@ class Cell : public engine::Behaviour,
     engine::Image* button = nullptr;             // the background
     engine::CanvasGroup* buttonGroup = nullptr;  // the background's own group alpha
     engine::CanvasGroup* group = nullptr;        // the whole cell's group alpha
-    DigitContrast* contrast = nullptr;           // the digit's colour on the background
+    // The tile's four edges, each facing out of one side: shown while a shake turns the tile, so
+    // a turn reads as a tile turning rather than a card thinning to a line.
+    engine::Node* sides = nullptr;
+    DigitContrast* contrast = nullptr;  // the digit's colour on the background
 
     static constexpr const char* kSelectTextAnim = "SelectTextAnim";
     static constexpr const char* kTextDefaultState = "TextDefaultState";
@@ -107,6 +110,9 @@ class Cell : public engine::Behaviour,
 
   private:
     void SetLabels(int v);
+    void ShowSides(bool on);
+    // A shake that turns the tile, with its edges shown for the length of it.
+    engine::TweenRef TurningShake();
     void PlayLabelState(const char* state);
     void MarkParentLayout();
     // The background's colour or visibility may change: the digit's contrast follows.

@@ -80,6 +80,11 @@ void ItemController::OnGuideLevel() {
     if (expandButton) expandButton->HideNumberText();
 }
 
+void ItemController::OnRestart() {
+    for (ItemButton* b : {tipsButton, expandButton, hammerButton})
+        if (b) b->HideExhaustedBadge();
+}
+
 void ItemController::OnTipsClick() {
     if (disableItem) return;
     if (hammer) hammer->CheckHammer();

@@ -46,6 +46,9 @@ class ItemController : public engine::Behaviour {
     void SetDisableItem(bool v) { disableItem = v; }
     void OnNormalLevel();
     void OnGuideLevel();
+    // A restart has begun: an exhausted badge of the old game goes, so none shows through the
+    // opening before the new counts are dealt.
+    void OnRestart();
     void GoToFinalPosition() {}
     void OnTipsClick();
     void OnExpandClick();

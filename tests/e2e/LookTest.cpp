@@ -119,7 +119,7 @@ TEST(Look, APickedCellLightsUpWithADarkDigitAndTheBadgeIsAPill) {
     dir.Write("userdata.json", e2e::ReturningPlayerRecord());
     const std::string picked = dir.File("picked.png"), badge = dir.File("badge.png");
     e2e::Result r =
-        Shoot(dir, "wait 4\ndeal 3 1 2 3 4 5 6\nwait 1\ntap 1\nwait 0.6\nscreenshot " + picked +
+        Shoot(dir, "wait 4\ndeal 6 1 2 3 4 5 6\nwait 1\ntap 1\nwait 0.6\nscreenshot " + picked +
                        "\nstate\n"
                        "deal 2 5 5\ntap 0\ntap 1\nwait 5\nscreenshot " +
                        badge + "\nquit\n");

@@ -3,6 +3,8 @@
 // particles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -169,6 +171,47 @@ TEST_F(DrawListTest, APieceThatTurnsOverFadesEdgeOnAndShowsNoBack) {
             EXPECT_LE(dl.cmds[0].color.a, c.maxAlpha) << c.degrees;
         }
         EXPECT_FLOAT_EQ(dl.cmds.back().color.a, 1) << c.degrees;
+    }
+}
+
+TEST_F(DrawListTest, ATurnedTileShowsOnlyTheEdgeTurnedTowardTheViewerBesideItsFace) {
+    // A tile with an edge standing at each side, facing out of it, drawn before the face.
+    Node* tile = Box(canvas, "tile", {500, 500}, {100, 100});
+    tile->SetPivot({0.5f, 0.5f});
+    for (float x : {0.0f, 1.0f}) {
+        Node* edge = tile->AddChild(x == 0 ? "left" : "right");
+        edge->SetAnchors({x, 0}, {x, 1});
+        edge->SetPivot({0.5f, 0.5f});
+        edge->SetSizeDelta({16, 0});
+        edge->SetLocalPosition({edge->localPosition().x, edge->localPosition().y, 8});
+        edge->SetLocalEulerAngles({0, x == 0 ? 90.0f : -90.0f, 0});
+        edge->drawsFrontOnly = true;
+        edge->AddComponent<Image>();
+    }
+    ImageBox(tile, "face", {0, 0}, {100, 100});
+    auto span = [](const DrawCmd& c) {
+        float lo = c.corners[0].x, hi = lo;
+        for (const Vec2& p : c.corners) {
+            lo = std::min(lo, p.x);
+            hi = std::max(hi, p.x);
+        }
+        return std::pair{lo, hi};
+    };
+    for (float degrees : {0.0f, 40.0f, -40.0f, 85.0f, -85.0f}) {
+        SCOPED_TRACE(degrees);
+        tile->SetLocalEulerAngles({0, degrees, 0});
+        const DrawList& dl = Build();
+        if (degrees == 0) {
+            ASSERT_EQ(dl.cmds.size(), 1u);  // face-on, edges are edge-on
+            continue;
+        }
+        ASSERT_EQ(dl.cmds.size(), 2u);  // one edge and the face
+        const auto [edgeLo, edgeHi] = span(dl.cmds[0]);
+        const auto [faceLo, faceHi] = span(dl.cmds[1]);
+        // The edge lies beside the face, not over it, and has a width of its own.
+        EXPECT_TRUE(edgeHi <= faceLo + 0.5f || edgeLo >= faceHi - 0.5f)
+            << edgeLo << ".." << edgeHi << " face " << faceLo << ".." << faceHi;
+        EXPECT_GT(edgeHi - edgeLo, std::fabs(degrees) > 60 ? 12.0f : 6.0f);
     }
 }
 

@@ -125,6 +125,33 @@ TEST_F(CellTest, AnErrorShakeEndsOnTheRestingLook) {
     EXPECT_NEAR(c->node()->localRotation().w, 1.0f, 1e-4);
 }
 
+TEST_F(CellTest, AShakeShowsTheTilesEdgesForItsLengthAndAReusedViewHasNone) {
+    Deal(3, {4, 5, 6});
+    Cell* c = At(0);
+    ASSERT_NE(c->sides, nullptr);
+    for (void (Cell::*shake)() : {&Cell::PlayError, &Cell::PlayHint}) {
+        (c->*shake)();
+        scene.AdvanceSeconds(0.1);
+        // Edges instead of the edge-on fade, in a darker shade of the face.
+        EXPECT_TRUE(c->sides->activeSelf());
+        EXPECT_FALSE(c->node()->fadesEdgeOn);
+        const auto* edge = c->sides->children()[0]->GetComponent<engine::Image>();
+        EXPECT_LT(edge->color.r + edge->color.g + edge->color.b,
+                  c->button->color.r + c->button->color.g + c->button->color.b);
+        scene.AdvanceSeconds(0.5);
+        // Turning in again fades as before.
+        EXPECT_FALSE(c->sides->activeSelf());
+        EXPECT_TRUE(c->node()->fadesEdgeOn);
+    }
+    c->PlayError();
+    scene.AdvanceSeconds(0.1);
+    Run(gc->EliminateAllRows());
+    CellPool pool(gc->gridParent, gc->cellTemplate);
+    ASSERT_EQ(pool.Create(), c->node());
+    EXPECT_FALSE(c->sides->activeSelf());
+    EXPECT_TRUE(c->node()->fadesEdgeOn);
+}
+
 TEST_F(CellTest, TheRowEffectFadesAndHidesTheView) {
     Deal(3, {4, 5, 6});
     Cell* c = At(0);

@@ -218,6 +218,10 @@ TEST_F(LevelTest, TheOpeningLandsOnTheBoardAndLeavesNothingStale) {
         const engine::Rect last = CanvasRect(square);
         EXPECT_NEAR(square->GetComponent<engine::CanvasGroup>()->alpha, 1, 1e-3f);
         EXPECT_FALSE(Score()->scoreMultiplier->node()->activeSelf());
+        // The old game's exhausted "+3" has gone before the opening; the new counts bring the
+        // badge back once dealt.
+        engine::Node* badge = Items()->expandButton->itemCountTransform;
+        if (restart) EXPECT_LT(badge->localScale().x, 0.01f);
         // Dealt: the square has given way to the cells, on the same place.
         Settle();
         const engine::Rect window = CanvasRect(Board()->boardRectTransform);
@@ -229,6 +233,7 @@ TEST_F(LevelTest, TheOpeningLandsOnTheBoardAndLeavesNothingStale) {
         EXPECT_FALSE(Score()->scoreMultiplier->node()->activeSelf());
         EXPECT_EQ(Items()->expandButton->numberText->text, "5");
         EXPECT_LT(Items()->expandButton->adIcon->color.a, 0.01f);
+        EXPECT_NEAR(badge->localScale().x, 1, 1e-3f);
     }
 }
 

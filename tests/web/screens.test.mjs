@@ -48,12 +48,15 @@ function near(actual, want, tolerance, what) {
 // Each cell shows its digit's colour towards a corner and a white digit at its centre.
 function checkCells(img, state, what, only = null) {
   const m = canvasMapping(img);
+  // Towards the corner of a 155-unit cell, and as far in proportion on cells of other sizes.
+  const size = state.cols > 1 ? state.cellCenters[1][0] - state.cellCenters[0][0] - 10 : 155;
+  const corner = 36 * size / 155;
   let whiteCells = 0, checked = 0;
   state.cells.forEach((value, i) => {
     if (value === 0 || (only && !only.includes(i))) return;
     ++checked;
     const [cx, cy] = state.cellCenters[i];
-    near(pixel(img, ...m.pixel(cx - 36, cy + 36)), cellColors[value], 14, `${what} cell ${i} (${value})`);
+    near(pixel(img, ...m.pixel(cx - corner, cy + corner)), cellColors[value], 14, `${what} cell ${i} (${value})`);
     let white = false;
     for (let dy = -14; dy <= 14 && !white; dy += 2)
       for (let dx = -14; dx <= 14 && !white; dx += 2)

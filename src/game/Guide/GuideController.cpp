@@ -95,22 +95,40 @@ void GuideController::ShowAtCell(int index) {
     Cell* cell = gameController ? gameController->GetCellByIndex(index) : nullptr;
     if (!cell) return;
     engine::Weak<GuideController> self(this);
-    ShowAtRectTransform(cell->node(), [self, index] {
+    ShowAtPoint(CellPoint(*cell->node()), [self, index] {
         if (GuideController* g = self.Get()) g->currentCellIndex = index;
     });
 }
 
+engine::Vec3 GuideController::CellPoint(const engine::Node& cell) const {
+    // The fingertip goes toward the cell's lower right corner, in proportion to its size, so the
+    // digit in its middle stays in sight on small and large cells alike.
+    const engine::Rect r = cell.rect();
+    const engine::Vec3 tip = cell.TransformPoint(
+        {r.x + r.width * (0.5f + cellTipShare), r.y + r.height * (0.5f - cellTipShare), 0});
+    const engine::Vec3 hand = guideObject && guideObject->parent()
+                                  ? guideObject->parent()->TransformPoint(
+                                        guideObject->parent()->InverseTransformPoint(tip) -
+                                        engine::Vec3(tipOffset.x, tipOffset.y, 0))
+                                  : tip - engine::Vec3(tipOffset.x, tipOffset.y, 0);
+    return hand;
+}
+
 void GuideController::ShowAtRectTransform(engine::Node* target, std::function<void()> callback) {
-    if (!guideObject || !target) return;
+    if (!target) return;
+    ShowAtPoint(target->position(), std::move(callback));
+}
+
+void GuideController::ShowAtPoint(engine::Vec3 to, std::function<void()> callback) {
+    if (!guideObject) return;
     if (!guideObject->activeSelf()) {
-        guideObject->SetPosition(target->position());
+        guideObject->SetPosition(to);
         guideObject->SetActive(true);
         return;
     }
     // The path is built in world space and handed to the local-position tween in the hand's
     // parent space, so the arc is right whatever the parent's transform.
     const engine::Vec3 from = guideObject->position();
-    const engine::Vec3 to = target->position();
     engine::Vec3 mid = (from + to) * 0.5f;
     mid.z += kArcLift;
     std::vector<engine::Vec3> points = {from, mid, to};

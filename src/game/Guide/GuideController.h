@@ -30,6 +30,9 @@ class GuideController : public engine::Behaviour {
     GameController* gameController = nullptr;
     GameStateManager* stateManager = nullptr;  // the idle hint is due only in play
     engine::Node* guideObject = nullptr;       // the hand; hidden at start
+    // On a cell, the fingertip rests this share of the cell's size right of and below its centre.
+    float cellTipShare = 0;
+    engine::Vec2 tipOffset;  // the fingertip from the hand's own point, in its parent's units
     engine::Node* tipsButton = nullptr;
     engine::Node* expandButton = nullptr;
     engine::Label* guideText = nullptr;
@@ -56,6 +59,8 @@ class GuideController : public engine::Behaviour {
     void ShowAtCell(int index);
     // A hidden hand jumps there and shows (no callback); a shown one glides along a short arc.
     void ShowAtRectTransform(engine::Node* target, std::function<void()> callback);
+    // The same for a point in world space.
+    void ShowAtPoint(engine::Vec3 to, std::function<void()> callback);
     void GuideToTips();
     void GuideToExpand();
     bool isGuidingTips() const { return guidingTips; }
@@ -77,6 +82,8 @@ class GuideController : public engine::Behaviour {
     void Update() override;
 
   private:
+    // Where the hand's own point goes for its fingertip to point at a cell.
+    engine::Vec3 CellPoint(const engine::Node& cell) const;
     // Points the hand at whichever cell of the pair is still to be tapped.
     void UpdateHand();
 };

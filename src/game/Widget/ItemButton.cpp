@@ -15,6 +15,7 @@ namespace game {
 
 namespace {
 constexpr float kLeaveExhaustedSeconds = 0.12f;
+constexpr float kHideBadgeSeconds = 0.2f;
 }  // namespace
 
 void ItemButton::SetItem(int newCount) {
@@ -50,6 +51,13 @@ void ItemButton::RefreshNumberText() {
     countRoutine_ = StartRoutine(UpdateItemCount(Decorator->GetItemCount(), 1.0f, true));
 }
 
+void ItemButton::HideExhaustedBadge() {
+    if (!IsExhausted() || !itemCountTransform || badgeHidden_) return;
+    badgeHidden_ = true;
+    if (engine::Scene* s = scene()) s->tweens().KillTarget(itemCountTransform, false);
+    engine::DOScale(itemCountTransform, 0.0f, kHideBadgeSeconds);
+}
+
 void ItemButton::OnEnable() {
     if (!Decorator) return;
     if (count == Decorator->GetItemCount())
@@ -61,6 +69,11 @@ void ItemButton::OnEnable() {
 engine::Routine ItemButton::UpdateItemCount(int target, float /*duration*/, bool anim) {
     // The shown and the stored count may lie further apart than an int holds.
     const int64_t steps = std::abs(static_cast<int64_t>(target) - count);
+    if (badgeHidden_ && itemCountTransform) {
+        badgeHidden_ = false;
+        if (engine::Scene* s = scene()) s->tweens().KillTarget(itemCountTransform, false);
+        itemCountTransform->SetLocalScale({1, 1, 1});
+    }
     if (steps == 0) co_await engine::Wait::Frame();
     // One step every 0.2 s, whatever the caller asked for.
     const float duration = static_cast<float>(steps) * 0.2f;

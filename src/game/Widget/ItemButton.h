@@ -37,6 +37,8 @@ class ItemButton : public engine::Behaviour {
     void ShowNumberText();
     void HideNumberText();
     void RefreshNumberText();
+    // An exhausted badge shrinks away; the next count brings the badge back.
+    void HideExhaustedBadge();
     engine::Routine UpdateItemCount(int count, float duration = 1.0f, bool anim = false);
 
     void OnEnable() override;
@@ -47,6 +49,7 @@ class ItemButton : public engine::Behaviour {
     void DoItemCountScale(float duration);
     void RefreshAdIcon();
     engine::RoutineHandle countRoutine_;
+    bool badgeHidden_ = false;
 };
 
 }  // namespace game

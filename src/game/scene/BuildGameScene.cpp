@@ -120,6 +120,27 @@ std::unique_ptr<Node> MakeCellView() {
     root->SetSizeDelta({theme::kCellSize, theme::kCellSize});
     auto* group = root->AddComponent<engine::CanvasGroup>();
 
+    // The edges, drawn before the face; only those turned toward the player show. Each stands at
+    // an edge facing out of it, short of the rounded corners.
+    Node* sides = Stretched(root.get(), "Sides");
+    constexpr float kInset = 0.14f;
+    const struct {
+        const char* name;
+        engine::Vec2 min, max, turn;
+    } edges[] = {{"Left", {0, kInset}, {0, 1 - kInset}, {0, 90}},
+                 {"Right", {1, kInset}, {1, 1 - kInset}, {0, -90}},
+                 {"Top", {kInset, 1}, {1 - kInset, 1}, {90, 0}},
+                 {"Bottom", {kInset, 0}, {1 - kInset, 0}, {-90, 0}}};
+    for (const auto& e : edges) {
+        Node* side = sides->AddChild(e.name);
+        side->SetAnchors(e.min, e.max);
+        side->SetPivot({0.5f, 0.5f});
+        side->SetLocalEulerAngles({e.turn.x, e.turn.y, 0});
+        side->drawsFrontOnly = true;
+        Paint(side, "", engine::Color::White());
+    }
+    sides->SetActive(false);
+
     Node* background = Stretched(root.get(), "Background");
     auto* image = background->AddComponent<engine::Image>();
     image->sprite = kCellTexture;
@@ -169,6 +190,7 @@ std::unique_ptr<Node> MakeCellView() {
     cell->button = image;
     cell->buttonGroup = backgroundGroup;
     cell->group = group;
+    cell->sides = sides;
     cell->contrast = contrast;
     return root;
 }
@@ -378,6 +400,8 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     guide->gameController = gc;
     guide->stateManager = &game.stateManager;
     guide->guideObject = gs->guideHand;
+    guide->tipOffset = kHandTipOffset;
+    guide->cellTipShare = kHandCellTipShare;
     guide->guideText = gs->guideText;
 
     CellPathController* paths = gs->guideLayer->AddComponent<CellPathController>();

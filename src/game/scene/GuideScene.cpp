@@ -56,9 +56,8 @@ constexpr Vec2 kShadowOffset{9, -11};
 // The finger leans left like a pointer; its tip sits just below the target's centre so the
 // digit it points at stays readable.
 constexpr float kLean = 30;
-// The tip rests on the lower right of the target, off the digit in its middle; small enough that
-// the hand covers no more than a corner of the cells round it.
-constexpr Vec2 kTipOffset{30, -30};
+// Small enough that the hand covers no more than a corner of the cells round it.
+constexpr Vec2 kTipOffset = kHandTipOffset;
 constexpr float kHandScale = 0.56f;
 // Pieces are drawn this many texture pixels inside their textures, for smooth turned edges.
 constexpr int kPad = 2;

@@ -594,6 +594,7 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     board->boardCleared.Connect(scoring, [scoring] { scoring->OnStageFinish(); });
     board->noPairLeft.Connect(scoring, [scoring] { scoring->OnNoEliminate(); });
     board->restartStarted.Connect(scoring, [scoring] { scoring->ResetStage(); });
+    board->restartStarted.Connect(items, [items] { items->OnRestart(); });
     board->restartCleared.Connect(flow, [flow] { flow->StartNormalLevel(true); });
     engine::Weak<ItemController> itemsHandle(items);
     board->tapTaker = [itemsHandle](Cell* cell) {

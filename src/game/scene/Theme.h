@@ -58,8 +58,10 @@ constexpr float kFixedPadding = 10;
 // Both grids span this width: the 9-column board at kCellSize, the 6-column boards of the
 // first stages with cells as large as it allows.
 constexpr float kBoardWidth = 1000;
-// The cells of the 6-column boards; narrower boards keep this size and span less.
-constexpr float kBoardCellMax = (kBoardWidth - kFixedPadding) / 6 - kFixedPadding;
+// Boards narrower than six columns (the tutorial's three) grow their cells to at most this,
+// half as large again as the 6-column cell: a 3-column board spans three quarters of the width
+// with digits in proportion, where cells of the full width would be giant.
+constexpr float kBoardCellMax = 240;
 // From the score block's lower edge to the board window's top edge.
 constexpr float kGapWithScore = 99;
 constexpr int kCellTextureSize = 128;

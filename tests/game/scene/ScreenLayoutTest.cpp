@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/GameFixture.h"
+#include "game/Guide/GuideController.h"
+#include "game/scene/GuideScene.h"
 #include "game/scene/SceneKit.h"
 
 namespace game::testing {
@@ -75,9 +77,50 @@ TEST_F(ScreenLayoutTest, SixAndNineColumnBoardsSpanTheSameWidth) {
     EXPECT_NEAR(six, 1000, 0.5f);
     EXPECT_NEAR(sixCell, (1000 - 10) / 6.0f - 10, 1e-3f);
     EXPECT_NEAR(Board()->cellSize, 100, 1e-3f);
-    // A narrow board keeps the 6-column cells instead of growing giant ones.
+    // A narrow board grows its cells, to a cap short of giant ones.
     Deal(3, {1, 2, 3, 4, 5, 6});
-    EXPECT_NEAR(Board()->cellSize, sixCell, 1e-3f);
+    EXPECT_NEAR(Board()->cellSize, 240, 1e-3f);
+    EXPECT_NEAR(WorldRect(Board()->boardRectTransform).width, 760, 0.5f);
+}
+
+// The tutorial's first board on the phones and the desktop window: it spans most of the width,
+// stands whole on the screen under its guide line, and the hand points at the first cell of the
+// pair near its lower right corner, clear of the digit in its middle.
+TEST_F(ScreenLayoutTest, TheTutorialsFirstBoardFillsEachScreenAndTheHandLeavesItsDigitInSight) {
+    const struct {
+        const char* device;
+        float height;
+        engine::SafeInsets insets;
+    } screens[] = {{"390x844@3", 2337, {130, 94, 0, 0}},
+                   {"360x740@2", 2220, {72, 0, 0, 0}},
+                   {"412x915@2.625", 2398, {63, 0, 0, 0}},
+                   {"820x1180@2", 1554, {63, 50, 0, 0}},
+                   {"desktop 540x960", 1920, {}}};
+    for (const auto& sc : screens) {
+        SCOPED_TRACE(sc.device);
+        screen = {{{1080, sc.height}, sc.insets}};
+        Launch({{kRecordPath, R"({"privacyPass":true})"}});
+        double end = scene->time().time + 10;
+        while (gs->guideController->currentCellIndex != 3 && scene->time().time < end)
+            Frames(1);
+        ASSERT_EQ(gs->guideController->currentCellIndex, 3);
+        Seconds(0.5);
+        const engine::Rect board = WorldRect(Board()->boardRectTransform);
+        EXPECT_GT(board.width / 1080, 0.66f);
+        EXPECT_LT(board.width / 1080, 0.8f);
+        EXPECT_GE(board.yMin(), sc.insets.bottom + 100);
+        EXPECT_LE(board.yMax(), WorldRect(gs->guideText->node()).yMin());
+        EXPECT_LE(WorldRect(gs->guideText->node()).yMax(), sc.height - sc.insets.top);
+
+        const engine::Rect cell = WorldRect(Board()->GetCellByIndex(3)->node());
+        const engine::Vec3 hand = gs->guideHand->position();
+        const engine::Vec2 tip{hand.x + kHandTipOffset.x, hand.y + kHandTipOffset.y};
+        const engine::Vec2 mid = cell.center();
+        EXPECT_TRUE(cell.Contains(tip)) << tip.x << ", " << tip.y;
+        // The digit takes about the middle third of the cell's width and two fifths of its height.
+        EXPECT_GT(tip.x - mid.x, 0.22f * cell.width);
+        EXPECT_LT(tip.y - mid.y, -0.25f * cell.height);
+    }
 }
 
 // A 390 x 844 phone: a canvas 2,338 units tall, its top 130 units under a notch and its bottom
