@@ -89,12 +89,14 @@ export async function launch() {
     await x.stop();
   };
 
-  async function call(method, path, body) {
+  async function call(method, path, body, timeoutMs) {
     let res;
     try {
       res = await fetch(base + path, {method, headers: {'Content-Type': 'application/json; charset=utf-8'},
-                                      body: body === undefined ? undefined : JSON.stringify(body)});
+                                      body: body === undefined ? undefined : JSON.stringify(body),
+                                      signal: timeoutMs ? AbortSignal.timeout(timeoutMs) : undefined});
     } catch (e) {
+      if (e.name === 'TimeoutError') throw e;
       throw new Error(`WebKitWebDriver unreachable (${e.cause?.message || e.message}): ${driverLog.trim()}`);
     }
     const answer = await res.json();
@@ -127,10 +129,20 @@ export async function launch() {
     },
     newPage: async () => {
       if (current) throw new Error('the WebKit driver opens one page at a time');
-      const session = await call('POST', '/session', {
-        capabilities: {alwaysMatch: {browserName: 'MiniBrowser',
-                                     'webkitgtk:browserOptions': {binary: findMiniBrowser(), args: ['--automation']}}},
-      });
+      // Now and then on a loaded machine MiniBrowser never comes up and the driver never answers:
+      // such a start is given up after a while and tried again.
+      const capabilities = {alwaysMatch: {browserName: 'MiniBrowser',
+                                          'webkitgtk:browserOptions': {binary: findMiniBrowser(), args: ['--automation']}}};
+      let session;
+      for (let attempt = 1;; ++attempt) {
+        try {
+          session = await call('POST', '/session', {capabilities}, 60000);
+          break;
+        } catch (e) {
+          if (e.name !== 'TimeoutError' || attempt === 3) throw e;
+          console.error(`MiniBrowser did not start within 60 s (attempt ${attempt}); trying again`);
+        }
+      }
       const page = new WebKitPage(call, `/session/${session.sessionId}`);
       current = page;
       const ctx = {
