@@ -31,6 +31,8 @@ test('without WebAssembly or WebGL 2 the page says so', async () => {
         }
       }, hide);
       await page.goto(env.url());
+      // A browser that names WebGL 2 but cannot make a context is told so once the game tries.
+      await page.waitForFunction(() => !!numberMatch.failed);
       assert.match(await statusText(page), words);
       assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('status')).opacity), '1');
       // Automation gets a status with the reason, not a TypeError.
