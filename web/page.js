@@ -42,7 +42,7 @@
   // The drawing context is made by the game itself: a trial one here would cost as much again
   // before the first frame. A browser that names WebGL 2 but cannot make one is told so when the
   // game's own attempt fails.
-  function hasWebGL2() {
+  function namesWebGL2() {
     return typeof WebGL2RenderingContext === 'function';
   }
   var noWebGL2 = ['这个浏览器不能使用 WebGL 2 图形，所以无法显示游戏。',
@@ -62,7 +62,7 @@
     refuseScripts('This browser cannot run WebAssembly, which the game needs.');
     return;
   }
-  if (!hasWebGL2()) {
+  if (!namesWebGL2()) {
     show(noWebGL2[0], noWebGL2[1]);
     refuseScripts(noWebGL2[2]);
     return;
@@ -77,12 +77,15 @@
       return response;
     });
   }
-  var compiled = (typeof WebAssembly.compileStreaming === 'function'
-      ? WebAssembly.compileStreaming(fetchWasm()).catch(function() {
-          // A host that serves it under another type than application/wasm: from its bytes.
-          return fetchWasm().then(function(r) { return r.arrayBuffer(); }).then(WebAssembly.compile);
-        })
-      : fetchWasm().then(function(r) { return r.arrayBuffer(); }).then(WebAssembly.compile));
+  function compileFromBytes() {
+    return fetchWasm().then(function(r) { return r.arrayBuffer(); }).then(function(bytes) {
+      return WebAssembly.compile(bytes);
+    });
+  }
+  // A host that serves it under another type than application/wasm: compiled from its bytes.
+  var compiled = typeof WebAssembly.compileStreaming === 'function'
+      ? WebAssembly.compileStreaming(fetchWasm()).catch(compileFromBytes)
+      : compileFromBytes();
   compiled.catch(function() {});
 
   // Offline play: the worker keeps this build. Browsers allow it on https and on this machine.
