@@ -245,6 +245,9 @@ class TweenManager {
     int Kill(const std::string& tag, bool complete = false);
     // Kills every tween whose target is this object.
     int KillTarget(const Object* target, bool complete = false);
+    // The tweens of this target made in the current frame run on as if made `frames` frames
+    // earlier, stepped by dt each: a view made late joins an effect that began before it.
+    void CatchUp(const Object* target, int frames, float dt);
     // Ends every tween at once without callbacks (scene teardown).
     void KillAll();
     size_t ActiveCount() const;

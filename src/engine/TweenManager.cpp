@@ -72,6 +72,27 @@ int TweenManager::KillTarget(const Object* target, bool complete) {
     return KillWhere([target](const Tween& t) { return t.target() == target; }, complete);
 }
 
+void TweenManager::CatchUp(const Object* target, int frames, float dt) {
+    if (!target || frames <= 0) return;
+    const uint64_t frame = CurrentFrame();
+    std::vector<TweenRef> mine;
+    for (const std::vector<TweenRef>* list : {&tweens_, &added_})
+        for (const TweenRef& t : *list)
+            if (t->target() == target && t->createdFrame_ == frame && !t->killed_ &&
+                !t->inSequence_)
+                mine.push_back(t);
+    ++busy_;
+    for (const TweenRef& t : mine)
+        for (int i = 0; i < frames && t->Advance(dt); ++i) {
+        }
+    --busy_;
+    if (busy_ == 0) {
+        for (TweenRef& t : added_)
+            tweens_.push_back(std::move(t));
+        added_.clear();
+    }
+}
+
 void TweenManager::KillAll() {
     ++busy_;
     for (size_t i = 0; i < tweens_.size(); ++i)
