@@ -101,11 +101,13 @@ void BM_FrameOneCellAnimating(benchmark::State& state) {
         void Update() override { ++ticks; }
     };
     World& w = Get(static_cast<int>(state.range(0)));
-    if (!w.gc || w.gc->Cells().empty()) {
+    // A cell in the window: the board rests scrolled to its end.
+    game::Cell* view = w.gc ? w.gc->GetCellByIndex(w.gc->PlacedCount() - 5) : nullptr;
+    if (!view) {
         state.SkipWithError("could not deal the board");
         return;
     }
-    engine::Node* cell = w.gc->Cells()[w.gc->Cells().size() / 2]->node();
+    engine::Node* cell = view->node();
     Ticker* ticker = cell->AddComponent<Ticker>();
     w.scene->Frame(1.0f / 60);
     for (auto _ : state)

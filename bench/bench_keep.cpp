@@ -64,8 +64,8 @@ struct World {
             scene->Frame(1.0f / 60);
         scene->AdvanceSeconds(2);
         // A board in play: a third of its places already emptied.
-        for (size_t i = 0; i < gc->Cells().size(); i += 3)
-            gc->SetCellValue(gc->Cells()[i], 0);
+        for (int i = 0; i < gc->PlacedCount(); i += 3)
+            gc->SetPositionValue(i, 0);
         ok = gc->TotalCells() == positions;
     }
     ~World() {

@@ -59,8 +59,12 @@ struct World {
             return;
         }
         // The board rests scrolled to its end: a cell of the second row from the bottom.
-        const auto& cells = gc->Cells();
-        const engine::Node* n = cells[cells.size() - kCols - 4]->node();
+        const game::Cell* view = gc->GetCellByIndex(gc->PlacedCount() - kCols - 4);
+        if (!view) {
+            gc = nullptr;
+            return;
+        }
+        const engine::Node* n = view->node();
         engine::Vec3 c[4];
         n->GetWorldCorners(c);
         point = {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
