@@ -269,6 +269,7 @@ Cell* GameController::MakeView(int index) {
     if (!cell) return nullptr;
     PlaceView(cell, index, true);
     OrderViews();
+    if (index < bandFrom_ || index >= bandTo_) ++strays_;
     viewsDirty_ = true;
     return cell;
 }
@@ -281,6 +282,8 @@ void GameController::ReleaseView(Cell* cell) {
     auto it = std::find_if(held_.begin(), held_.end(),
                            [cell](const engine::Weak<Cell>& h) { return h.Get() == cell; });
     if (it != held_.end()) held_.erase(it);
+    // Let go away from the window, the view goes at the next update.
+    viewsDirty_ = true;
 }
 
 void GameController::OrderViews() {
@@ -298,15 +301,25 @@ void GameController::UpdateViews() {
     const int from = std::clamp(firstRow * cols, 0, n);
     const int to = std::clamp((lastRow + 1) * cols, from, n);
     if (from == bandFrom_ && to == bandTo_ && !viewsDirty_) return;
+    // Views lie in the last band, unless some were made or kept away from it or the positions
+    // have moved since: then every position is looked at.
+    const bool everyPosition = viewsMoved_ || strays_ > 0;
+    const int scanFrom = everyPosition ? 0 : std::min(bandFrom_, n);
+    const int scanTo = everyPosition ? n : std::min(bandTo_, n);
     bandFrom_ = from;
     bandTo_ = to;
-    viewsDirty_ = false;
+    viewsDirty_ = viewsMoved_ = false;
+    strays_ = 0;
     std::erase_if(held_, [](const engine::Weak<Cell>& h) { return !h || !h->IsOnBoard(); });
     // Views away from the window are handed to the positions coming near it.
     std::vector<Cell*> spare;
-    for (int i = 0; i < n; ++i) {
+    for (int i = scanFrom; i < scanTo; ++i) {
         Cell* v = views_[static_cast<size_t>(i)];
-        if (!v || (i >= from && i < to) || Kept(v)) continue;
+        if (!v || (i >= from && i < to)) continue;
+        if (Kept(v)) {
+            ++strays_;
+            continue;
+        }
         views_[static_cast<size_t>(i)] = nullptr;
         v->SetOnBoard(false);
         spare.push_back(v);
@@ -340,7 +353,7 @@ void GameController::ForgetViews() {
     shown_.clear();
     held_.clear();
     turnInStart_ = -1;
-    bandFrom_ = bandTo_ = 0;
+    bandFrom_ = bandTo_ = strays_ = 0;
 }
 
 // ---------------------------------------------------------------- match rules
@@ -416,6 +429,7 @@ engine::Routine GameController::InitializeBoard(int newCols, std::vector<int> ne
         for (size_t i = 0; i < views_.size(); ++i)
             if (Cell* c = views_[i])
                 c->UpdateCell(static_cast<int>(i) / cols, static_cast<int>(i) % cols);
+    viewsDirty_ = viewsMoved_ = true;
 
     cellSize = CellSizeFor(cols);
 
@@ -500,7 +514,8 @@ void GameController::RestorePicture(const BoardPicture& picture) {
     BoardGrid grid(rows, cols);
     for (int i = 0; i < n; ++i) {
         grid.Set(i / cols, i % cols, picture.Value(static_cast<size_t>(i)));
-        shown_[static_cast<size_t>(i)] = static_cast<uint8_t>(picture.Shown(static_cast<size_t>(i)));
+        shown_[static_cast<size_t>(i)] =
+            static_cast<uint8_t>(picture.Shown(static_cast<size_t>(i)));
     }
     board = std::move(grid);
     // The grid is the truth; each view that shows something else is made again from it. A
@@ -515,7 +530,7 @@ void GameController::RestorePicture(const BoardPicture& picture) {
     }
     // Positions near the window that come back get views now.
     bandFrom_ = bandTo_ = 0;
-    viewsDirty_ = true;
+    viewsDirty_ = viewsMoved_ = true;
     freshFrom_ = oldCount;
     UpdateViews();
     freshFrom_ = std::numeric_limits<int>::max();
@@ -564,7 +579,7 @@ engine::Routine GameController::fillCells() {
         turnInFrom_ = static_cast<int>(oldCount);
         turnInCount_ = m;
     }
-    viewsDirty_ = true;
+    viewsDirty_ = viewsMoved_ = true;
     freshFrom_ = static_cast<int>(oldCount);
     UpdateViews();
     freshFrom_ = std::numeric_limits<int>::max();
@@ -712,7 +727,7 @@ engine::Routine GameController::EliminateRows(std::vector<int> rowsToRemove) {
     views_ = std::move(views);
     shown_ = std::move(shown);
     closedFrame_ = engine::GetTime().frameCount;
-    viewsDirty_ = true;
+    viewsDirty_ = viewsMoved_ = true;
     // The latest turn-in's positions have moved; it is long over when rows can close.
     turnInStart_ = -1;
     const std::vector<Cell*> leavingViews = eliminateCells;

@@ -289,6 +289,10 @@ class GameController final : public engine::Behaviour, public CellOwner {
     // The index range with views at the last update, and whether the board changed since.
     int bandFrom_ = 0, bandTo_ = 0;
     bool viewsDirty_ = false;
+    // Positions moved (rows closed, a restore, a fill, a new width): every view is looked at.
+    bool viewsMoved_ = false;
+    // Views outside the last band (made on demand, or kept by the pick or a holder).
+    int strays_ = 0;
     // Positions from this index on are placed as newly come while it is set (a fill, a restore).
     int freshFrom_ = std::numeric_limits<int>::max();
     // The latest turn-in: when it began (scene time), its first position and how many turn in.

@@ -744,6 +744,44 @@ TEST_F(GameControllerTest, AnExpansionWhileADealIsPendingKeepsEveryPosition) {
     EXPECT_EQ(BoardInvariantBreach(*gc), "");
 }
 
+// Views are made near the window only; every position still takes part in the rules. Grown to
+// the limit, the grid, the search and the board's picture are those of the digits, and one more
+// expansion is refused without a change.
+TEST_F(GameControllerTest, AnExpansionToTheLimitKeepsEveryPositionInTheRules) {
+    const int half = GameController::kMaxPositions / 2;
+    std::vector<int> digits = Digits(half, 21);
+    for (int& d : digits)
+        d = d == 0 ? 1 : d;
+    Deal(9, digits);
+    Run(gc->ExpandBoard());
+    scene.AdvanceSeconds(2.0);
+    ASSERT_EQ(gc->TotalCells(), GameController::kMaxPositions);
+    ASSERT_EQ(BoardInvariantBreach(*gc), "");
+    std::vector<int> twice = digits;
+    twice.insert(twice.end(), digits.begin(), digits.end());
+    EXPECT_EQ(Values(), twice);
+    BoardGrid expected(GameController::kMaxPositions / 9, 9);
+    for (int i = 0; i < GameController::kMaxPositions; ++i)
+        expected.Set(i / 9, i % 9, twice[static_cast<size_t>(i)]);
+    EXPECT_EQ(gc->board.values(), expected.values());
+    std::vector<CellPair> pairs;
+    search::FindPairs(expected, GameController::kMaxPositions, &pairs);
+    EXPECT_EQ(gc->FindAllCanEliminate(), pairs);
+    // Pairs far above the window count as any other.
+    ASSERT_FALSE(pairs.empty());
+    EXPECT_EQ(gc->GetCellByIndex(pairs.front().first), nullptr);
+    EXPECT_LT(gc->gridParent->childCount(), 40 * 9);
+
+    const BoardPicture before = gc->Picture();
+    EXPECT_FALSE(gc->CanExpand());
+    engine::RoutineHandle refused = gc->StartRoutine(gc->ExpandBoard());
+    EXPECT_TRUE(refused.IsDone());
+    scene.AdvanceSeconds(1.0);
+    EXPECT_EQ(gc->Picture().positions, before.positions);
+    EXPECT_EQ(gc->FindAllCanEliminate(), pairs);
+    EXPECT_EQ(BoardInvariantBreach(*gc), "");
+}
+
 // ---------------------------------------------------------------- viewport
 
 TEST_F(GameControllerTest, ViewportSizesFollowTheRows) {

@@ -65,6 +65,31 @@ TEST_F(HammerTest, KnocksOutATappedCellAndComesHome) {
     EXPECT_FALSE(knocked->button->node()->activeSelf());
 }
 
+// The knocked cell's view is held through the flight: the board scrolled away under the hammer
+// still loses the tapped position, and only that one.
+TEST_F(HammerTest, AKnockHitsItsCellEvenWhenTheBoardScrollsItAway) {
+    LaunchPlaying();
+    std::vector<int> digits;
+    for (int i = 0; i < 9 * 40; ++i)
+        digits.push_back(i % 9 + 1);
+    Deal(9, digits);
+    const int target = Board()->PlacedCount() - 3;
+    Press("hammer");
+    Seconds(0.6);
+    Tap(target);
+    ASSERT_TRUE(H()->knocking);
+    scene->input().Scroll(Centre(gs->boardWindow), 1000);
+    Frames(1);
+    ASSERT_TRUE(Board()->IsCellAllVisible(0));
+    Seconds(2.0);
+    EXPECT_FALSE(H()->knocking);
+    std::vector<int> expected = digits;
+    expected[static_cast<size_t>(target)] = 0;
+    EXPECT_EQ(Values(), expected);
+    // Released after the knock, the view goes like any other away from the window.
+    EXPECT_EQ(Board()->GetCellByIndex(target), nullptr);
+}
+
 TEST_F(HammerTest, TappingTheHammerPutsItBackButNotDuringAKnock) {
     LaunchPlaying();
     Deal(4, {1, 2, 3, 4, 5, 6, 7, 8});
