@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/BenchBoard.h"
+#include "BenchBoard.h"
 #include "engine/DrawList.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/BenchBoard.h"
+#include "BenchBoard.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "game/GameController.h"

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "bench/BenchBoard.h"
+#include "BenchBoard.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "game/Cell.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/BenchBoard.h"
+#include "BenchBoard.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"

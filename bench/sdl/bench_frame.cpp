@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "bench/BenchBoard.h"
+#include "../BenchBoard.h"
 #include "engine/DrawList.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
