@@ -73,6 +73,11 @@ void Counters(benchmark::State& state, World& w) {
     state.counters["quads"] = static_cast<double>(w.renderer->stats().quads);
     state.counters["batches"] = static_cast<double>(w.renderer->stats().batches);
     state.counters["direct"] = static_cast<double>(w.renderer->stats().direct);
+    const platform::RenderMemory m = w.renderer->Memory();
+    state.counters["texturesKB"] = static_cast<double>(m.textures) / 1024;
+    state.counters["scaledKB"] = static_cast<double>(m.scaled) / 1024;
+    state.counters["textKB"] = static_cast<double>(m.text) / 1024;
+    state.counters["fontsKB"] = static_cast<double>(m.fonts) / 1024;
 }
 
 // A whole frame: the scene's frame (updates, routines, tweens, layout, draw list) and drawing.
