@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchBoard.h"
 #include "engine/DrawList.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
@@ -17,13 +18,6 @@
 #include "game/scene/GameScene.h"
 
 namespace {
-
-constexpr int kCols = 9;
-
-// A returning player's record, so the game opens straight on a normal level.
-constexpr const char* kRecord =
-    R"({"privacyPass":true,"highScore":0,"stage":3,"guideFinish":true,"tipsItemCount":3,)"
-    R"("hammerItemCount":2,"levelData":null,"audioOn":false,"vibrateOn":false})";
 
 size_t HeapInUse() {
     struct mallinfo2 m = mallinfo2();
@@ -38,30 +32,17 @@ struct World {
 
     explicit World(int positions) {
         scene = std::make_unique<engine::Scene>();
-        engine::Services& s = scene->services();
-        auto files = std::make_unique<engine::MemoryFiles>("/data");
-        files->files["/data/userdata.json"] = kRecord;
-        s.files = std::move(files);
-        s.random->Seed(1);
-        game = game::BuildGameScene(*scene);
-        scene->AdvanceSeconds(4);
+        bench::UseRecord(*scene);
+        game = bench::OpenGame(*scene);
         gc = game->gameController;
         if (!gc) return;
-        std::vector<int> digits(static_cast<size_t>(positions));
-        engine::Random r(7);
-        for (int& d : digits)
-            d = r.RangeInclusive(1, 9);
-        // The level's own board goes first, so what is measured is the dealt board alone.
-        gc->RecycleAllCells();
-        scene->AdvanceSeconds(2);
+        const std::vector<int> digits = bench::RandomDigits(positions);
+        bench::ThrowBoardAway(*scene, *gc);
         const size_t before = HeapInUse();
-        engine::RoutineHandle deal = gc->StartRoutine(gc->InitializeBoard(kCols, digits, false));
-        for (int i = 0; i < 60 * 60 && !deal.IsDone(); ++i)
-            scene->Frame(1.0f / 60);
-        scene->AdvanceSeconds(2);
+        const bool dealt = bench::Deal(*scene, *gc, digits);
         bytesPerPosition =
             (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / positions;
-        if (gc->TotalCells() < positions) gc = nullptr;
+        if (!dealt) gc = nullptr;
     }
 };
 
@@ -101,11 +82,13 @@ void BM_FrameOneCellAnimating(benchmark::State& state) {
         void Update() override { ++ticks; }
     };
     World& w = Get(static_cast<int>(state.range(0)));
-    if (!w.gc || w.gc->Cells().empty()) {
+    // A cell in the window: the board rests scrolled to its end.
+    game::Cell* view = w.gc ? w.gc->GetCellByIndex(w.gc->TotalCells() - 5) : nullptr;
+    if (!view) {
         state.SkipWithError("could not deal the board");
         return;
     }
-    engine::Node* cell = w.gc->Cells()[w.gc->Cells().size() / 2]->node();
+    engine::Node* cell = view->node();
     Ticker* ticker = cell->AddComponent<Ticker>();
     w.scene->Frame(1.0f / 60);
     for (auto _ : state)

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "BenchBoard.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "game/Cell.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kCols = 9;
 constexpr const char* kRecord =
     R"({"privacyPass":true,"highScore":0,"stage":3,"guideFinish":true,"tipsItemCount":3,)"
     R"("hammerItemCount":2,"levelData":null,"audioOn":false,"vibrateOn":false,"keepGame":true})";
@@ -45,27 +45,15 @@ struct World {
             files->FlushInBackground(flushAside);
             s.files = std::move(files);
         } else {
-            auto files = std::make_unique<engine::MemoryFiles>("/data");
-            files->files["/data/userdata.json"] = kRecord;
-            s.files = std::move(files);
+            bench::UseRecord(*scene, kRecord);
         }
-        s.random->Seed(1);
-        game = game::BuildGameScene(*scene);
-        scene->AdvanceSeconds(4);
+        game = bench::OpenGame(*scene);
         game::GameController* gc = game->gameController;
-        std::vector<int> digits(static_cast<size_t>(positions));
-        engine::Random r(7);
-        for (int& d : digits)
-            d = r.RangeInclusive(1, 9);
-        gc->RecycleAllCells();
-        scene->AdvanceSeconds(2);
-        engine::RoutineHandle deal = gc->StartRoutine(gc->InitializeBoard(kCols, digits, false));
-        for (int i = 0; i < 60 * 60 && !deal.IsDone(); ++i)
-            scene->Frame(1.0f / 60);
-        scene->AdvanceSeconds(2);
+        bench::ThrowBoardAway(*scene, *gc);
+        bench::Deal(*scene, *gc, bench::RandomDigits(positions));
         // A board in play: a third of its places already emptied.
-        for (size_t i = 0; i < gc->Cells().size(); i += 3)
-            gc->SetCellValue(gc->Cells()[i], 0);
+        for (int i = 0; i < gc->TotalCells(); i += 3)
+            gc->SetValueAt(i / bench::kCols, i % bench::kCols, 0);
         ok = gc->TotalCells() == positions;
     }
     ~World() {

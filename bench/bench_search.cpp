@@ -63,8 +63,8 @@ Board& Get(int positions, Kind kind) {
     if (kind == Kind::Played) {
         // About a third of the positions emptied, as after some play.
         std::mt19937 rng(static_cast<uint32_t>(positions));
-        for (game::Cell* c : b.gc->cells)
-            if (std::uniform_int_distribution<int>(0, 2)(rng) == 0) b.gc->SetCellValue(c, 0);
+        for (int i = 0; i < b.gc->PlacedCount(); ++i)
+            if (std::uniform_int_distribution<int>(0, 2)(rng) == 0) b.gc->SetPositionValue(i, 0);
     }
     return b;
 }

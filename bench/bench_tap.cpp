@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchBoard.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -20,12 +21,7 @@
 
 namespace {
 
-constexpr int kCols = 9;
-
-// A returning player's record, so the game opens straight on a normal level.
-constexpr const char* kRecord =
-    R"({"privacyPass":true,"highScore":0,"stage":3,"guideFinish":true,"tipsItemCount":3,)"
-    R"("hammerItemCount":2,"levelData":null,"audioOn":false,"vibrateOn":false})";
+using bench::kCols;
 
 struct World {
     std::unique_ptr<engine::Scene> scene;
@@ -35,32 +31,22 @@ struct World {
 
     explicit World(int positions) {
         scene = std::make_unique<engine::Scene>();
-        engine::Services& s = scene->services();
-        auto files = std::make_unique<engine::MemoryFiles>("/data");
-        files->files["/data/userdata.json"] = kRecord;
-        s.files = std::move(files);
-        s.random->Seed(1);
-        game = game::BuildGameScene(*scene);
-        scene->AdvanceSeconds(4);
+        bench::UseRecord(*scene);
+        game = bench::OpenGame(*scene);
         gc = game->gameController;
         if (!gc) return;
-        std::vector<int> digits(static_cast<size_t>(positions));
-        engine::Random r(7);
-        for (int& d : digits)
-            d = r.RangeInclusive(1, 9);
-        gc->RecycleAllCells();
-        scene->AdvanceSeconds(2);
-        engine::RoutineHandle deal = gc->StartRoutine(gc->InitializeBoard(kCols, digits, false));
-        for (int i = 0; i < 60 * 60 && !deal.IsDone(); ++i)
-            scene->Frame(1.0f / 60);
-        scene->AdvanceSeconds(2);
-        if (gc->TotalCells() < positions) {
+        bench::ThrowBoardAway(*scene, *gc);
+        if (!bench::Deal(*scene, *gc, bench::RandomDigits(positions))) {
             gc = nullptr;
             return;
         }
         // The board rests scrolled to its end: a cell of the second row from the bottom.
-        const auto& cells = gc->Cells();
-        const engine::Node* n = cells[cells.size() - kCols - 4]->node();
+        const game::Cell* view = gc->GetCellByIndex(gc->TotalCells() - kCols - 4);
+        if (!view) {
+            gc = nullptr;
+            return;
+        }
+        const engine::Node* n = view->node();
         engine::Vec3 c[4];
         n->GetWorldCorners(c);
         point = {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};

@@ -1,13 +1,14 @@
-// bench_frame.cpp: the cost of one frame of a large board (9 columns, 2,240 positions) drawn by
-// the real renderer on SDL's offscreen driver (the software renderer), at the window's default
-// 540 x 960. Cells outside the board window are culled by the draw list, so the cost follows
-// what is visible, not the board's length.
+// bench_frame.cpp: the cost of one frame of a large board (9 columns, 2,240 and 9,216 positions)
+// drawn by the real renderer on SDL's offscreen driver (the software renderer), at the window's
+// default 540 x 960. Only the rows near the board window have views, and the draw list culls
+// those outside it, so the cost follows what is visible, not the board's length.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "../BenchBoard.h"
 #include "engine/DrawList.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
@@ -21,14 +22,6 @@
 
 namespace {
 
-constexpr int kCols = 9;
-constexpr int kPositions = 2240;
-
-// A returning player's record, so the game opens straight on a normal level.
-constexpr const char* kRecord =
-    R"({"privacyPass":true,"highScore":0,"stage":3,"guideFinish":true,"tipsItemCount":3,)"
-    R"("hammerItemCount":2,"levelData":null,"audioOn":false,"vibrateOn":false})";
-
 struct World {
     std::unique_ptr<platform::SdlWindow> window;
     std::unique_ptr<engine::Scene> scene;
@@ -36,34 +29,21 @@ struct World {
     std::unique_ptr<game::GameScene> game;
     bool ok = false;
 
-    World() {
+    explicit World(int positions) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         window = std::make_unique<platform::SdlWindow>();
         std::string error;
         if (!window->Open("bench", 540, 960, error)) return;
         scene = std::make_unique<engine::Scene>();
-        engine::Services& s = scene->services();
-        auto files = std::make_unique<engine::MemoryFiles>("/data");
-        files->files["/data/userdata.json"] = kRecord;
-        s.files = std::move(files);
-        s.audio = std::make_unique<platform::SdlAudio>(false);
-        s.random->Seed(1);
+        bench::UseRecord(*scene);
+        scene->services().audio = std::make_unique<platform::SdlAudio>(false);
         renderer = std::make_unique<platform::SdlRenderer>(window->renderer(),
                                                            platform::FindDefaultFont());
         scene->SetDrawEnabled(true);
-        game = game::BuildGameScene(*scene);
-        scene->AdvanceSeconds(4);
+        game = bench::OpenGame(*scene);
         game::GameController* gc = game->gameController;
         if (!gc) return;
-        std::vector<int> digits(kPositions);
-        engine::Random r(7);
-        for (int& d : digits)
-            d = r.RangeInclusive(1, 9);
-        engine::RoutineHandle deal = gc->StartRoutine(gc->InitializeBoard(kCols, digits, false));
-        for (int i = 0; i < 60 * 60 && !deal.IsDone(); ++i)
-            scene->Frame(1.0f / 60);
-        scene->AdvanceSeconds(2);
-        ok = gc->TotalCells() >= kPositions;
+        ok = bench::Deal(*scene, *gc, bench::RandomDigits(positions));
     }
     void Frame() {
         scene->Frame(1.0f / 60);
@@ -72,9 +52,17 @@ struct World {
     }
 };
 
-World& TheWorld() {
-    static World w;
-    return w;
+// One window at a time: the board of the last size asked for.
+World& TheWorld(int positions) {
+    static std::unique_ptr<World> w;
+    static int made = -1;
+    if (made != positions) {
+        w.reset();
+        w = std::make_unique<World>(positions);
+        made = positions;
+    }
+    w->scene->MakeCurrent();
+    return *w;
 }
 
 void Counters(benchmark::State& state, World& w) {
@@ -85,11 +73,16 @@ void Counters(benchmark::State& state, World& w) {
     state.counters["quads"] = static_cast<double>(w.renderer->stats().quads);
     state.counters["batches"] = static_cast<double>(w.renderer->stats().batches);
     state.counters["direct"] = static_cast<double>(w.renderer->stats().direct);
+    const platform::RenderMemory m = w.renderer->Memory();
+    state.counters["texturesKB"] = static_cast<double>(m.textures) / 1024;
+    state.counters["scaledKB"] = static_cast<double>(m.scaled) / 1024;
+    state.counters["textKB"] = static_cast<double>(m.text) / 1024;
+    state.counters["fontsKB"] = static_cast<double>(m.fonts) / 1024;
 }
 
 // A whole frame: the scene's frame (updates, routines, tweens, layout, draw list) and drawing.
 void BM_FrameOfLargeBoard(benchmark::State& state) {
-    World& w = TheWorld();
+    World& w = TheWorld(static_cast<int>(state.range(0)));
     if (!w.ok) {
         state.SkipWithError("could not build the large board");
         return;
@@ -98,11 +91,11 @@ void BM_FrameOfLargeBoard(benchmark::State& state) {
         w.Frame();
     Counters(state, w);
 }
-BENCHMARK(BM_FrameOfLargeBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameOfLargeBoard)->Arg(2240)->Arg(9216)->Unit(benchmark::kMillisecond);
 
 // Only the renderer's part of the frame.
 void BM_DrawLargeBoard(benchmark::State& state) {
-    World& w = TheWorld();
+    World& w = TheWorld(static_cast<int>(state.range(0)));
     if (!w.ok) {
         state.SkipWithError("could not build the large board");
         return;
@@ -114,13 +107,13 @@ void BM_DrawLargeBoard(benchmark::State& state) {
     }
     Counters(state, w);
 }
-BENCHMARK(BM_DrawLargeBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawLargeBoard)->Arg(2240)->Arg(9216)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 // The parts of the frame, for telling where its time goes.
 void BM_SceneFrameWithoutDrawing(benchmark::State& state) {
-    World& w = TheWorld();
+    World& w = TheWorld(static_cast<int>(state.range(0)));
     if (!w.ok) {
         state.SkipWithError("could not build the large board");
         return;
@@ -130,10 +123,10 @@ void BM_SceneFrameWithoutDrawing(benchmark::State& state) {
         w.scene->Frame(1.0f / 60);
     w.scene->SetDrawEnabled(true);
 }
-BENCHMARK(BM_SceneFrameWithoutDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrameWithoutDrawing)->Arg(2240)->Arg(9216)->Unit(benchmark::kMillisecond);
 
 void BM_BuildDrawList(benchmark::State& state) {
-    World& w = TheWorld();
+    World& w = TheWorld(static_cast<int>(state.range(0)));
     if (!w.ok) {
         state.SkipWithError("could not build the large board");
         return;
@@ -142,6 +135,6 @@ void BM_BuildDrawList(benchmark::State& state) {
         benchmark::DoNotOptimize(w.scene->BuildDrawList().cmds.size());
     Counters(state, w);
 }
-BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildDrawList)->Arg(2240)->Arg(9216)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -49,20 +49,26 @@ game::GameController* GameDriver::Board() const {
     return game_ ? game_->gameController : nullptr;
 }
 
+engine::Vec2 GameDriver::PositionCenter(const game::GameController& gc, int index) {
+    if (const game::Cell* c = gc.GetCellByIndex(index)) return NodeCenter(c->node());
+    const engine::Vec3 p = gc.SlotPosition(index);
+    return {p.x, p.y};
+}
+
 bool GameDriver::CellCenter(int index, engine::Vec2& out, std::string& error) const {
     game::GameController* gc = Board();
     if (!gc) {
         error = "there is no board";
         return false;
     }
-    const auto& cells = gc->Cells();
-    if (index < 0 || index >= static_cast<int>(cells.size()) ||
-        !cells[static_cast<size_t>(index)]) {
+    if (!gc->HasPosition(index)) {
         error = "no cell " + std::to_string(index) + " (the board has " +
-                std::to_string(cells.size()) + ")";
+                std::to_string(gc->PlacedCount()) + ")";
         return false;
     }
-    out = NodeCenter(cells[static_cast<size_t>(index)]->node());
+    // A position away from the window has no view: the tap goes to where its slot is, and hit
+    // testing finds what lies there (nothing of the board, outside the window).
+    out = PositionCenter(*gc, index);
     return true;
 }
 

@@ -29,6 +29,9 @@ class GameDriver {
 
     // Centre of a node's rectangle in canvas coordinates.
     static engine::Vec2 NodeCenter(const engine::Node* n);
+    // Centre of a board position in canvas coordinates: of its view, or of its slot when it has
+    // none (away from the window).
+    static engine::Vec2 PositionCenter(const game::GameController& gc, int index);
 
     bool CellCenter(int index, engine::Vec2& out, std::string& error) const;
     // shown is false (and true returned) when the control exists but is not on screen.

@@ -44,9 +44,9 @@ Json Board(const game::GameScene* gs, Json& j) {
         cols = gc->Cols();
         rows = gc->Rows();
         total = gc->TotalCells();
-        for (const game::Cell* c : gc->Cells()) {
-            cells.push_back(c ? c->value : 0);
-            engine::Vec2 p = c ? GameDriver::NodeCenter(c->node()) : engine::Vec2{};
+        for (int i = 0, n = gc->PlacedCount(); i < n; ++i) {
+            cells.push_back(gc->board.AtIndex(i));
+            const engine::Vec2 p = GameDriver::PositionCenter(*gc, i);
             centers.push_back(Json::array({std::lround(p.x), std::lround(p.y)}));
         }
         if (gc->SelectedCell()) selected = gc->SelectedCell()->Index();

@@ -134,9 +134,36 @@ void Scene::Frame(float dt) {
     RunUpdates();                                  // 2
     routines_.Step(time_.frameCount, time_.time);  // 3
     tweens_->Step(dt);                             // 4
+    RunLateSteps();                                // 4b
     layout_->Rebuild();                            // 5
     if (drawEnabled_) BuildDrawList();             // 6
     FlushDestroyed();                              // 7
+}
+
+void Scene::SetLateStep(Component* c, std::function<void()> step) {
+    if (!c) return;
+    for (LateStep& s : lateSteps_)
+        if (s.owner.Get() == c) {
+            s.step = std::move(step);
+            return;
+        }
+    lateSteps_.push_back({Weak<Component>(c), std::move(step)});
+}
+
+void Scene::ClearLateStep(const Component* c) {
+    std::erase_if(lateSteps_, [c](const LateStep& s) { return s.owner.Get() == c; });
+}
+
+void Scene::RunLateSteps() {
+    std::erase_if(lateSteps_, [](const LateStep& s) { return !s.owner; });
+    // By index: a step may register or clear steps.
+    for (size_t i = 0; i < lateSteps_.size(); ++i) {
+        Component* c = lateSteps_[i].owner.Get();
+        if (c && c->isActiveAndEnabled() && lateSteps_[i].step) {
+            std::function<void()> step = lateSteps_[i].step;
+            step();
+        }
+    }
 }
 
 void Scene::Frames(int n, float dt) {

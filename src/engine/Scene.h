@@ -5,7 +5,7 @@
 //   2. Start for components that have not started, then Update of every active component in
 //      tree order
 //   3. routines are stepped
-//   4. tweens advance
+//   4. tweens advance, then the late steps (4b) of the components that set one
 //   5. layout rebuilds run for marked containers
 //   6. the draw list is built (when drawing is on); the platform draws it after Frame returns
 //   7. deferred destruction
@@ -83,6 +83,11 @@ class Scene {
 
     // Runs one frame of dt seconds.
     void Frame(float dt);
+    // A step run every frame after the tweens and before layout (step 4b) while the component
+    // is alive and enabled: what must follow everything that moved this frame (views that track
+    // a scrolled content) settles before layout and drawing. One step per component.
+    void SetLateStep(Component* c, std::function<void()> step);
+    void ClearLateStep(const Component* c);
     // Runs n frames of 1/60 s.
     void Frames(int n, float dt = 1.0f / 60.0f);
     // Runs frames of dt until `seconds` more seconds of game time have passed.
@@ -160,6 +165,12 @@ class Scene {
     std::vector<Weak<Node>> destroyNodes_;
     std::vector<Weak<Component>> destroyComponents_;
     std::vector<Component*> updateList_;
+    struct LateStep {
+        Weak<Component> owner;
+        std::function<void()> step;
+    };
+    std::vector<LateStep> lateSteps_;
+    void RunLateSteps();
     Scene* previous_ = nullptr;
     std::vector<LocalEntry> locals_;
 };

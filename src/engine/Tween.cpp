@@ -93,9 +93,11 @@ TweenRef Tween::SetId(std::string tag) {
     return shared_from_this();
 }
 TweenRef Tween::SetTarget(const Object* target) {
+    if (manager_) manager_->Unindex(this);
     target_ = target;
     hasTarget_ = target != nullptr;
     targetAlive_ = target ? target->LifeToken() : nullptr;
+    if (manager_) manager_->Index(this);
     return shared_from_this();
 }
 TweenRef Tween::SetSnapping(bool snap) {

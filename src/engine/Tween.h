@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Math.h"
@@ -50,6 +51,7 @@ enum class LoopType { Restart, Yoyo };
 
 class Sequence;
 class Tween;
+class TweenManager;
 using TweenRef = std::shared_ptr<Tween>;
 using SequenceRef = std::shared_ptr<Sequence>;
 
@@ -150,6 +152,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
     double elapsed_ = 0;  // including delay; summed in double so long tweens end on time
     int loop_ = 0;        // loop index of the latest render
     uint64_t createdFrame_ = 0;
+    // The manager that runs it, which finds it by its target, and its place in the adding order.
+    TweenManager* manager_ = nullptr;
+    uint64_t order_ = 0;
     uint32_t completions_ = 0;  // times the end was reached (a looping sequence rewinds children)
     bool started_ = false;
     bool completed_ = false;
@@ -239,12 +244,19 @@ class Sequence : public Tween {
 // Owns every running tween; stepped by the scene.
 class TweenManager {
   public:
+    TweenManager() = default;
+    ~TweenManager();
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
     void Add(const TweenRef& t);
     void Step(float dt);
     // Kills every tween with this tag. Killed tweens do not complete.
     int Kill(const std::string& tag, bool complete = false);
     // Kills every tween whose target is this object.
     int KillTarget(const Object* target, bool complete = false);
+    // The tweens of this target made in the current frame run on as if made `frames` frames
+    // earlier, stepped by dt each: a view made late joins an effect that began before it.
+    void CatchUp(const Object* target, int frames, float dt);
     // Ends every tween at once without callbacks (scene teardown).
     void KillAll();
     size_t ActiveCount() const;
@@ -256,6 +268,17 @@ class TweenManager {
     int KillWhere(Pred pred, bool complete);
     std::vector<TweenRef> tweens_;
     std::vector<TweenRef> added_;  // made while stepping or killing; join after
+    // The tweens of each target, so a target's tweens are found without a walk over all of them
+    // (a view handed to another position kills its own many times a frame while rows scroll by).
+    std::unordered_map<const Object*, std::vector<Tween*>> byTarget_;
+    uint64_t adds_ = 0;
+    friend class Tween;
+    void Index(Tween* t);
+    void Unindex(Tween* t);
+    void Forget(Tween* t);  // leaves the manager: unindexed, no longer told of a new target
+    // The live tweens of a target, in the order they were added.
+    std::vector<TweenRef> OfTarget(const Object* target) const;
+    void JoinAdded();
     uint64_t steps_ = 0;
     int busy_ = 0;
 };

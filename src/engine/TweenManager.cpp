@@ -13,9 +13,54 @@ uint64_t TweenManager::CurrentFrame() const {
     return s ? s->time().frameCount : steps_;
 }
 
+TweenManager::~TweenManager() {
+    for (const std::vector<TweenRef>* list : {&tweens_, &added_})
+        for (const TweenRef& t : *list)
+            t->manager_ = nullptr;
+}
+
+void TweenManager::Index(Tween* t) {
+    if (t->target_) byTarget_[t->target_].push_back(t);
+}
+
+void TweenManager::Unindex(Tween* t) {
+    if (!t->target_) return;
+    auto it = byTarget_.find(t->target_);
+    if (it == byTarget_.end()) return;
+    std::erase(it->second, t);
+    if (it->second.empty()) byTarget_.erase(it);
+}
+
+void TweenManager::Forget(Tween* t) {
+    Unindex(t);
+    t->manager_ = nullptr;
+}
+
+std::vector<TweenRef> TweenManager::OfTarget(const Object* target) const {
+    std::vector<TweenRef> out;
+    auto it = target ? byTarget_.find(target) : byTarget_.end();
+    if (it == byTarget_.end()) return out;
+    for (Tween* t : it->second)
+        if (!t->killed_ && !t->inSequence_) out.push_back(t->shared_from_this());
+    // A tween given its target after others keeps its place among them.
+    std::sort(out.begin(), out.end(),
+              [](const TweenRef& a, const TweenRef& b) { return a->order_ < b->order_; });
+    return out;
+}
+
+void TweenManager::JoinAdded() {
+    if (busy_ > 0) return;
+    for (TweenRef& t : added_)
+        tweens_.push_back(std::move(t));
+    added_.clear();
+}
+
 void TweenManager::Add(const TweenRef& t) {
     if (!t) return;
     t->createdFrame_ = CurrentFrame();
+    t->manager_ = this;
+    t->order_ = ++adds_;
+    Index(t.get());
     (busy_ > 0 ? added_ : tweens_).push_back(t);
 }
 
@@ -31,9 +76,17 @@ void TweenManager::Step(float dt) {
     }
     --busy_;
     if (busy_ > 0) return;
-    std::erase_if(tweens_, [](const TweenRef& t) { return t->killed_ || t->inSequence_; });
-    for (TweenRef& t : added_)
-        if (!t->killed_ && !t->inSequence_) tweens_.push_back(std::move(t));
+    std::erase_if(tweens_, [this](const TweenRef& t) {
+        if (!t->killed_ && !t->inSequence_) return false;
+        Forget(t.get());
+        return true;
+    });
+    for (TweenRef& t : added_) {
+        if (!t->killed_ && !t->inSequence_)
+            tweens_.push_back(std::move(t));
+        else
+            Forget(t.get());
+    }
     added_.clear();
 }
 
@@ -69,7 +122,32 @@ int TweenManager::Kill(const std::string& tag, bool complete) {
 
 int TweenManager::KillTarget(const Object* target, bool complete) {
     if (!target) return 0;
-    return KillWhere([target](const Tween& t) { return t.target() == target; }, complete);
+    const std::vector<TweenRef> mine = OfTarget(target);
+    if (mine.empty()) return 0;
+    int count = 0;
+    ++busy_;
+    // Callbacks may make tweens (into added_) or kill others while this runs.
+    for (const TweenRef& t : mine) {
+        if (t->killed_ || t->inSequence_) continue;
+        t->Kill(complete);
+        ++count;
+    }
+    --busy_;
+    JoinAdded();
+    return count;
+}
+
+void TweenManager::CatchUp(const Object* target, int frames, float dt) {
+    if (!target || frames <= 0) return;
+    const uint64_t frame = CurrentFrame();
+    ++busy_;
+    for (const TweenRef& t : OfTarget(target)) {
+        if (t->createdFrame_ != frame) continue;
+        for (int i = 0; i < frames && t->Advance(dt); ++i) {
+        }
+    }
+    --busy_;
+    JoinAdded();
 }
 
 void TweenManager::KillAll() {
@@ -80,8 +158,12 @@ void TweenManager::KillAll() {
         added_[i]->End(true);
     --busy_;
     if (busy_ == 0) {
+        for (const std::vector<TweenRef>* list : {&tweens_, &added_})
+            for (const TweenRef& t : *list)
+                t->manager_ = nullptr;
         tweens_.clear();
         added_.clear();
+        byTarget_.clear();
     }
 }
 

@@ -272,6 +272,11 @@ void Cell::Reset() {
     PlayLabelState(kTextDefaultState);
 }
 
+void Cell::SettleColours() {
+    if (button && scene()) scene()->tweens().KillTarget(button, true);
+    WakeContrast();
+}
+
 // ---------------------------------------------------------------- engine hooks
 
 void Cell::OnPointerDown(const engine::PointerEventData& /*e*/) {}

@@ -92,6 +92,9 @@ class Cell : public engine::Behaviour,
     void UpdateCellFontSize();
     // Restores the resting look before the pool hands the view out again.
     void Reset();
+    // Ends the colour fades under way: a view made for a position that has been on the board all
+    // along shows its colour at once.
+    void SettleColours();
     // Out of the grid's layout: a view leaving with its row fades where it stands while the
     // cells that stay move up into their places at once.
     void SetLayoutIgnored(bool ignored);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/Tween.h"
+#include "engine/UI.h"
 #include "game/Cell.h"
 #include "game/CellPool.h"
 #include "game/DifficultyAdjust.h"
@@ -27,6 +29,8 @@ namespace game {
 namespace {
 
 constexpr int64_t kTapVibrationMs = 20;
+// How long a view's colour takes to reach a new digit's (Cell::SetCellColor).
+constexpr double kColourFade = 0.5;
 
 int RowsFor(int totalCells, int cols) {
     return static_cast<int>(std::ceil(static_cast<float>(totalCells) / static_cast<float>(cols)));
@@ -45,7 +49,20 @@ void GameController::Awake() {
     if (scene()) Game::Of(*scene()).Register(this);
     _cellPool = std::make_unique<CellPool>(gridParent, cellTemplate);
     if (gridParent) gridLayoutGroup = gridParent->GetComponent<SGridLayoutGroup>();
-    if (scene()) scene()->tweens().SetCapacity(kTweenRoom, kSequenceRoom);
+    // The grid holds views for some positions only: each goes to its own position's slot.
+    if (gridLayoutGroup)
+        gridLayoutGroup->slotOf = [](const engine::Node& child) {
+            const Cell* c = child.GetComponent<Cell>();
+            return c ? c->Index() : -1;
+        };
+    if (scene()) {
+        scene()->tweens().SetCapacity(kTweenRoom, kSequenceRoom);
+        scene()->SetLateStep(this, [this] { UpdateViews(); });
+    }
+}
+
+void GameController::OnDestroy() {
+    if (scene()) scene()->ClearLateStep(this);
 }
 
 void GameController::Play(SoundClip clip) {
@@ -94,14 +111,16 @@ int GameController::GetIndexByRowAndCol(int row, int col) const {
 }
 
 Cell* GameController::GetCellByIndex(int index) const {
-    return index >= 0 && index < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(index)]
-                                                                : nullptr;
+    return HasPosition(index) ? views_[static_cast<size_t>(index)] : nullptr;
 }
 
 Cell* GameController::GetCell(int row, int col) const {
-    for (Cell* c : cells)
-        if (c->row == row && c->col == col) return c;
-    return nullptr;
+    if (row < 0 || col < 0 || col >= cols) return nullptr;
+    return GetCellByIndex(GetIndexByRowAndCol(row, col));
+}
+
+int GameController::ShownDigitAt(int index) const {
+    return HasPosition(index) ? shown_[static_cast<size_t>(index)] : board.AtIndex(index);
 }
 
 void GameController::SetValueAt(int row, int col, int value) {
@@ -111,10 +130,21 @@ void GameController::SetValueAt(int row, int col, int value) {
 void GameController::SetCellValue(Cell* cell, int value) {
     SetValueAt(cell->row, cell->col, value);
     const int shown = board.At(cell->row, cell->col);
+    const int index = cell->Index();
+    if (shown != 0 && GetCellByIndex(index) == cell) shown_[static_cast<size_t>(index)] = shown;
     if (shown == 0)
         cell->Clear();
     else
         cell->SetValue(shown);
+}
+
+void GameController::SetPositionValue(int index, int value) {
+    if (Cell* view = GetCellByIndex(index)) return SetCellValue(view, value);
+    if (index < 0) return;
+    const CellPos p = GetRowAndColsByIndex(index);
+    SetValueAt(p.row, p.col, value);
+    if (HasPosition(index) && board.AtIndex(index) != 0)
+        shown_[static_cast<size_t>(index)] = static_cast<uint8_t>(board.AtIndex(index));
 }
 
 void GameController::RemoveCell(Cell* cell) {
@@ -122,18 +152,208 @@ void GameController::RemoveCell(Cell* cell) {
     cell->PlayEliminate();
 }
 
+void GameController::RemovePosition(int index) {
+    // The burst plays wherever the position is, on screen or not, as every removal's does.
+    if (Cell* view = MakeView(index)) RemoveCell(view);
+}
+
 bool GameController::IsCellEmpty(int index) const {
-    return index < 0 || index >= static_cast<int>(cells.size()) || board.AtIndex(index) == 0;
+    return !HasPosition(index) || board.AtIndex(index) == 0;
 }
 
 bool GameController::IsAllClear() const {
-    return cells.empty();
+    return views_.empty();
 }
 
 bool GameController::IsCellAllVisible(int index) const {
+    // A position without a view lies beyond the rows kept near the window.
     const Cell* c = GetCellByIndex(index);
     if (!c || !boardRectTransform) return false;
     return RectTransformExtensions::ContainsRectTransform(boardRectTransform, c->node());
+}
+
+// ---------------------------------------------------------------- views
+
+engine::Vec2 GameController::SlotAnchoredPosition(int index, engine::Vec2 pivot) const {
+    const CellPos p = GetRowAndColsByIndex(index);
+    const float pitch = cellSize + fixedPadding;
+    return {fixedPadding + pitch * static_cast<float>(p.col) + cellSize * pivot.x,
+            -(fixedPadding + pitch * static_cast<float>(p.row) + cellSize * (1 - pivot.y))};
+}
+
+engine::Vec3 GameController::SlotPosition(int index) const {
+    if (!gridParent) return {};
+    // A view's pivot sits at its cell's centre; its anchors are the grid's top-left corner.
+    const engine::Vec2 at = SlotAnchoredPosition(index, {0.5f, 0.5f});
+    const engine::Rect r = gridParent->rect();
+    return gridParent->TransformPoint({r.xMin() + at.x, r.yMax() + at.y, 0});
+}
+
+engine::Vec3 GameController::PositionOf(int index) const {
+    if (const Cell* c = GetCellByIndex(index)) return c->node()->position();
+    return SlotPosition(index);
+}
+
+void GameController::ViewBand(int& firstRow, int& lastRow) const {
+    firstRow = 0;
+    lastRow = RowsFor(PlacedCount(), std::max(1, cols)) - 1;
+    if (!contentRectTransform || !boardRectTransform || lastRow < 0) return;
+    const float pitch = cellSize + fixedPadding;
+    if (pitch <= 0) return;
+    // In the window's space: the window's half height (the larger of now and where it is going)
+    // and the content's top edge, from which the rows hang.
+    const float half = std::max(boardRectTransform->rect().height, BoardHeight()) * 0.5f;
+    const float top = contentRectTransform->localPosition().y +
+                      contentRectTransform->rect().yMax() * contentRectTransform->localScale().y;
+    const float below = top - fixedPadding - half;  // rows above this cut the window's top
+    const int first = static_cast<int>(std::floor((below - cellSize) / pitch)) - kViewMarginRows;
+    const int last = static_cast<int>(std::ceil((below + 2 * half) / pitch)) + kViewMarginRows;
+    firstRow = std::max(firstRow, first);
+    lastRow = std::min(lastRow, last);
+}
+
+bool GameController::Kept(const Cell* cell) const {
+    if (cell == firstSelectedCell) return true;
+    for (const auto& h : held_)
+        if (h.Get() == cell) return true;
+    return false;
+}
+
+Cell* GameController::NewView() {
+    engine::Node* view = _cellPool ? _cellPool->Create() : nullptr;
+    Cell* cell = view ? view->GetComponent<Cell>() : nullptr;
+    if (!cell) engine::LogError("cell view could not be made: no cell template or grid");
+    return cell;
+}
+
+void GameController::PlaceView(Cell* cell, int index, bool settled) {
+    const size_t at = static_cast<size_t>(index);
+    ShowPosition(cell, index, board.AtIndex(index), shown_[at]);
+    views_[at] = cell;
+    engine::Node* n = cell->node();
+    // A reused view would glide in from wherever its last position was; it starts in its slot,
+    // or, when rows have just closed up, where its position stood before, like its neighbours.
+    int from = index;
+    if (closedFrame_ == engine::GetTime().frameCount && at < closedFrom_.size())
+        from = closedFrom_[at];
+    n->SetAnchors({0, 1}, {0, 1});
+    n->SetSizeDelta({cellSize, cellSize});
+    n->SetAnchoredPosition(SlotAnchoredPosition(from, n->pivot()));
+    // The latest turn-in, while it runs: a view made for one of its positions after it began
+    // joins it where it would be had the view been made with it (turning in, or turned in).
+    const engine::Time& time = engine::GetTime();
+    const int k = index - turnInFrom_;
+    const bool turning = turnInStart_ >= 0 && k >= 0 && k < turnInCount_ &&
+                         time.time - turnInStart_ < kTurnInSpread + kTurnInSeconds + kColourFade;
+    // Positions that have just come (a fill, an undone removal of rows) fade in their colours
+    // as new cells do; others show the colour they have had all along.
+    if (settled && index < freshFrom_ && !turning) cell->SettleColours();
+    if (!turning) return;
+    n->SetLocalScale({0, 0, 0});
+    n->SetLocalEulerAngles({0, 180, 0});
+    const float delay = (kTurnInSpread / static_cast<float>(turnInCount_)) * static_cast<float>(k);
+    engine::DOScale(n, 1.0f, kTurnInSeconds)->SetDelay(delay);
+    engine::DOLocalRotate(n, {0, 0, 0}, kTurnInSeconds)->SetDelay(delay);
+    const int frames = static_cast<int>(time.frameCount - turnInFrame_);
+    if (frames > 0 && scene()) {
+        auto& tweens = scene()->tweens();
+        tweens.CatchUp(n, frames, time.deltaTime);
+        if (cell->button) tweens.CatchUp(cell->button, frames, time.deltaTime);
+    }
+}
+
+Cell* GameController::MakeView(int index) {
+    if (!HasPosition(index)) return nullptr;
+    if (Cell* view = GetCellByIndex(index)) return view;
+    Cell* cell = NewView();
+    if (!cell) return nullptr;
+    PlaceView(cell, index, true);
+    OrderViews();
+    if (index < bandFrom_ || index >= bandTo_) ++strays_;
+    viewsDirty_ = true;
+    return cell;
+}
+
+void GameController::HoldView(Cell* cell) {
+    if (cell) held_.emplace_back(cell);
+}
+
+void GameController::ReleaseView(Cell* cell) {
+    auto it = std::find_if(held_.begin(), held_.end(),
+                           [cell](const engine::Weak<Cell>& h) { return h.Get() == cell; });
+    if (it != held_.end()) held_.erase(it);
+    // Let go away from the window, the view goes at the next update.
+    viewsDirty_ = true;
+}
+
+void GameController::OrderViews() {
+    // Views draw in the positions' reading order, as the grid's first children.
+    int sibling = 0;
+    for (Cell* v : views_)
+        if (v) v->node()->SetSiblingIndex(sibling++);
+    if (gridParent && scene()) scene()->layout().MarkLayoutForRebuild(gridParent);
+}
+
+void GameController::UpdateViews() {
+    const int n = PlacedCount();
+    int firstRow = 0, lastRow = -1;
+    if (n > 0) ViewBand(firstRow, lastRow);
+    const int from = std::clamp(firstRow * cols, 0, n);
+    const int to = std::clamp((lastRow + 1) * cols, from, n);
+    if (from == bandFrom_ && to == bandTo_ && !viewsDirty_) return;
+    // Views lie in the last band, unless some were made or kept away from it or the positions
+    // have moved since: then every position is looked at.
+    const bool everyPosition = viewsMoved_ || strays_ > 0;
+    const int scanFrom = everyPosition ? 0 : std::min(bandFrom_, n);
+    const int scanTo = everyPosition ? n : std::min(bandTo_, n);
+    bandFrom_ = from;
+    bandTo_ = to;
+    viewsDirty_ = viewsMoved_ = false;
+    strays_ = 0;
+    std::erase_if(held_, [](const engine::Weak<Cell>& h) { return !h || !h->IsOnBoard(); });
+    // Views away from the window are handed to the positions coming near it.
+    std::vector<Cell*> spare;
+    for (int i = scanFrom; i < scanTo; ++i) {
+        Cell* v = views_[static_cast<size_t>(i)];
+        if (!v || (i >= from && i < to)) continue;
+        if (Kept(v)) {
+            ++strays_;
+            continue;
+        }
+        views_[static_cast<size_t>(i)] = nullptr;
+        v->SetOnBoard(false);
+        spare.push_back(v);
+    }
+    bool placed = false;
+    for (int i = from; i < to; ++i) {
+        if (views_[static_cast<size_t>(i)]) continue;
+        Cell* v = nullptr;
+        if (!spare.empty()) {
+            v = spare.back();
+            spare.pop_back();
+        } else {
+            v = NewView();
+        }
+        if (!v) break;
+        PlaceView(v, i, true);
+        placed = true;
+    }
+    for (Cell* v : spare)
+        v->node()->SetActive(false);
+    if (placed) OrderViews();
+}
+
+void GameController::ForgetViews() {
+    for (Cell* c : views_) {
+        if (!c) continue;
+        c->SetOnBoard(false);
+        c->node()->SetActive(false);
+    }
+    views_.clear();
+    shown_.clear();
+    held_.clear();
+    turnInStart_ = -1;
+    bandFrom_ = bandTo_ = strays_ = 0;
 }
 
 // ---------------------------------------------------------------- match rules
@@ -165,14 +385,16 @@ PathCheck GameController::IsPathClear(CellPos pos1, CellPos pos2) const {
 }
 
 bool GameController::IsHeadAndTailClear(CellPos pos1, CellPos pos2) const {
-    const Cell* a = GetCell(pos1.row, pos1.col);
-    const Cell* b = GetCell(pos2.row, pos2.col);
-    // A position without a cell joins nothing.
-    if (!a || !b) return false;
-    const int start = std::min(a->Index(), b->Index());
-    const int end = std::max(a->Index(), b->Index());
-    for (int index = start + 1; index < end; ++index)
-        if (!GetCellByIndex(index) || board.AtIndex(index) != 0) return false;
+    // A position whose cell has not come joins nothing.
+    auto placed = [this](CellPos p) {
+        return p.row >= 0 && p.col >= 0 && p.col < cols &&
+               HasPosition(GetIndexByRowAndCol(p.row, p.col));
+    };
+    if (!placed(pos1) || !placed(pos2)) return false;
+    const int a = GetIndexByRowAndCol(pos1.row, pos1.col);
+    const int b = GetIndexByRowAndCol(pos2.row, pos2.col);
+    for (int index = std::min(a, b) + 1; index < std::max(a, b); ++index)
+        if (board.AtIndex(index) != 0) return false;
     return true;
 }
 
@@ -204,8 +426,10 @@ engine::Routine GameController::InitializeBoard(int newCols, std::vector<int> ne
     cols = std::max(1, newCols);
     // The board is expected empty; if cells remain, keep them consistent with the new width.
     if (oldCols != cols)
-        for (size_t i = 0; i < cells.size(); ++i)
-            cells[i]->UpdateCell(static_cast<int>(i) / cols, static_cast<int>(i) % cols);
+        for (size_t i = 0; i < views_.size(); ++i)
+            if (Cell* c = views_[i])
+                c->UpdateCell(static_cast<int>(i) / cols, static_cast<int>(i) % cols);
+    viewsDirty_ = viewsMoved_ = true;
 
     cellSize = CellSizeFor(cols);
 
@@ -249,8 +473,8 @@ BoardPicture GameController::Picture() const {
         // A position still waiting for its cell shows its grid value, or, on a resumed board,
         // the digit its picture gave it.
         int shown = value;
-        if (i < cells.size())
-            shown = cells[i]->ShownDigit();
+        if (i < shown_.size())
+            shown = shown_[i];
         else if (value == 0 && i < fillPicture_.size())
             shown = fillPicture_[i] & ~BoardPicture::kEmptyBit;
         picture.positions[i] = BoardPicture::Position(value, shown);
@@ -273,41 +497,44 @@ void GameController::RestorePicture(const BoardPicture& picture) {
         firstSelectedCell = nullptr;
     }
     const int n = static_cast<int>(picture.size());
+    const int oldCount = PlacedCount();
     // Positions past the picture's end go (an expansion taken back).
-    while (static_cast<int>(cells.size()) > n) {
-        Cell* c = cells.back();
-        cells.pop_back();
-        c->SetOnBoard(false);
-        c->node()->SetActive(false);
+    while (static_cast<int>(views_.size()) > n) {
+        if (Cell* c = views_.back()) {
+            c->SetOnBoard(false);
+            c->node()->SetActive(false);
+        }
+        views_.pop_back();
     }
+    views_.resize(static_cast<size_t>(n), nullptr);
+    shown_.resize(static_cast<size_t>(n));
+    turnInStart_ = -1;
     totalCells = n;
     rows = RowsFor(totalCells, cols);
     BoardGrid grid(rows, cols);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         grid.Set(i / cols, i % cols, picture.Value(static_cast<size_t>(i)));
+        shown_[static_cast<size_t>(i)] =
+            static_cast<uint8_t>(picture.Shown(static_cast<size_t>(i)));
+    }
     board = std::move(grid);
     // The grid is the truth; each view that shows something else is made again from it. A
     // view that already shows its position's digit and state keeps its look.
-    for (size_t i = 0; i < cells.size(); ++i) {
-        Cell* c = cells[i];
+    for (size_t i = 0; i < views_.size(); ++i) {
+        Cell* c = views_[i];
+        if (!c) continue;
         const int index = static_cast<int>(i);
         c->UpdateCell(index / cols, index % cols);
         const int value = picture.Value(i), shown = picture.Shown(i);
         if (c->value != value || c->ShownDigit() != shown) ShowPosition(c, index, value, shown);
     }
-    for (int index = static_cast<int>(cells.size()); index < n; ++index) {
-        engine::Node* view = _cellPool ? _cellPool->Create() : nullptr;
-        Cell* cell = view ? view->GetComponent<Cell>() : nullptr;
-        if (!cell) {
-            engine::LogError("cell view could not be made: no cell template or grid");
-            break;
-        }
-        const size_t i = static_cast<size_t>(index);
-        ShowPosition(cell, index, picture.Value(i), picture.Shown(i));
-        cells.push_back(cell);
-    }
-    for (size_t i = 0; i < cells.size(); ++i)
-        cells[i]->node()->SetSiblingIndex(static_cast<int>(i));
+    // Positions near the window that come back get views now.
+    bandFrom_ = bandTo_ = 0;
+    viewsDirty_ = viewsMoved_ = true;
+    freshFrom_ = oldCount;
+    UpdateViews();
+    freshFrom_ = std::numeric_limits<int>::max();
+    OrderViews();
     if (engine::Scene* s = scene()) {
         if (contentRectTransform) s->tweens().KillTarget(contentRectTransform, false);
         if (boardRectTransform) s->tweens().KillTarget(boardRectTransform, false);
@@ -333,48 +560,29 @@ void GameController::AddCells(const std::vector<int>& newCellValues) {
 }
 
 engine::Routine GameController::fillCells() {
-    const size_t oldCount = cells.size();
-    for (int index = static_cast<int>(oldCount); index < totalCells; ++index) {
-        engine::Node* view = _cellPool ? _cellPool->Create() : nullptr;
-        Cell* cell = view ? view->GetComponent<Cell>() : nullptr;
-        if (!cell) {
-            engine::LogError("cell view could not be made: no cell template or grid");
-            break;
-        }
-        const CellPos p = GetRowAndColsByIndex(index);
-        const int value = board.At(p.row, p.col);
-        const size_t at = static_cast<size_t>(index);
-        const int shown = value == 0 && at < fillPicture_.size()
-                              ? (fillPicture_[at] & ~BoardPicture::kEmptyBit)
-                              : value;
-        cell->Initialize(this, shown, p.row, p.col);
-        if (value == 0) cell->Clear();
-        cell->SetOnBoard(true);
-        cells.push_back(cell);
+    const size_t oldCount = views_.size();
+    const int m = totalCells - static_cast<int>(oldCount);
+    views_.resize(static_cast<size_t>(std::max(totalCells, 0)), nullptr);
+    shown_.resize(views_.size());
+    for (size_t at = oldCount; at < views_.size(); ++at) {
+        const int value = board.AtIndex(static_cast<int>(at));
+        shown_[at] = static_cast<uint8_t>(value == 0 && at < fillPicture_.size()
+                                              ? (fillPicture_[at] & ~BoardPicture::kEmptyBit)
+                                              : value);
     }
     fillPicture_.clear();
-    for (size_t i = 0; i < cells.size(); ++i)
-        cells[i]->node()->SetSiblingIndex(static_cast<int>(i));
-
-    const size_t m = cells.size() - oldCount;
-    for (size_t k = 0; k < m; ++k) {
-        engine::Node* n = cells[oldCount + k]->node();
-        // A reused view would glide in from wherever its last cell was; each new cell turns in
-        // on its own slot instead.
-        const CellPos p = GetRowAndColsByIndex(static_cast<int>(oldCount + k));
-        const float pitch = cellSize + fixedPadding;
-        const engine::Vec2 pivot = n->pivot();
-        n->SetAnchors({0, 1}, {0, 1});
-        n->SetSizeDelta({cellSize, cellSize});
-        n->SetAnchoredPosition(
-            {fixedPadding + pitch * static_cast<float>(p.col) + cellSize * pivot.x,
-             -(fixedPadding + pitch * static_cast<float>(p.row) + cellSize * (1 - pivot.y))});
-        n->SetLocalScale({0, 0, 0});
-        n->SetLocalEulerAngles({0, 180, 0});
-        const float delay = (kTurnInSpread / static_cast<float>(m)) * static_cast<float>(k);
-        engine::DOScale(n, 1.0f, kTurnInSeconds)->SetDelay(delay);
-        engine::DOLocalRotate(n, {0, 0, 0}, kTurnInSeconds)->SetDelay(delay);
+    // The new cells turn in one after another; those near the window get views now, the others
+    // when the board brings them near it (on time, or in their final look).
+    if (m > 0) {
+        turnInStart_ = engine::GetTime().time;
+        turnInFrame_ = engine::GetTime().frameCount;
+        turnInFrom_ = static_cast<int>(oldCount);
+        turnInCount_ = m;
     }
+    viewsDirty_ = viewsMoved_ = true;
+    freshFrom_ = static_cast<int>(oldCount);
+    UpdateViews();
+    freshFrom_ = std::numeric_limits<int>::max();
     co_await engine::Wait::Seconds(kTurnInSpread + kTurnInSeconds);
 }
 
@@ -434,9 +642,8 @@ void GameController::OnlyEliminateOneCell(Cell* cell) {
 }
 
 engine::Routine GameController::ClearCells(std::vector<int> cellIndexes) {
-    for (int index : cellIndexes) {
-        if (Cell* c = GetCellByIndex(index)) RemoveCell(c);
-    }
+    for (int index : cellIndexes)
+        RemovePosition(index);
     co_await engine::Wait::Seconds(0.5f);
 }
 
@@ -444,9 +651,9 @@ engine::Routine GameController::ClearCells(std::vector<int> cellIndexes) {
 
 bool GameController::CanRowEliminate(int row) const {
     const int start = row * cols;
-    // A position whose cell is still to be made holds a value.
+    // A position whose cell is still to come holds a value.
     for (int index = start; index < start + cols && index < totalCells; ++index)
-        if (!GetCellByIndex(index) || board.AtIndex(index) != 0) return false;
+        if (!HasPosition(index) || board.AtIndex(index) != 0) return false;
     return true;
 }
 
@@ -476,32 +683,55 @@ engine::Routine GameController::EliminateRows(std::vector<int> rowsToRemove) {
     if (!rowsToRemove.empty()) Play(SoundClip::RowEliminate);
     eliminateRowsIndex = rowsToRemove;
     eliminateCells.clear();
+    const int n = PlacedCount();
+    std::vector<char> leaves(static_cast<size_t>(n), 0);
+    int leaving = 0;
     for (int r : rowsToRemove) {
-        std::vector<Cell*> rowCells = GetRowCells(r);
-        eliminateCells.insert(eliminateCells.end(), rowCells.begin(), rowCells.end());
+        const int start = r * cols;
+        for (int index = std::max(start, 0); index < start + cols && index < n; ++index) {
+            if (leaves[static_cast<size_t>(index)]) continue;
+            leaves[static_cast<size_t>(index)] = 1;
+            ++leaving;
+            if (Cell* c = views_[static_cast<size_t>(index)]) eliminateCells.push_back(c);
+        }
     }
-    if (eliminateCells.empty()) co_return;
+    if (leaving == 0) co_return;
 
     for (Cell* c : eliminateCells)
         c->SetOnBoard(false);
-    std::erase_if(cells, [](const Cell* c) { return !c->IsOnBoard(); });
     // A selection whose cell left can never be completed; keeping it would let a reused view
     // pair with a cell the player never picked.
     DropSelectionIfLeft(eliminateCells);
 
-    totalCells = static_cast<int>(cells.size());
+    // The remaining positions close up, their values and views with them, into a new grid.
+    std::vector<Cell*> views;
+    std::vector<uint8_t> shown;
+    views.reserve(static_cast<size_t>(n - leaving));
+    shown.reserve(views.capacity());
+    closedFrom_.clear();
+    closedFrom_.reserve(views.capacity());
+    for (int i = 0; i < n; ++i) {
+        if (leaves[static_cast<size_t>(i)]) continue;
+        views.push_back(views_[static_cast<size_t>(i)]);
+        shown.push_back(shown_[static_cast<size_t>(i)]);
+        closedFrom_.push_back(i);
+    }
+    totalCells = static_cast<int>(views.size());
     rows = RowsFor(totalCells, cols);
-    // The remaining values move with their cells from the old grid into the new one.
     BoardGrid grid(rows, cols);
-    for (size_t i = 0; i < cells.size(); ++i) {
-        Cell* c = cells[i];
-        const int value = board.At(c->row, c->col);
-        c->UpdateCell(static_cast<int>(i) / cols, static_cast<int>(i) % cols);
-        grid.Set(c->row, c->col, value);
+    for (int i = 0; i < totalCells; ++i) {
+        grid.Set(i / cols, i % cols, board.AtIndex(closedFrom_[static_cast<size_t>(i)]));
+        if (Cell* c = views[static_cast<size_t>(i)]) c->UpdateCell(i / cols, i % cols);
     }
     board = std::move(grid);
-    const std::vector<Cell*> leaving = eliminateCells;
-    for (Cell* c : leaving)
+    views_ = std::move(views);
+    shown_ = std::move(shown);
+    closedFrame_ = engine::GetTime().frameCount;
+    viewsDirty_ = viewsMoved_ = true;
+    // The latest turn-in's positions have moved; it is long over when rows can close.
+    turnInStart_ = -1;
+    const std::vector<Cell*> leavingViews = eliminateCells;
+    for (Cell* c : leavingViews)
         c->PlayRowEliminate(0.3f);
     rowsRemoved.Emit();
     co_await PlayRowEliminate(oldContentHeight);
@@ -522,8 +752,9 @@ engine::Routine GameController::EliminateAllRows() {
 // ---------------------------------------------------------------- expansion
 
 bool GameController::CanExpand() const {
-    const auto digits =
-        std::count_if(cells.begin(), cells.end(), [](const Cell* c) { return c->value != 0; });
+    int digits = 0;
+    for (int i = 0, n = PlacedCount(); i < n; ++i)
+        digits += board.AtIndex(i) != 0;
     return totalCells + digits <= maxPositions;
 }
 
@@ -548,8 +779,8 @@ engine::Routine GameController::ExpandBoard() {
     moveStarting.Emit(BoardMove::Expansion);
     const float oldContentHeight = ContentHeightFor(rows);
     std::vector<int> values;
-    for (const Cell* c : cells)
-        if (const int v = board.At(c->row, c->col); v != 0) values.push_back(v);
+    for (int i = 0, n = PlacedCount(); i < n; ++i)
+        if (const int v = board.AtIndex(i); v != 0) values.push_back(v);
     AddCells(values);
     moveEnded.Emit(BoardMove::Expansion);
     co_await UpdateBoardHeight(oldContentHeight);
@@ -565,7 +796,7 @@ engine::Routine GameController::ExpandBoard() {
 // ---------------------------------------------------------------- search and state
 
 int GameController::SearchPositions() const {
-    return std::min(totalCells, static_cast<int>(cells.size()));
+    return std::min(totalCells, PlacedCount());
 }
 
 bool GameController::CheckCanEliminate() const {
@@ -583,8 +814,10 @@ void GameController::FindRandomCanEliminate() {
     if (pairs.empty()) return;
     const int pick = engine::Svc().random->RangeInclusive(0, static_cast<int>(pairs.size()) - 1);
     const auto [i, j] = pairs[static_cast<size_t>(pick)];
-    cells[static_cast<size_t>(i)]->PlayHint();
-    cells[static_cast<size_t>(j)]->PlayHint();
+    // The pair may lie away from the window: its views are made for it, and the hint's band
+    // holds them while it scrolls there.
+    if (Cell* c = MakeView(i)) c->PlayHint();
+    if (Cell* c = MakeView(j)) c->PlayHint();
     hintShown.Emit(i, j);
 }
 
@@ -612,12 +845,8 @@ engine::Routine GameController::_RestartGame() {
 
 void GameController::RecycleAllCells() {
     const float oldContentHeight = ContentHeightFor(rows);
-    for (Cell* c : cells) {
-        c->SetOnBoard(false);
-        c->node()->SetActive(false);
-    }
+    ForgetViews();
     firstSelectedCell = nullptr;  // its cell has left the board
-    cells.clear();
     totalCells = 0;
     StartRoutine(UpdateBoardHeight(oldContentHeight));
 }

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/Signal.h"
 #include "game/Board/BoardGrid.h"
@@ -54,10 +56,13 @@ class GameController final : public engine::Behaviour, public CellOwner {
     static constexpr size_t kTweenRoom = 500;
     static constexpr size_t kSequenceRoom = 50;
     // The most positions an expansion may grow the board to: 1,024 rows of the widest board,
-    // four times the largest board of normal play. Every position has a view of its own (about
-    // 7.5 KB), so this keeps a board grown without end in the tutorial under about 100 MB, and
-    // still a board nobody scrolls to the end of.
+    // four times the largest board of normal play, and still a board nobody scrolls to the end
+    // of. Views are only made near the window, so the limit is no longer one of memory.
     static constexpr int kMaxPositions = kMaxBoardPositions;
+    // Rows beyond each edge of the window that keep views: what glides, shakes or swells into
+    // the window from just outside it is drawn as it moves, and a row closing up above or below
+    // brings its neighbours in gliding.
+    static constexpr int kViewMarginRows = 4;
 
     GameController();
     ~GameController() override;
@@ -84,7 +89,7 @@ class GameController final : public engine::Behaviour, public CellOwner {
     Template eliminateParticleTemplate;
     engine::Node* particleLayer = nullptr;
     BoardGrid board;
-    std::vector<Cell*> cells;  // cells[i] is the cell at index i
+    // The player's first pick. Its view stays made while it is picked, wherever it scrolls.
     Cell* firstSelectedCell = nullptr;
     engine::Node* gridParent = nullptr;
     SGridLayoutGroup* gridLayoutGroup = nullptr;   // found on gridParent when created
@@ -146,7 +151,10 @@ class GameController final : public engine::Behaviour, public CellOwner {
     int Rows() const { return rows; }
     int Cols() const final { return cols; }
     int TotalCells() const { return totalCells; }
-    const std::vector<Cell*>& Cells() const { return cells; }
+    // Positions on the board: those whose cell has come (during a deal or an expansion the new
+    // positions are in the grid a moment before their cells turn in).
+    int PlacedCount() const { return static_cast<int>(views_.size()); }
+    bool HasPosition(int index) const { return index >= 0 && index < PlacedCount(); }
     Cell* SelectedCell() const { return firstSelectedCell; }
     float LastEliminateTime() const { return lastEliminateTime; }
     float BoardWidth() const;
@@ -156,13 +164,27 @@ class GameController final : public engine::Behaviour, public CellOwner {
     // ------------------------------------------------------------ addressing
     CellPos GetRowAndColsByIndex(int index) const;
     int GetIndexByRowAndCol(int row, int col) const;
+    // The view of a position, or null: only positions near the window have one (and the
+    // player's pick, and views someone holds).
     Cell* GetCellByIndex(int index) const;
-    // The first cell whose stored row and col are these (searched, not computed).
     Cell* GetCell(int row, int col) const;
+    // The view of a position, made now if it has none (null past the board's positions). One
+    // made away from the window goes again at the next update of the views unless held.
+    Cell* MakeView(int index);
+    // A view kept made wherever the board scrolls until released (an effect that follows it).
+    void HoldView(Cell* cell);
+    void ReleaseView(Cell* cell);
+    // Where a position's view is (its pivot, in world space), or would rest in its slot.
+    engine::Vec3 PositionOf(int index) const;
+    engine::Vec3 SlotPosition(int index) const;
+    // The digit a position shows: its value, or the old digit an emptied position keeps greyed.
+    int ShownDigitAt(int index) const;
     // The grid alone; the cell keeps showing its old value (use SetCellValue to change both).
     void SetValueAt(int row, int col, int value);
     // The one way a cell's value changes: the grid first, then the cell's view from the grid.
     void SetCellValue(Cell* cell, int value);
+    // The same for a position, with or without a view.
+    void SetPositionValue(int index, int value);
     bool IsCellEmpty(int index) const;
     bool IsAllClear() const;
     bool IsCellAllVisible(int index) const;
@@ -214,7 +236,7 @@ class GameController final : public engine::Behaviour, public CellOwner {
     void FindRandomCanEliminate();
     // Every removable pair in the order (first index, second index); the linear search.
     std::vector<CellPair> FindAllCanEliminate() const;
-    // Positions that take part in the search: those that have a cell.
+    // Positions that take part in the search: those whose cell has come.
     int SearchPositions() const;
     void TriggerCheckGameState();
     void RestartGame();
@@ -241,7 +263,14 @@ class GameController final : public engine::Behaviour, public CellOwner {
     engine::Rect WindowPlaceFor(int boardCols, int cellCount) const;
     engine::Node* introRectTransform = nullptr;  // the opening's pieces, centred on the board
 
+    // Gives views to the positions in and near the window and takes them from the others; runs
+    // after the frame's movement, before layout (the scene's late step).
+    void UpdateViews();
+    // The rows that keep views now (first > last when none).
+    void ViewBand(int& firstRow, int& lastRow) const;
+
     void Awake() override;
+    void OnDestroy() override;
     bool WantsUpdate() const override { return false; }
 
   private:
@@ -253,6 +282,36 @@ class GameController final : public engine::Behaviour, public CellOwner {
     bool removedDuringExpansion_ = false;
     // The picture a resumed board's cells are made from (empty places show its digits).
     std::vector<uint8_t> fillPicture_;
+    // Per position on the board: its view or null, and the digit it shows.
+    std::vector<Cell*> views_;
+    std::vector<uint8_t> shown_;
+    std::vector<engine::Weak<Cell>> held_;
+    // The index range with views at the last update, and whether the board changed since.
+    int bandFrom_ = 0, bandTo_ = 0;
+    bool viewsDirty_ = false;
+    // Positions moved (rows closed, a restore, a fill, a new width): every view is looked at.
+    bool viewsMoved_ = false;
+    // Views outside the last band (made on demand, or kept by the pick or a holder).
+    int strays_ = 0;
+    // Positions from this index on are placed as newly come while it is set (a fill, a restore).
+    int freshFrom_ = std::numeric_limits<int>::max();
+    // The latest turn-in: when it began (scene time), its first position and how many turn in.
+    double turnInStart_ = -1;
+    uint64_t turnInFrame_ = 0;
+    int turnInFrom_ = 0, turnInCount_ = 0;
+    // Right after rows close up, within that frame: where each position stood before, so views
+    // made for positions entering the window glide up from there like their neighbours.
+    std::vector<int> closedFrom_;
+    uint64_t closedFrame_ = 0;
+    // Where a view in slot `index` has its anchored position (pivot in the grid's top-left space).
+    engine::Vec2 SlotAnchoredPosition(int index, engine::Vec2 pivot) const;
+    // Makes `cell` the view of a position: its digit and state from the grid, in its slot, turning
+    // in when the latest turn-in has not reached it yet. `settled` shows its colour at once.
+    void PlaceView(Cell* cell, int index, bool settled);
+    Cell* NewView();
+    bool Kept(const Cell* cell) const;
+    void OrderViews();
+    void ForgetViews();
 
     void AddCells(const std::vector<int>& newCellValues);
     engine::Routine fillCells();
@@ -271,6 +330,7 @@ class GameController final : public engine::Behaviour, public CellOwner {
     void RemoveCell(Cell* cell);
     // A view made to show a position afresh, with nothing of its previous look.
     void ShowPosition(Cell* cell, int index, int value, int shown);
+    void RemovePosition(int index);
     void Play(SoundClip clip);
     void DropSelectionIfLeft(const std::vector<Cell*>& leaving);
 };

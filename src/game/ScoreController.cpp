@@ -143,12 +143,11 @@ void ScoreController::SetStage(int newStage) {
 game::LevelData ScoreController::ConvertToLevelData() const {
     game::LevelData data;
     if (const GameController* board = gameController) {
-        const auto& cells = board->Cells();
-        data.cells.assign(cells.size() * 2, 0);
-        for (size_t i = 0; i < cells.size(); ++i) {
-            const Cell* c = cells[i];
-            data.cells[2 * i] = c->row * board->Cols() + c->col;
-            data.cells[2 * i + 1] = c->value != 0 ? 1 : 0;
+        const size_t n = static_cast<size_t>(board->PlacedCount());
+        data.cells.assign(n * 2, 0);
+        for (size_t i = 0; i < n; ++i) {
+            data.cells[2 * i] = static_cast<int32_t>(i);
+            data.cells[2 * i + 1] = board->board.AtIndex(static_cast<int>(i)) != 0 ? 1 : 0;
         }
         data.cols = board->Cols();
     }

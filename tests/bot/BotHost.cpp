@@ -79,8 +79,8 @@ bool BotHost::CanPress(const std::string& name) {
 
 bool BotHost::CanTap(int index) {
     game::GameController* gc = game_->gameController;
-    if (!gc || index < 0 || index >= static_cast<int>(gc->Cells().size())) return false;
-    const game::Cell* cell = gc->Cells()[static_cast<size_t>(index)];
+    // Only positions in and near the window have views; the others cannot be tapped.
+    const game::Cell* cell = gc ? gc->GetCellByIndex(index) : nullptr;
     return cell && Reaches(app::GameDriver::NodeCenter(cell->node()), cell->node());
 }
 

@@ -70,6 +70,41 @@ TEST_F(TweenManagerTest, KillTargetStopsOnlyThatTargetsTweens) {
     EXPECT_EQ(scene.tweens().ActiveCount(), 1u);
 }
 
+// Tweens are found by their target: one given another target moves with it, kills run in the
+// order the tweens were made, and finished tweens leave the target's list.
+TEST_F(TweenManagerTest, KillTargetFollowsTargetsSetLaterAndKeepsTheOrderOfMaking) {
+    Node* other = scene.canvas()->AddChild("other");
+    std::vector<std::string> order;
+    TweenRef moved = DOScale(other, 2.0f, 1)->OnKill([&] { order.push_back("moved"); });
+    TweenRef first = DOAnchorPosX(node, 100, 1)->OnKill([&] { order.push_back("first"); });
+    moved->SetTarget(node);
+    SequenceRef seq = Seq();
+    seq->AppendInterval(1);
+    seq->OnKill([&] { order.push_back("sequence"); });
+    seq->SetTarget(node);
+    TweenRef done = DOAnchorPosY(node, 5, 0.05f);
+    scene.Frames(5);
+    EXPECT_FALSE(done->IsActive());
+    EXPECT_EQ(scene.tweens().KillTarget(other), 0);
+    EXPECT_EQ(scene.tweens().KillTarget(node), 3);
+    EXPECT_EQ(order, (std::vector<std::string>{"moved", "first", "sequence"}));
+    EXPECT_EQ(scene.tweens().KillTarget(node), 0);
+}
+
+// A tween made late and caught up by n frames runs on exactly as one made n frames earlier.
+TEST_F(TweenManagerTest, ACaughtUpTweenRunsOnAsOneMadeEarlier) {
+    Node* other = scene.canvas()->AddChild("other");
+    DOScale(node, 3.0f, 0.3f)->SetDelay(0.1f);
+    scene.Frames(12);
+    DOScale(other, 3.0f, 0.3f)->SetDelay(0.1f);
+    scene.tweens().CatchUp(other, 12, kDt);
+    EXPECT_EQ(other->localScale(), node->localScale());
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame(kDt);
+        EXPECT_EQ(other->localScale(), node->localScale()) << "frame " << i;
+    }
+}
+
 TEST_F(TweenManagerTest, TweensMadeOrKilledWhileSteppingAreHandled) {
     TweenRef second;
     TweenRef victim = DOScale(node, 5.0f, 1);

@@ -3,12 +3,15 @@
 // the newest rows, the wheel steps by rows, and scrolling hides the match path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/Object.h"
 #include "engine/ScrollRect.h"
+#include "engine/UI.h"
 #include "game/Guide/CellPathController.h"
 #include "game/scene/Theme.h"
 #include "tests/game/BoardTestSupport.h"
@@ -110,6 +113,92 @@ TEST_F(BoardScrollTest, HintScrollingItsPairIntoViewKeepsItsBand) {
     EXPECT_TRUE(gc->IsCellAllVisible(0));
     ASSERT_FALSE(paths->pathInstances.empty());
     EXPECT_TRUE(paths->pathInstances.front());
+}
+
+// Views are handed from the rows that scroll away to the rows that come in: each shows its own
+// position's digit and state from the first frame, in its final colour, not a fade from white.
+TEST_F(BoardScrollTest, AViewHandedOverOnScrollShowsItsPositionsDigitAndState) {
+    std::vector<int> digits;
+    for (int i = 0; i < kCols * kRows * 2; ++i)
+        digits.push_back(i * 7 % 9 + 1);
+    Deal(kCols, digits);
+    scene.AdvanceSeconds(1.0);
+    // Emptied positions at the top (no views there) and near the bottom (a view there).
+    for (int i : {1, 3, 10, 20})
+        gc->SetPositionValue(i, 0);
+    const int low = gc->PlacedCount() - 2 * kCols + 3;
+    ASSERT_NE(At(low), nullptr);
+    gc->SetPositionValue(low, 0);
+    ASSERT_EQ(At(0), nullptr);
+    std::vector<const Cell*> bottomViews;
+    for (int i = gc->PlacedCount() - kCols; i < gc->PlacedCount(); ++i)
+        bottomViews.push_back(At(i));
+    const int children = gc->gridParent->childCount();
+
+    auto expectShown = [&](int i) {
+        const Cell* c = At(i);
+        ASSERT_NE(c, nullptr) << i;
+        EXPECT_EQ(c->Index(), i);
+        EXPECT_TRUE(c->IsOnBoard());
+        EXPECT_EQ(c->value, gc->board.AtIndex(i)) << i;
+        EXPECT_EQ(c->ShownDigit(), gc->ShownDigitAt(i)) << i;
+        EXPECT_EQ(c->text->text, std::to_string(i * 7 % 9 + 1)) << i;
+        EXPECT_EQ(c->button->node()->activeSelf(), c->value != 0) << i;
+        if (c->value != 0) {
+            EXPECT_EQ(c->button->color, gc->GetCellColorByValue(c->value)) << i;
+        } else {
+            EXPECT_EQ(c->text->color, (engine::Color{0.5f, 0.5f, 0.5f, 1})) << i;
+        }
+        EXPECT_EQ(c->node()->localScale(), engine::Vec3(1, 1, 1)) << i;
+    };
+    scene.input().Scroll(WindowCentre(), 1000);
+    scene.Frame(kDt);
+    ASSERT_TRUE(gc->IsCellAllVisible(0));
+    for (int i = 0; i < 3 * kCols; ++i)
+        expectShown(i);
+    EXPECT_EQ(test::BoardInvariantBreach(*gc), "");
+    // The bottom rows' views went to the top rows; the grid holds no more views than before.
+    EXPECT_EQ(At(gc->PlacedCount() - 1), nullptr);
+    int reused = 0;
+    for (int i = 0; i < 3 * kCols; ++i)
+        reused += std::count(bottomViews.begin(), bottomViews.end(), At(i)) > 0;
+    EXPECT_GT(reused, 0);
+    EXPECT_LE(gc->gridParent->childCount(), children);
+
+    scene.input().Scroll(WindowCentre(), -1000);
+    scene.Frame(kDt);
+    for (int i = gc->PlacedCount() - 2 * kCols; i < gc->PlacedCount(); ++i)
+        expectShown(i);
+    EXPECT_EQ(test::BoardInvariantBreach(*gc), "");
+    // A tap on a view that came back selects its own position.
+    Tap(gc->PlacedCount() - 1);
+    ASSERT_NE(gc->SelectedCell(), nullptr);
+    EXPECT_EQ(gc->SelectedCell()->Index(), gc->PlacedCount() - 1);
+}
+
+// The player's pick keeps its view while it is scrolled away, and completes a pair on return.
+TEST_F(BoardScrollTest, APickScrolledAwayAndBackStillPairs) {
+    Deal(kCols, TallBoard());
+    scene.AdvanceSeconds(1.0);
+    const int a = gc->PlacedCount() - 2, b = gc->PlacedCount() - 1;
+    gc->SetPositionValue(a, 4);
+    gc->SetPositionValue(b, 6);
+    Tap(a);
+    Cell* picked = gc->SelectedCell();
+    ASSERT_EQ(picked, At(a));
+    scene.input().Scroll(WindowCentre(), 1000);
+    scene.Frame(kDt);
+    ASSERT_TRUE(gc->IsCellAllVisible(0));
+    EXPECT_EQ(gc->SelectedCell(), picked);
+    EXPECT_EQ(At(a), picked);
+    EXPECT_EQ(At(b), nullptr);
+    EXPECT_EQ(test::BoardInvariantBreach(*gc), "");
+    scene.input().Scroll(WindowCentre(), -1000);
+    scene.Frame(kDt);
+    Tap(b);
+    EXPECT_EQ(gc->board.AtIndex(a), 0);
+    EXPECT_EQ(gc->board.AtIndex(b), 0);
+    EXPECT_EQ(gc->SelectedCell(), nullptr);
 }
 
 }  // namespace

@@ -23,27 +23,36 @@
 
 namespace game::test {
 
-// Empty when the board's invariants hold, otherwise a description of the first breach:
-// cells match the grid position by position, the rest of the last row is empty, the grid has
-// ceil(totalCells / cols) rows, the cells are on the board and in the grid's child order, and a
-// selection is one of the cells.
+// Empty when the board's invariants hold, otherwise a description of the first breach: every
+// position in and near the window has a view, each view shows its position's digit and state
+// from the grid, the rest of the last row is empty, the grid has ceil(totalCells / cols) rows,
+// the views are on the board and come in the positions' order among the grid's children, and a
+// selection is one of them.
 inline std::string BoardInvariantBreach(const GameController& gc, bool fillPending = false) {
     const int cols = gc.cols;
     if (cols <= 0) return "no columns";
     const int n = gc.totalCells;
-    const int cellCount = static_cast<int>(gc.cells.size());
-    if (!fillPending && cellCount != n)
-        return "cells " + std::to_string(cellCount) + " != totalCells " + std::to_string(n);
-    if (cellCount > n) return "more cells than positions";
+    const int placed = gc.PlacedCount();
+    if (!fillPending && placed != n)
+        return "placed " + std::to_string(placed) + " != totalCells " + std::to_string(n);
+    if (placed > n) return "more placed positions than positions";
     const int rows = static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(cols)));
     if (gc.rows != rows) return "rows " + std::to_string(gc.rows) + " != " + std::to_string(rows);
     if (gc.board.rows() != rows || gc.board.cols() != cols) return "grid shape";
-    for (int i = 0; i < cellCount; ++i) {
-        const Cell* c = gc.cells[static_cast<size_t>(i)];
+    int firstRow = 0, lastRow = -1;
+    gc.ViewBand(firstRow, lastRow);
+    std::vector<const engine::Node*> views;
+    for (int i = 0; i < placed; ++i) {
+        const Cell* c = gc.GetCellByIndex(i);
         const std::string at = "cell " + std::to_string(i) + ": ";
-        if (!c) return at + "null";
+        if (!c) {
+            if (i / cols >= firstRow && i / cols <= lastRow) return at + "no view near the window";
+            continue;
+        }
+        views.push_back(c->node());
         if (c->row != i / cols || c->col != i % cols) return at + "wrong row or column";
         if (c->value != gc.board.At(c->row, c->col)) return at + "value differs from the grid";
+        if (c->ShownDigit() != gc.ShownDigitAt(i)) return at + "shown digit differs";
         if (!c->IsOnBoard()) return at + "not marked on the board";
         if (!c->node()->activeSelf()) return at + "view hidden";
         if (c->gameController != &gc) return at + "other controller";
@@ -51,18 +60,16 @@ inline std::string BoardInvariantBreach(const GameController& gc, bool fillPendi
     for (int i = n; i < rows * cols; ++i)
         if (gc.board.AtIndex(i) != 0)
             return "position " + std::to_string(i) + " past the end holds a value";
-    // The views of the cells come in the cells' order among the grid's children.
+    // The views come in the positions' order among the grid's children.
     std::vector<const engine::Node*> order;
     for (const auto& child : gc.gridParent->children())
-        if (std::find_if(gc.cells.begin(), gc.cells.end(),
-                         [&](const Cell* c) { return c->node() == child.get(); }) != gc.cells.end())
+        if (std::find(views.begin(), views.end(), child.get()) != views.end())
             order.push_back(child.get());
-    if (static_cast<int>(order.size()) != cellCount) return "a cell's view is not under the grid";
-    for (int i = 0; i < cellCount; ++i)
-        if (order[static_cast<size_t>(i)] != gc.cells[static_cast<size_t>(i)]->node())
-            return "view order differs from cell order at " + std::to_string(i);
+    if (order.size() != views.size()) return "a cell's view is not under the grid";
+    if (order != views) return "view order differs from the positions' order";
     if (gc.firstSelectedCell &&
-        std::find(gc.cells.begin(), gc.cells.end(), gc.firstSelectedCell) == gc.cells.end())
+        (!gc.firstSelectedCell->IsOnBoard() ||
+         gc.GetCellByIndex(gc.firstSelectedCell->Index()) != gc.firstSelectedCell))
         return "the selection is not on the board";
     return {};
 }
@@ -113,13 +120,13 @@ class BoardTest : public ::testing::Test {
             }
         Deal(cols, values);
         for (int i : empties)
-            gc->SetCellValue(gc->cells[static_cast<size_t>(i)], 0);
+            gc->SetPositionValue(i, 0);
     }
     Cell* At(int index) { return gc->GetCellByIndex(index); }
     std::vector<int> Values() const {
         std::vector<int> v;
-        for (const Cell* c : gc->cells)
-            v.push_back(c->value);
+        for (int i = 0; i < gc->PlacedCount(); ++i)
+            v.push_back(gc->board.AtIndex(i));
         return v;
     }
 
@@ -130,15 +137,19 @@ class BoardTest : public ::testing::Test {
         return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
     }
     // Pointer down and up at a cell's centre, dispatched by the next frame.
+    // A tap at a position's centre: of its view, or of its slot away from the window.
     void Tap(int index) {
-        const engine::Vec2 p = CentreOf(At(index)->node());
-        scene.input().PointerDown(p);
-        scene.input().PointerUp(p);
+        QueueTapAt(PositionCentre(index));
         scene.Frame(kDt);
     }
+    engine::Vec2 PositionCentre(int index) const {
+        if (const Cell* view = gc->GetCellByIndex(index)) return CentreOf(view->node());
+        const engine::Vec3 p = gc->SlotPosition(index);
+        return {p.x, p.y};
+    }
     // The same tap without running a frame, so several taps can share one.
-    void QueueTap(const engine::Node* n) {
-        const engine::Vec2 p = CentreOf(n);
+    void QueueTap(const engine::Node* n) { QueueTapAt(CentreOf(n)); }
+    void QueueTapAt(engine::Vec2 p) {
         scene.input().PointerDown(p);
         scene.input().PointerUp(p);
     }

@@ -67,7 +67,7 @@ TEST_F(GameControllerTest, IndicesRowsAndColumns) {
     EXPECT_EQ(gc->GetIndexByRowAndCol(2, 1), 13);
     EXPECT_EQ(gc->Rows(), 6);
     EXPECT_EQ(gc->TotalCells(), 35);
-    EXPECT_EQ(gc->Cells().size(), 35u);
+    EXPECT_EQ(gc->PlacedCount(), 35);
     EXPECT_EQ(gc->board.At(5, 5), 0);
     EXPECT_EQ(gc->GetCell(5, 5), nullptr);
     EXPECT_EQ(gc->GetCell(5, 4), At(34));
@@ -465,18 +465,20 @@ TEST_F(GameControllerTest, RestartIsIgnoredOutsidePlay) {
 TEST_F(GameControllerTest, RecycleHidesEveryViewAtOnceAndDropsTheSelection) {
     Deal(3, {3, 4, 9, 1});
     gc->OnCellClicked(At(0));
-    std::vector<Cell*> old = gc->cells;
+    std::vector<Cell*> old;
+    for (int i = 0; i < gc->PlacedCount(); ++i)
+        old.push_back(At(i));
     gc->RecycleAllCells();
     EXPECT_EQ(gc->SelectedCell(), nullptr);
-    EXPECT_TRUE(gc->cells.empty());
+    EXPECT_EQ(gc->PlacedCount(), 0);
     EXPECT_EQ(gc->TotalCells(), 0);
     EXPECT_EQ(gc->Rows(), 2);
     for (Cell* c : old)
         EXPECT_FALSE(c->node()->activeSelf());
     // The next board takes the hidden views again, first child first.
     Deal(3, {5, 5});
-    EXPECT_EQ(gc->cells[0], old[0]);
-    EXPECT_EQ(gc->cells[1], old[1]);
+    EXPECT_EQ(At(0), old[0]);
+    EXPECT_EQ(At(1), old[1]);
 }
 
 // Random play: pairs removed through taps, rows leaving, expansions; after every step the
@@ -515,11 +517,11 @@ TEST_F(GameControllerTest, DealingBuildsTheBoardAndEndsInPlay) {
     engine::RoutineHandle h = gc->StartRoutine(gc->InitializeBoard(6, Digits(35, 8), false));
     EXPECT_EQ(gc->TotalCells(), 35);
     EXPECT_EQ(gc->Rows(), 6);
-    EXPECT_TRUE(gc->cells.empty());  // views come after the window has resized
+    EXPECT_EQ(gc->PlacedCount(), 0);  // views come after the window has resized
     EXPECT_EQ(State(), GameState::GAMEOVER);
     ASSERT_TRUE(RunUntil([&] { return h.IsDone(); }));
     EXPECT_EQ(State(), GameState::GAMING);
-    EXPECT_EQ(gc->cells.size(), 35u);
+    EXPECT_EQ(gc->PlacedCount(), 35);
     EXPECT_EQ(BoardInvariantBreach(*gc), "");
     SGridLayoutGroup* grid = gc->gridLayoutGroup;
     ASSERT_NE(grid, nullptr);
@@ -563,8 +565,9 @@ TEST_F(GameControllerTest, NewCellsTurnInOneAfterAnother) {
     gc->cols = 4;
     Peer::AddCells(*gc, {1, 2, 3, 4});
     engine::RoutineHandle h = gc->StartRoutine(Peer::FillCells(*gc));
-    ASSERT_EQ(gc->cells.size(), 4u);
-    for (const Cell* c : gc->cells) {
+    ASSERT_EQ(gc->PlacedCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const Cell* c = At(i);
         EXPECT_EQ(c->node()->localScale(), engine::Vec3(0, 0, 0));
         EXPECT_NEAR(c->node()->localEulerAngles().y, 180, 0.01);
     }
@@ -572,7 +575,7 @@ TEST_F(GameControllerTest, NewCellsTurnInOneAfterAnother) {
     for (int k = 0; k < 4; ++k) {
         scene.AdvanceSeconds(k == 0 ? 0.1 : 0.25);
         for (int i = 0; i < 4; ++i) {
-            const float s = gc->cells[static_cast<size_t>(i)]->node()->localScale().x;
+            const float s = At(i)->node()->localScale().x;
             if (i <= k)
                 EXPECT_GT(s, 0) << "cell " << i << " at step " << k;
             else
@@ -581,7 +584,8 @@ TEST_F(GameControllerTest, NewCellsTurnInOneAfterAnother) {
     }
     ASSERT_TRUE(RunUntil([&] { return h.IsDone(); }));
     EXPECT_NEAR(scene.time().time, 1.3, 0.05);
-    for (const Cell* c : gc->cells) {
+    for (int i = 0; i < 4; ++i) {
+        const Cell* c = At(i);
         EXPECT_EQ(c->node()->localScale(), engine::Vec3(1, 1, 1));
         EXPECT_NEAR(c->node()->localRotation().w, 1, 1e-4);
     }
@@ -696,7 +700,7 @@ TEST_F(GameControllerTest, AnExpansionThatEndsWithNoPairLeftChecksTheBoardThen) 
     Deal(2, {5, 5});
     engine::RoutineHandle h = gc->StartRoutine(gc->ExpandBoard());
     ASSERT_TRUE(
-        RunUntil([&] { return State() == GameState::EXPANDING && gc->Cells().size() == 4; }));
+        RunUntil([&] { return State() == GameState::EXPANDING && gc->PlacedCount() == 4; }));
     for (int i : {0, 1, 2, 3})
         gc->OnCellClicked(At(i));
     ASSERT_EQ(State(), GameState::EXPANDING);
@@ -737,6 +741,44 @@ TEST_F(GameControllerTest, AnExpansionWhileADealIsPendingKeepsEveryPosition) {
     ASSERT_TRUE(RunUntil([&] { return deal.IsDone() && grow.IsDone(); }));
     EXPECT_EQ(gc->TotalCells(), 12);
     EXPECT_EQ(Values(), Digits(12, 4));
+    EXPECT_EQ(BoardInvariantBreach(*gc), "");
+}
+
+// Views are made near the window only; every position still takes part in the rules. Grown to
+// the limit, the grid, the search and the board's picture are those of the digits, and one more
+// expansion is refused without a change.
+TEST_F(GameControllerTest, AnExpansionToTheLimitKeepsEveryPositionInTheRules) {
+    const int half = GameController::kMaxPositions / 2;
+    std::vector<int> digits = Digits(half, 21);
+    for (int& d : digits)
+        d = d == 0 ? 1 : d;
+    Deal(9, digits);
+    Run(gc->ExpandBoard());
+    scene.AdvanceSeconds(2.0);
+    ASSERT_EQ(gc->TotalCells(), GameController::kMaxPositions);
+    ASSERT_EQ(BoardInvariantBreach(*gc), "");
+    std::vector<int> twice = digits;
+    twice.insert(twice.end(), digits.begin(), digits.end());
+    EXPECT_EQ(Values(), twice);
+    BoardGrid expected(GameController::kMaxPositions / 9, 9);
+    for (int i = 0; i < GameController::kMaxPositions; ++i)
+        expected.Set(i / 9, i % 9, twice[static_cast<size_t>(i)]);
+    EXPECT_EQ(gc->board.values(), expected.values());
+    std::vector<CellPair> pairs;
+    search::FindPairs(expected, GameController::kMaxPositions, &pairs);
+    EXPECT_EQ(gc->FindAllCanEliminate(), pairs);
+    // Pairs far above the window count as any other.
+    ASSERT_FALSE(pairs.empty());
+    EXPECT_EQ(gc->GetCellByIndex(pairs.front().first), nullptr);
+    EXPECT_LT(gc->gridParent->childCount(), 40 * 9);
+
+    const BoardPicture before = gc->Picture();
+    EXPECT_FALSE(gc->CanExpand());
+    engine::RoutineHandle refused = gc->StartRoutine(gc->ExpandBoard());
+    EXPECT_TRUE(refused.IsDone());
+    scene.AdvanceSeconds(1.0);
+    EXPECT_EQ(gc->Picture().positions, before.positions);
+    EXPECT_EQ(gc->FindAllCanEliminate(), pairs);
     EXPECT_EQ(BoardInvariantBreach(*gc), "");
 }
 
@@ -856,10 +898,9 @@ TEST_F(GameControllerTest, ManyTapsInOneFrameAndDuringAnimationsKeepTheBoardSoun
     std::vector<engine::RoutineHandle> expansions;
     for (int round = 0; round < 40; ++round) {
         const int taps = std::uniform_int_distribution<int>(1, 4)(rng);
-        for (int t = 0; t < taps && !gc->cells.empty(); ++t) {
-            const int i =
-                std::uniform_int_distribution<int>(0, static_cast<int>(gc->cells.size()) - 1)(rng);
-            QueueTap(At(i)->node());
+        for (int t = 0; t < taps && gc->PlacedCount() > 0; ++t) {
+            const int i = std::uniform_int_distribution<int>(0, gc->PlacedCount() - 1)(rng);
+            QueueTapAt(PositionCentre(i));
         }
         if (round % 9 == 4) expansions.push_back(gc->StartRoutine(gc->ExpandBoard()));
         scene.Frames(std::uniform_int_distribution<int>(1, 20)(rng));

@@ -84,7 +84,7 @@ class GameFixture : public ::testing::Test {
         double end = scene->time().time + maxSeconds;
         while (scene->time().time < end &&
                !(State() == GameState::GAMING && Board()->TotalCells() > 0 &&
-                 Board()->Cells().size() == static_cast<size_t>(Board()->TotalCells())))
+                 Board()->PlacedCount() == Board()->TotalCells()))
             scene->Frames(1);
         // The deal's last steps and the interface fades.
         Seconds(3.0);
@@ -101,8 +101,10 @@ class GameFixture : public ::testing::Test {
         scene->Frames(1);
     }
     void Tap(int index) {
-        ASSERT_LT(index, static_cast<int>(Board()->Cells().size()));
-        TapAt(Centre(Board()->Cells()[static_cast<size_t>(index)]->node()));
+        ASSERT_TRUE(Board()->HasPosition(index)) << index;
+        const Cell* view = Board()->GetCellByIndex(index);
+        ASSERT_NE(view, nullptr) << "position " << index << " is away from the window";
+        TapAt(Centre(view->node()));
     }
     void Press(const std::string& control) {
         auto it = gs->controls.find(control);
@@ -120,8 +122,8 @@ class GameFixture : public ::testing::Test {
     }
     std::vector<int> Values() {
         std::vector<int> v;
-        for (const Cell* c : Board()->Cells())
-            v.push_back(c->value);
+        for (int i = 0; i < Board()->PlacedCount(); ++i)
+            v.push_back(Board()->board.AtIndex(i));
         return v;
     }
 

@@ -124,7 +124,7 @@ TEST_F(LevelTest, GameOverWritesANewBestShowsTheScreenAndRestartsAtStageOne) {
     EXPECT_FALSE(finish->IsShown());
     Seconds(1.2);
     ASSERT_TRUE(finish->IsShown());
-    EXPECT_EQ(Board()->Cells().size(), 0u);
+    EXPECT_EQ(Board()->PlacedCount(), 0);
     EXPECT_EQ(finish->stageText->text, "阶段3");
     EXPECT_EQ(finish->bestScoreText->text, "最佳:3");
     // Reset after the screen took the numbers.

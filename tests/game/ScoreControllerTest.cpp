@@ -145,7 +145,7 @@ TEST_F(ScoreTest, AFloatingLabelRisesAndTheScoreCountsUpAfterIt) {
     ASSERT_EQ(Score()->Score(), 1);
     engine::Label* label = Score()->scoreText;
     ASSERT_EQ(label->text, "1");
-    const engine::Vec2 first = Centre(Board()->Cells()[0]->node());
+    const engine::Vec2 first = Centre(Board()->GetCellByIndex(0)->node());
     Tap(0);
     Tap(3);  // the tap's frame has run
     ASSERT_EQ(Score()->Score(), 12);

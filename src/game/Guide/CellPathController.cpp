@@ -37,10 +37,15 @@ engine::Routine CellPathController::ShowPathBetween(int cell1Index, int cell2Ind
     cellPair = {cell1Index, cell2Index};
     GameController* board = gameController;
     if (!board) co_return;
-    // Held weakly across the waits: the scene may be torn down under a running band.
-    engine::Weak<Cell> first(board->GetCellByIndex(cell1Index));
-    engine::Weak<Cell> second(board->GetCellByIndex(cell2Index));
+    // Held weakly across the waits: the scene may be torn down under a running band. The pair
+    // may lie away from the window, so its views are made and held while the band shows them.
+    engine::Weak<Cell> first(board->MakeView(cell1Index));
+    engine::Weak<Cell> second(board->MakeView(cell2Index));
     if (!first || !second) co_return;
+    heldFirst_ = first;
+    heldSecond_ = second;
+    board->HoldView(first.Get());
+    board->HoldView(second.Get());
     const int row = first->row;
     if (!board->IsCellAllVisible(cell1Index)) co_await board->ScrollToRow(row);
     if (!first || !second) co_return;
@@ -124,6 +129,16 @@ void CellPathController::HideCell() {
     if (!board) return;
     for (int index : {cellPair.first, cellPair.second})
         if (Cell* c = board->GetCellByIndex(index)) c->ResetDefaultColor();
+    ReleasePair();
+}
+
+void CellPathController::ReleasePair() {
+    if (GameController* board = gameController) {
+        if (Cell* c = heldFirst_.Get()) board->ReleaseView(c);
+        if (Cell* c = heldSecond_.Get()) board->ReleaseView(c);
+    }
+    heldFirst_.Reset();
+    heldSecond_.Reset();
 }
 
 void CellPathController::HidePathAndCell() {

@@ -16,6 +16,7 @@ class Node;
 namespace game {
 
 class CellPathImage;
+class Cell;
 class GameController;
 
 class CellPathController : public engine::Behaviour {
@@ -53,6 +54,9 @@ class CellPathController : public engine::Behaviour {
     // A new segment under pathContainer, appended to pathInstances.
     CellPathImage* MakeSegment();
     void RingCell(engine::Node* cell);
+    // The pair's views, held made while the band and rings follow them.
+    engine::Weak<Cell> heldFirst_, heldSecond_;
+    void ReleasePair();
 };
 
 }  // namespace game

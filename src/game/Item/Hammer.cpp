@@ -128,6 +128,16 @@ engine::Routine Hammer::Knock(Cell* cell) {
     engine::Node* self = node();
     knocking = true;
     selectedCell = cell;
+    // The cell's view stays made during the flight even if the board scrolls it away.
+    GameController* board = gameController;
+    if (board) board->HoldView(cell);
+    struct Held {
+        engine::Weak<GameController> board;
+        engine::Weak<Cell> cell;
+        ~Held() {
+            if (board && cell) board->ReleaseView(cell.Get());
+        }
+    } held{board, cell};
     ShowHeldHint(false);
     if (engine::Scene* s = scene()) s->tweens().KillTarget(self, false);
     engine::Node* layer = hammerLayer ? hammerLayer : self->parent();

@@ -14,9 +14,8 @@ namespace game {
 engine::Routine ScoreFloat::Show(int cellIndex, int score) {
     if (scoreText) scoreText->text = "+" + std::to_string(score);
     engine::Node* self = node();
-    if (gameController)
-        if (Cell* cell = gameController->GetCellByIndex(cellIndex))
-            self->SetPosition(cell->node()->position());
+    if (gameController && gameController->HasPosition(cellIndex))
+        self->SetPosition(gameController->PositionOf(cellIndex));
     self->SetLocalScale({3, 3, 3});
     const engine::Vec3 end = target ? target->position() : self->position();
     auto seq = engine::Seq();

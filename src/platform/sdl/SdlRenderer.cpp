@@ -66,6 +66,20 @@ SdlRenderer::~SdlRenderer() {
         if (sc.texture) SDL_DestroyTexture(sc.texture);
 }
 
+RenderMemory SdlRenderer::Memory() const {
+    RenderMemory m;
+    for (const auto& [name, u] : uploaded_)
+        if (u.texture)
+            m.textures += static_cast<size_t>(u.width) * static_cast<size_t>(u.height) * 4;
+    for (const auto& [key, sc] : scaled_) {
+        const size_t pixels = static_cast<size_t>(sc.width) * static_cast<size_t>(sc.height) * 4;
+        m.scaled += sc.pixels.size() * 4 + (sc.texture ? pixels : 0);
+    }
+    m.text = text_.bytes();
+    m.fonts = text_.fontBytes();
+    return m;
+}
+
 void SdlRenderer::UpdateOutputSize() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);

@@ -20,6 +20,16 @@
 
 namespace platform {
 
+// What the renderer holds in memory, in bytes (SDL's own copies of textures counted as their
+// pixels: the software renderer keeps them in system memory).
+struct RenderMemory {
+    size_t textures = 0;  // the registry's textures as uploaded
+    size_t scaled = 0;    // pre-scaled shapes for the software renderer, with their SDL copies
+    size_t text = 0;      // rasters of text runs
+    size_t fonts = 0;     // font files read into memory
+    size_t Total() const { return textures + scaled + text + fonts; }
+};
+
 struct RenderStats {
     size_t quads = 0;    // quads sent (after splitting)
     size_t texts = 0;    // text runs drawn
@@ -58,6 +68,7 @@ class SdlRenderer {
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
     const RenderStats& stats() const { return stats_; }
+    RenderMemory Memory() const;
     TextCache& text() { return text_; }
 
     // Axis-aligned quads as plain copies and fills: on the software renderer these cost a

@@ -54,6 +54,14 @@ class TextCache {
     size_t maxBytes = 64u << 20;
 
     size_t size() const { return lru_.size(); }
+    // Bytes held: the cached text rasters, and the font files read into memory.
+    size_t bytes() const { return bytes_; }
+    size_t fontBytes() const {
+        size_t n = 0;
+        for (const auto& d : fontData_)
+            n += d.size();
+        return n;
+    }
     uint64_t renders() const { return renders_; }      // texts rendered since start
     uint64_t fontOpens() const { return fontOpens_; }  // fonts made from the file's bytes
 

@@ -36,17 +36,17 @@ TEST_F(HammerTest, KnocksOutATappedCellAndComesHome) {
     Seconds(0.6);
     EXPECT_NEAR(H()->node()->localScale().x, 1.0f, 1e-4f);
 
-    const engine::Vec2 cell = Centre(Board()->Cells()[5]->node());
+    const engine::Vec2 cell = Centre(Board()->GetCellByIndex(5)->node());
     Tap(5);
     EXPECT_EQ(Items()->hammerButton->GetItemCount(), 1);
     EXPECT_NE(Files().files.at(kRecordPath).find(R"("hammerItemCount":1)"), std::string::npos);
     EXPECT_TRUE(H()->knocking);
-    EXPECT_EQ(Board()->Cells()[5]->value, 6);  // not before the impact
+    EXPECT_EQ(Board()->GetCellByIndex(5)->value, 6);  // not before the impact
     Seconds(0.5);
     EXPECT_NEAR(H()->node()->position().x, cell.x, 1.0f);
     EXPECT_NEAR(H()->node()->position().y, cell.y, 1.0f);
     Seconds(0.35);
-    EXPECT_EQ(Board()->Cells()[5]->value, 0);
+    EXPECT_EQ(Board()->GetCellByIndex(5)->value, 0);
     EXPECT_EQ(Board()->board.At(1, 1), 0);
     EXPECT_EQ(Score()->Score(), 0);  // a knocked cell scores nothing
     Seconds(0.6);
@@ -60,9 +60,34 @@ TEST_F(HammerTest, KnocksOutATappedCellAndComesHome) {
     EXPECT_GT(H()->node()->GetSiblingIndex(), HammerButton()->Find("Icon")->GetSiblingIndex());
     EXPECT_NEAR((H()->node()->localPosition() - home).Length(), 0, 0.01f);
     EXPECT_NEAR(H()->node()->localScale().x, H()->restScale, 1e-4f);
-    const Cell* knocked = Board()->Cells()[5];
+    const Cell* knocked = Board()->GetCellByIndex(5);
     EXPECT_EQ(knocked->text->color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_FALSE(knocked->button->node()->activeSelf());
+}
+
+// The knocked cell's view is held through the flight: the board scrolled away under the hammer
+// still loses the tapped position, and only that one.
+TEST_F(HammerTest, AKnockHitsItsCellEvenWhenTheBoardScrollsItAway) {
+    LaunchPlaying();
+    std::vector<int> digits;
+    for (int i = 0; i < 9 * 40; ++i)
+        digits.push_back(i % 9 + 1);
+    Deal(9, digits);
+    const int target = Board()->PlacedCount() - 3;
+    Press("hammer");
+    Seconds(0.6);
+    Tap(target);
+    ASSERT_TRUE(H()->knocking);
+    scene->input().Scroll(Centre(gs->boardWindow), 1000);
+    Frames(1);
+    ASSERT_TRUE(Board()->IsCellAllVisible(0));
+    Seconds(2.0);
+    EXPECT_FALSE(H()->knocking);
+    std::vector<int> expected = digits;
+    expected[static_cast<size_t>(target)] = 0;
+    EXPECT_EQ(Values(), expected);
+    // Released after the knock, the view goes like any other away from the window.
+    EXPECT_EQ(Board()->GetCellByIndex(target), nullptr);
 }
 
 TEST_F(HammerTest, TappingTheHammerPutsItBackButNotDuringAKnock) {
@@ -86,7 +111,7 @@ TEST_F(HammerTest, TappingTheHammerPutsItBackButNotDuringAKnock) {
     EXPECT_TRUE(H()->knocking);
     Seconds(1.5);
     EXPECT_FALSE(H()->Selected());
-    EXPECT_EQ(Board()->Cells()[2]->value, 0);
+    EXPECT_EQ(Board()->GetCellByIndex(2)->value, 0);
 }
 
 // A node's rectangle on the canvas (no turn).
@@ -149,7 +174,7 @@ TEST_F(HammerTest, TapsOnCellsWhileAKnockIsUnderWayDoNothing) {
     Tap(5);
     EXPECT_EQ(Items()->hammerButton->GetItemCount(), 1);
     Seconds(0.65);
-    ASSERT_EQ(Board()->Cells()[5]->value, 0);
+    ASSERT_EQ(Board()->GetCellByIndex(5)->value, 0);
     Tap(7);  // knocked, now flying home
     Seconds(1.0);
     EXPECT_FALSE(H()->Selected());
@@ -159,7 +184,7 @@ TEST_F(HammerTest, TapsOnCellsWhileAKnockIsUnderWayDoNothing) {
     EXPECT_EQ(Board()->SelectedCell(), nullptr);
     // Home again, the next tap on a cell is an ordinary one.
     Tap(6);
-    EXPECT_EQ(Board()->SelectedCell(), Board()->Cells()[6]);
+    EXPECT_EQ(Board()->SelectedCell(), Board()->GetCellByIndex(6));
 }
 
 TEST_F(HammerTest, AnEmptyCellIsIgnoredAndTheHammerStaysUp) {
@@ -186,8 +211,8 @@ TEST_F(HammerTest, WithNoHammerLeftATapSelectsTheCell) {
     Items()->hammerButton->SetItem(0);
     Tap(3);
     EXPECT_FALSE(H()->knocking);
-    EXPECT_EQ(Board()->SelectedCell(), Board()->Cells()[3]);
-    EXPECT_EQ(Board()->Cells()[3]->value, 4);
+    EXPECT_EQ(Board()->SelectedCell(), Board()->GetCellByIndex(3));
+    EXPECT_EQ(Board()->GetCellByIndex(3)->value, 4);
 }
 
 TEST_F(HammerTest, KnockingTheLastCellClearsTheStage) {

@@ -79,8 +79,8 @@ TEST_F(MoveHistoryTest, EachMoveIsTakenBackExactly) {
         EXPECT_EQ(Values(), std::vector<int>(c.digits.begin(), c.digits.end()));
         EXPECT_EQ(History()->Steps(), 0u);
         // The board plays on from there: the views are live cells again.
-        for (const Cell* cell : Board()->Cells())
-            EXPECT_TRUE(cell->IsOnBoard());
+        for (int i = 0; i < Board()->PlacedCount(); ++i)
+            EXPECT_TRUE(Board()->GetCellByIndex(i)->IsOnBoard());
     }
     // The hammer count given back is saved with the record.
     EXPECT_EQ(GameData::FromJson(Files().files[kRecordPath])->hammerItemCount,

@@ -171,7 +171,7 @@ TEST_F(SettingPanelTest, CloseWaitsForTheClosingAnimationAndTheBackdropBlocksThe
     Seconds(0.3);
     EXPECT_FALSE(panel->IsShown());
     Tap(0);
-    EXPECT_EQ(Board()->SelectedCell(), Board()->Cells()[0]);
+    EXPECT_EQ(Board()->SelectedCell(), Board()->GetCellByIndex(0));
 }
 
 TEST_F(SettingPanelTest, RestartClosesAndRestartsInTheSameStep) {

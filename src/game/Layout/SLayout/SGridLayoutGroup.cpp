@@ -17,9 +17,13 @@ int CeilToInt(float v) {
 
 }  // namespace
 
+int SGridLayoutGroup::Slots() const {
+    return slotCount_ >= 0 ? slotCount_ : static_cast<int>(rectChildren_.size());
+}
+
 void SGridLayoutGroup::CalculateLayoutInputHorizontal() {
     SLayoutGroup::CalculateLayoutInputHorizontal();
-    const int n = static_cast<int>(rectChildren_.size());
+    const int n = Slots();
     int minColumns = 0;
     int preferredColumns = 0;
     if (constraint_ == Constraint::FixedColumnCount) {
@@ -38,7 +42,7 @@ void SGridLayoutGroup::CalculateLayoutInputHorizontal() {
 }
 
 void SGridLayoutGroup::CalculateLayoutInputVertical() {
-    const int n = static_cast<int>(rectChildren_.size());
+    const int n = Slots();
     int minRows = 0;
     if (constraint_ == Constraint::FixedColumnCount) {
         minRows = CeilToInt(static_cast<float>(n) / static_cast<float>(constraintCount_) - 0.001f);
@@ -93,11 +97,12 @@ void SGridLayoutGroup::SetCellsAlongAxis(int axis) {
     settings.constraint = static_cast<int>(constraint_);
     settings.constraintCount = constraintCount_;
     settings.alignment = {GetAlignmentOnAxis(0), GetAlignmentOnAxis(1)};
-    const engine::GridPlacement grid(settings, n, node()->rect().size());
+    const engine::GridPlacement grid(settings, std::max(n, Slots()), node()->rect().size());
     std::vector<float> from(static_cast<size_t>(n)), to(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         engine::Node* child = rectChildren_[static_cast<size_t>(i)];
-        const engine::Vec2 at = grid.Offset(i);
+        const int slot = slotOf ? slotOf(*child) : -1;
+        const engine::Vec2 at = grid.Offset(slot >= 0 ? slot : i);
         from[static_cast<size_t>(i)] = child->anchoredPosition().y;
         SetChildAlongAxis(child, 0, at.x, cellSize_.x);
         SetChildAlongAxis(child, 1, at.y, cellSize_.y);

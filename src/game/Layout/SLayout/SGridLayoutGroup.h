@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/Math.h"
@@ -34,6 +35,12 @@ class SGridLayoutGroup : public SLayoutGroup, public engine::ChildLocator {
     void SetConstraint(Constraint c) { SetProperty(constraint_, c); }
     int constraintCount() const { return constraintCount_; }
     void SetConstraintCount(int n) { SetProperty(constraintCount_, n < 1 ? 1 : n); }
+
+    // A grid holding views for some of its slots only places each child by the slot this gives
+    // it (negative: by its order), out of SetSlotCount's slots; without it, child i takes slot i.
+    std::function<int(const engine::Node&)> slotOf;
+    int slotCount() const { return slotCount_; }
+    void SetSlotCount(int n) { SetProperty(slotCount_, n); }
 
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
@@ -72,6 +79,8 @@ class SGridLayoutGroup : public SLayoutGroup, public engine::ChildLocator {
     engine::Vec2 spacing_{0, 0};
     Constraint constraint_ = Constraint::Flexible;
     int constraintCount_ = 2;
+    int slotCount_ = -1;  // negative: as many slots as laid-out children
+    int Slots() const;
 };
 
 }  // namespace game

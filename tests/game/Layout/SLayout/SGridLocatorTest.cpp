@@ -101,8 +101,13 @@ TEST_F(SGridLocatorTest, HitsAndDrawingMatchTheFullWalkThroughEveryKindOfMotion)
     ASSERT_TRUE(gc->gridParent->childLocator()->ChildrenInBand(0, 0, near));
     EXPECT_LT(near.size(), static_cast<size_t>(kCols * 8));
     EXPECT_GT(ExpectAgreesWithEveryChild("at rest"), 0);
+    // Views are made only near the window, and the draw list skips those beyond its edges.
+    const int windowRows = static_cast<int>(gc->BoardHeight() / (gc->cellSize + gc->fixedPadding));
+    EXPECT_LE(gc->gridParent->childCount(),
+              (windowRows + 2 * GameController::kViewMarginRows + 2) * kCols);
     scene.SetDrawEnabled(true);
-    EXPECT_GT(scene.BuildDrawList().skipped, static_cast<size_t>(kCols * kRows / 3));
+    EXPECT_GE(scene.BuildDrawList().skipped,
+              static_cast<size_t>(kCols * GameController::kViewMarginRows));
     scene.SetDrawEnabled(false);
 
     // A removal: shakes on a refused pair, then an emptied row leaves and the rest glide up.
@@ -163,7 +168,7 @@ TEST_F(SGridLocatorTest, CannotTellOnceTheChildrenChangedUntilTheNextPass) {
     std::vector<int> near;
     ASSERT_TRUE(locator->ChildrenInBand(-50, 50, near));
     // A view hidden, as a row's fade ends: stale until the grid places its children again.
-    At(kCols)->node()->SetActive(false);
+    At(gc->PlacedCount() - kCols)->node()->SetActive(false);
     near.clear();
     EXPECT_FALSE(locator->ChildrenInBand(-50, 50, near));
     scene.Frame(kDt);
