@@ -4,6 +4,8 @@
 // to the end of its turn-in. Reports the CPU time of the whole and of its largest frame: a frame
 // over 8 ms drops one at 60 frames a second on a fast machine, and a phone is several times
 // slower. Uses only interfaces older revisions have, so bench/compare can build it against them.
+// Under `valgrind --tool=callgrind --instr-atstart=no` the instructions of the moves alone are
+// counted (3 iterations of each case).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -17,6 +19,14 @@
 #include "engine/Scene.h"
 #include "game/GameController.h"
 #include "game/scene/GameScene.h"
+
+// Under callgrind (--instr-atstart=no) only the timed moves are counted.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 namespace {
 
@@ -39,6 +49,7 @@ void Time(benchmark::State& state,
         game::GameController* gc = game->gameController;
         bench::ThrowBoardAway(*scene, *gc);
         prepare(*scene, *gc);
+        CALLGRIND_START_INSTRUMENTATION;
         const double start = CpuSeconds();
         engine::RoutineHandle h = gc->StartRoutine(move(*gc));
         largest = std::max(largest, CpuSeconds() - start);
@@ -48,6 +59,7 @@ void Time(benchmark::State& state,
             largest = std::max(largest, CpuSeconds() - frame);
         }
         state.SetIterationTime(CpuSeconds() - start);
+        CALLGRIND_STOP_INSTRUMENTATION;
         if (gc->TotalCells() != positions) {
             state.SkipWithError("the board did not come to its size");
             return;

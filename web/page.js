@@ -288,6 +288,13 @@
   api.takeLargestFrame = function() {
     return api.module._nm_take_largest_frame();
   };
+  // The parts of the frame takeLargestFrame() gave: scene, draw list, drawing (milliseconds),
+  // and the texts it drew into the atlas.
+  api.largestFrameParts = function() {
+    var m = api.module;
+    return {scene: m._nm_largest_frame_part(0), drawList: m._nm_largest_frame_part(1),
+            draw: m._nm_largest_frame_part(2), texts: m._nm_largest_frame_part(3)};
+  };
 
   // Mean cost of n frames, each updated and drawn, in milliseconds.
   api.measureFrames = function(n) {

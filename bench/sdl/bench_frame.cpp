@@ -77,7 +77,6 @@ void Counters(benchmark::State& state, World& w) {
     state.counters["texturesKB"] = static_cast<double>(m.textures) / 1024;
     state.counters["scaledKB"] = static_cast<double>(m.scaled) / 1024;
     state.counters["textKB"] = static_cast<double>(m.text) / 1024;
-    state.counters["fontsKB"] = static_cast<double>(m.fonts) / 1024;
 }
 
 // A whole frame: the scene's frame (updates, routines, tweens, layout, draw list) and drawing.

@@ -128,10 +128,13 @@ try {
         const r = await run(page, script);
         if (r.status !== 0) throw new Error(r.err.join('\n'));
         const ms = await page.evaluate(() => numberMatch.takeLargestFrame());
+        const parts = await page.evaluate(() => numberMatch.largestFrameParts());
         await page.evaluate(() => numberMatch.profileFrames(false));
+        partsOf.push(parts);
         return ms;
       };
       const figures = {expansion: []};
+      const partsOf = [];
       const dealt = await run(page, `wait 4\ndeal 9 ${board(positions / 2).join(' ')}\nwait 2\nstate`);
       if (dealt.status !== 0) throw new Error(dealt.err.join('\n'));
       figures.expansion.push(await largest('press expand\nwait 3'));
@@ -163,6 +166,9 @@ try {
       }
       console.log(`largest frame at ${positions} positions (scene, draw list and drawing; first, again): ` +
                   Object.entries(figures).map(([k, v]) => `${k} ${v.map((x) => x.toFixed(1)).join(', ')} ms`).join('; '));
+      // Where each of those frames went, in the order measured.
+      console.log('  split (scene/draw list/drawing ms, texts made): ' +
+                  partsOf.map((p) => `${p.scene.toFixed(1)}/${p.drawList.toFixed(1)}/${p.draw.toFixed(1)} ${p.texts}`).join(', '));
       await ctx.close();
     }
   }

@@ -216,10 +216,17 @@ void WebApp::Step() {
     }
     const double t0 = nm_page_now_ms();
     Frame(kScriptDt, /*draw=*/false);
+    const double t1 = nm_page_now_ms();
     if (options_.automation) scene_->BuildDrawList();
+    const double t2 = nm_page_now_ms();
     Draw();
     dirty_ = false;
-    largestFrameMs_ = std::max(largestFrameMs_, nm_page_now_ms() - t0);
+    const double t3 = nm_page_now_ms();
+    if (t3 - t0 > largestFrameMs_) {
+        largestFrameMs_ = t3 - t0;
+        largestPartsNow_ = {t1 - t0, t2 - t1, t3 - t2,
+                            static_cast<double>(renderer_->stats().textRenders)};
+    }
 }
 
 bool WebApp::Ended() const {

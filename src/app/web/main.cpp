@@ -62,6 +62,12 @@ EMSCRIPTEN_KEEPALIVE double nm_take_largest_frame() {
     return g_app ? g_app->TakeLargestFrameMs() : 0;
 }
 
+// 0: the scene's frame, 1: the draw list, 2: drawing (milliseconds), 3: texts drawn into the
+// atlas, of the frame takeLargestFrame gave.
+EMSCRIPTEN_KEEPALIVE double nm_largest_frame_part(int i) {
+    return g_app ? g_app->LargestFramePart(i) : 0;
+}
+
 // scale, offsetX, offsetY, output width, output height, canvas width, canvas height
 EMSCRIPTEN_KEEPALIVE void nm_mapping(float* out) {
     if (g_app) g_app->Mapping(out);

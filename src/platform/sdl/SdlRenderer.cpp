@@ -76,7 +76,6 @@ RenderMemory SdlRenderer::Memory() const {
         m.scaled += sc.pixels.size() * 4 + (sc.texture ? pixels : 0);
     }
     m.text = text_.bytes();
-    m.fonts = text_.fontBytes();
     return m;
 }
 

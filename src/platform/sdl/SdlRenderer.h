@@ -26,8 +26,7 @@ struct RenderMemory {
     size_t textures = 0;  // the registry's textures as uploaded
     size_t scaled = 0;    // pre-scaled shapes for the software renderer, with their SDL copies
     size_t text = 0;      // rasters of text runs
-    size_t fonts = 0;     // font files read into memory
-    size_t Total() const { return textures + scaled + text + fonts; }
+    size_t Total() const { return textures + scaled + text; }
 };
 
 struct RenderStats {

@@ -5,7 +5,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 
 #include "engine/Services.h"
@@ -65,35 +64,30 @@ TTF_Font* TextCache::Font(int pixelSize, FontFace face) {
                      : face == FontFace::LatinBold              ? 2
                      : face == FontFace::CjkBold && realCjkBold ? 3
                                                                 : 0;
-    if (!fontRead_[file]) {
-        fontRead_[file] = true;
-        const std::string& path = file == 1   ? fontFiles_.latin
-                                  : file == 2 ? fontFiles_.latinBold
-                                  : file == 3 ? fontFiles_.cjkBold
-                                              : fontFiles_.cjk;
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-        std::vector<unsigned char>& data = fontData_[file];
-        if (size > 0) {
-            data.resize(static_cast<size_t>(size));
-            in.seekg(0);
-            if (!in.read(reinterpret_cast<char*>(data.data()), size)) data.clear();
-        }
-    }
-    const std::vector<unsigned char>& data = fontData_[file];
+    const std::string& path = file == 1   ? fontFiles_.latin
+                              : file == 2 ? fontFiles_.latinBold
+                              : file == 3 ? fontFiles_.cjkBold
+                                          : fontFiles_.cjk;
     // A Chinese bold that cannot be read leaves Chinese bold to the thickened regular face.
     auto withoutCjkBold = [&] {
         fontFiles_.cjkBold.clear();
         return Font(pixelSize, face);
     };
-    if (data.empty()) return file == 3 ? withoutCjkBold() : nullptr;
     const int w = static_cast<int>(face);
     TTF_Font*& f = fonts_[w];
     if (!f) {
-        SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+        // A face that could not be opened is not tried again for every text.
+        if (fontFailed_[w]) return nullptr;
+        // Read from the file as glyphs are wanted, not held whole: a Chinese face is megabytes,
+        // of which a game's texts need a few hundred glyphs.
+        SDL_RWops* rw = path.empty() ? nullptr : SDL_RWFromFile(path.c_str(), "rb");
         const long index = file == 3 ? fontFiles_.cjkBoldIndex : 0;
         f = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, index) : nullptr;
-        if (!f) return file == 3 ? withoutCjkBold() : nullptr;
+        if (!f) {
+            if (file == 3) return withoutCjkBold();
+            fontFailed_[w] = true;
+            return nullptr;
+        }
         ++fontOpens_;
         if (face == FontFace::CjkBold && file == 0) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);

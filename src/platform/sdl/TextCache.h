@@ -54,14 +54,8 @@ class TextCache {
     size_t maxBytes = 64u << 20;
 
     size_t size() const { return lru_.size(); }
-    // Bytes held: the cached text rasters, and the font files read into memory.
+    // Bytes held by the cached text rasters.
     size_t bytes() const { return bytes_; }
-    size_t fontBytes() const {
-        size_t n = 0;
-        for (const auto& d : fontData_)
-            n += d.size();
-        return n;
-    }
     uint64_t renders() const { return renders_; }      // texts rendered since start
     uint64_t fontOpens() const { return fontOpens_; }  // fonts made from the file's bytes
 
@@ -94,13 +88,10 @@ class TextCache {
     FontFiles fontFiles_;
     std::list<Entry> lru_;  // front = most recently used
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
-    // The files' bytes, each read once: the Chinese face's, the Latin regular's and bold's.
-    // Font files by slot: the Chinese face, Latin, Latin bold, Chinese bold.
-    std::vector<unsigned char> fontData_[4];
-    bool fontRead_[4] = {false, false, false, false};
     // One font per face (FontFace order), opened from its file's bytes.
     TTF_Font* fonts_[4] = {nullptr, nullptr, nullptr, nullptr};
     int fontSizes_[4] = {0, 0, 0, 0};
+    bool fontFailed_[4] = {false, false, false, false};
     // The frame each (size, bold) was first asked for in.
     std::map<std::pair<int, bool>, uint64_t> sizeSeen_;
     uint64_t frame_ = 0;
