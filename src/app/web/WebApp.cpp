@@ -159,8 +159,8 @@ void WebApp::MeasureCanvas() {
                       {inCanvas(m.top), inCanvas(m.bottom), 0, 0});
 }
 
-void WebApp::Draw() {
-    renderer_->Draw(scene_->drawList(), scene_->textures());
+void WebApp::Draw(bool still) {
+    renderer_->Draw(scene_->drawList(), scene_->textures(), still);
     if (options_.showFps) {
         frameRate_.Update(nm_page_now_ms() / 1000.0, fps_, intervalMs_);
         renderer_->DrawFrameRate(frameRate_.FpsLine(), frameRate_.IntervalLine());
@@ -235,7 +235,7 @@ bool WebApp::Ended() const {
 
 bool WebApp::Screenshot(const std::string& path, std::string& error) {
     scene_->BuildDrawList();
-    Draw();
+    Draw(/*still=*/true);
     dirty_ = false;
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;

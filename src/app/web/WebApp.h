@@ -89,7 +89,8 @@ class WebApp : public GameSession {
     void MeasureCanvas();
     // One frame of the game of dt seconds, drawn when drawing is on.
     void Frame(float dt, bool draw);
-    void Draw();
+    // still: a frame drawn to be kept (a screenshot), its texts each at its exact size.
+    void Draw(bool still = false);
     void FlushOutput();
 
     WebOptions options_;

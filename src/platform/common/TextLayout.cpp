@@ -8,6 +8,13 @@ namespace platform {
 using engine::TextAlign;
 using engine::Vec2;
 
+int TextSizeStep(int pixelSize) {
+    static constexpr int kSteps[] = {8, 11, 14, 18, 24, 32, 42, 56, 74, 98, 130, 172};
+    for (int s : kSteps)
+        if (s >= pixelSize) return s;
+    return pixelSize;
+}
+
 void PlaceText(const Vec2 box[4], float boxW, float boxH, float textW, float textH, TextAlign align,
                Vec2 out[4]) {
     int col = 1, row = 1;  // 0 left/lower, 1 centre/middle, 2 right/upper

@@ -13,4 +13,9 @@ namespace platform {
 void PlaceText(const engine::Vec2 box[4], float boxW, float boxH, float textW, float textH,
                engine::TextAlign align, engine::Vec2 out[4]);
 
+// The raster size that serves a text size first seen in a frame (a text growing or shrinking
+// with its box makes a new size every frame): the next step at or above it, at most a third
+// larger, so the scaled text stays crisp. Larger sizes are their own.
+int TextSizeStep(int pixelSize);
+
 }  // namespace platform

@@ -8,19 +8,12 @@
 #include <functional>
 
 #include "engine/Services.h"
+#include "platform/common/TextLayout.h"
 
 namespace platform {
 
-namespace {
-// Rasters for first sights of a size; a step is at most a third larger than the size it serves,
-// so the scaled text stays crisp. Larger sizes are always drawn exact.
-constexpr int kSteps[] = {8, 11, 14, 18, 24, 32, 42, 56, 74, 98, 130, 172};
-}  // namespace
-
 int TextCache::StepFor(int pixelSize) {
-    for (int s : kSteps)
-        if (s >= pixelSize) return s;
-    return pixelSize;
+    return TextSizeStep(pixelSize);
 }
 
 size_t TextCache::KeyHash::operator()(const Key& k) const {

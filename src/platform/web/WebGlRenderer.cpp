@@ -316,8 +316,25 @@ const WebGlRenderer::Slot* WebGlRenderer::ShapeSlot(const engine::Texture& t) {
 }
 
 const WebGlRenderer::Slot* WebGlRenderer::TextSlot(const std::string& text, int pixelSize,
-                                                   bool bold) {
+                                                   bool bold, float& scale) {
+    scale = 1;
     if (text.empty() || pixelSize <= 0) return nullptr;
+    const int step = TextSizeStep(pixelSize);
+    if (stepSizes_ && step != pixelSize &&
+        textIndex_.find(TextKey{text, pixelSize, bold}) == textIndex_.end()) {
+        auto seen = sizeSeen_.try_emplace({pixelSize, bold}, frame_).first;
+        if (seen->second == frame_) {
+            // A size new this frame (a label turning in, a score swelling): its step's raster,
+            // drawn smaller, instead of a new raster for every size it passes through.
+            scale = static_cast<float>(pixelSize) / static_cast<float>(step);
+            return ExactTextSlot(text, step, bold);
+        }
+    }
+    return ExactTextSlot(text, pixelSize, bold);
+}
+
+const WebGlRenderer::Slot* WebGlRenderer::ExactTextSlot(const std::string& text, int pixelSize,
+                                                        bool bold) {
     TextKey key{text, pixelSize, bold};
     auto it = textIndex_.find(key);
     if (it != textIndex_.end()) {
@@ -405,14 +422,15 @@ void WebGlRenderer::AddPiece(GLuint texture, const int clip[4], const Vec2 corne
 
 void WebGlRenderer::AddText(const engine::DrawCmd& cmd, const int clip[4]) {
     int pixelSize = static_cast<int>(std::lround(cmd.fontSize * letterbox_.scale));
-    const Slot* s = TextSlot(cmd.text, pixelSize, cmd.bold);
+    float scale = 1;
+    const Slot* s = TextSlot(cmd.text, pixelSize, cmd.bold, scale);
     if (!s) return;
     // The box's own size when known: a label turned out of the screen plane arrives with
     // foreshortened corners, and its text must shrink with them.
     float boxW = cmd.boxSize.x > 0 ? cmd.boxSize.x : (cmd.corners[3] - cmd.corners[0]).Length();
     float boxH = cmd.boxSize.y > 0 ? cmd.boxSize.y : (cmd.corners[1] - cmd.corners[0]).Length();
-    float textW = static_cast<float>(s->w) / letterbox_.scale;
-    float textH = static_cast<float>(s->h) / letterbox_.scale;
+    float textW = static_cast<float>(s->w) * scale / letterbox_.scale;
+    float textH = static_cast<float>(s->h) * scale / letterbox_.scale;
     Vec2 quad[4];
     PlaceText(cmd.corners, boxW, boxH, textW, textH, cmd.align, quad);
     const float k = 1.0f / kAtlasSize;
@@ -463,7 +481,10 @@ void WebGlRenderer::Submit() {
     batches_.clear();
 }
 
-void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegistry& textures) {
+void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegistry& textures,
+                         bool still) {
+    stepSizes_ = !still;
+    if (!still) ++frame_;
     size_t resets = stats_.atlasResets;
     stats_ = {};
     stats_.atlasResets = resets;
@@ -527,9 +548,9 @@ void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegi
 void WebGlRenderer::DrawFrameRate(const std::string& fpsLine, const std::string& intervalLine) {
     if (!context_ || lost_) return;
     int size = std::max(12, static_cast<int>(std::lround(30 * letterbox_.scale)));
-    const Slot* a = TextSlot(fpsLine, size, false);
+    const Slot* a = ExactTextSlot(fpsLine, size, false);
     Slot sa = a ? *a : Slot{};
-    const Slot* b = TextSlot(intervalLine, size, false);
+    const Slot* b = ExactTextSlot(intervalLine, size, false);
     if (!a || !b) return;
     Slot sb = *b;
     // Drawn in output pixels: the display is a developer's, not part of the canvas.

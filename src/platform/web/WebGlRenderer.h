@@ -47,7 +47,10 @@ class WebGlRenderer {
     const Letterbox& letterbox() const { return letterbox_; }
 
     // Clears and draws the list.
-    void Draw(const engine::DrawList& list, const engine::TextureRegistry& textures);
+    // still: a frame drawn to be kept (a screenshot), every text at its exact size; otherwise a
+    // text at a size first seen this frame is drawn from the raster of its size's step.
+    void Draw(const engine::DrawList& list, const engine::TextureRegistry& textures,
+              bool still = false);
     // The developer frame-rate display's two lines in the top-left corner, over the frame.
     void DrawFrameRate(const std::string& fpsLine, const std::string& intervalLine);
     // The frame just drawn as RGBA rows, top first.
@@ -103,7 +106,13 @@ class WebGlRenderer {
     const Slot* ShapeSlot(const engine::Texture& t);
     // A dropped text's space that fits w x h without wasting most of it, taken off the list.
     bool ReuseTextSpace(int w, int h, Slot& slot);
-    const Slot* TextSlot(const std::string& text, int pixelSize, bool bold);
+    // The text's raster; scale is what it is drawn at (below 1 for a step's raster).
+    const Slot* TextSlot(const std::string& text, int pixelSize, bool bold, float& scale);
+    const Slot* ExactTextSlot(const std::string& text, int pixelSize, bool bold);
+    // The frame each (size, bold) was first asked for in, and the frame being drawn.
+    std::map<std::pair<int, bool>, uint64_t> sizeSeen_;
+    uint64_t frame_ = 0;
+    bool stepSizes_ = false;
     GLuint RepeatTextureFor(const engine::Texture& t);
     // Places w x h in the atlas, starting it over once when full.
     bool Place(int w, int h, Slot& slot);
