@@ -39,8 +39,9 @@ target_link_options(numbermatch PRIVATE
   -sMAX_WEBGL_VERSION=2
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPF32,HEAPU8
-  -sINCOMING_MODULE_JS_API=canvas,print,printErr,onFirstFrame,onStartFailed,onAbort,locateFile,fontFamily,automationSink,onQuit
-  -sTOTAL_STACK=1048576)
+  -sINCOMING_MODULE_JS_API=canvas,instantiateWasm,print,printErr,onFirstFrame,onStartFailed,onAbort,locateFile,fontFamily,automationSink,onQuit
+  -sTOTAL_STACK=1048576
+  -sFILESYSTEM=0)
 
 # The home-screen icons, drawn by the game's texture code (run under node at build time).
 add_executable(make_icons src/app/web/MakeIcons.cpp)

@@ -39,9 +39,18 @@
     };
   }
 
-  function hasWebGL2() {
+  // The drawing context is made by the game itself: a trial one here would cost as much again
+  // before the first frame. A browser that names WebGL 2 but cannot make one is told so when the
+  // game's own attempt fails.
+  function namesWebGL2() {
+    return typeof WebGL2RenderingContext === 'function';
+  }
+  var noWebGL2 = ['这个浏览器不能使用 WebGL 2 图形，所以无法显示游戏。',
+                  'This browser has no WebGL 2 graphics, which the game needs to draw. Please try a current browser, or turn hardware acceleration on.',
+                  'This browser has no WebGL 2 graphics, which the game needs to draw.'];
+  function canMakeWebGL2() {
     try {
-      return !!document.createElement('canvas').getContext('webgl2');
+      return !!canvas.getContext('webgl2');
     } catch (e) {
       return false;
     }
@@ -53,12 +62,31 @@
     refuseScripts('This browser cannot run WebAssembly, which the game needs.');
     return;
   }
-  if (!hasWebGL2()) {
-    show('这个浏览器不能使用 WebGL 2 图形，所以无法显示游戏。',
-         'This browser has no WebGL 2 graphics, which the game needs to draw. Please try a current browser, or turn hardware acceleration on.');
-    refuseScripts('This browser has no WebGL 2 graphics, which the game needs to draw.');
+  if (!namesWebGL2()) {
+    show(noWebGL2[0], noWebGL2[1]);
+    refuseScripts(noWebGL2[2]);
     return;
   }
+
+  // The wasm compiles while it downloads (the preload in the page's head has started it), in
+  // parallel with the game's script; the game instantiates the compiled module when it starts.
+  var wasmUrl = 'numbermatch.wasm';
+  function fetchWasm() {
+    return fetch(wasmUrl, {credentials: 'same-origin'}).then(function(response) {
+      if (!response.ok) throw new Error('failed to load ' + wasmUrl + ' (HTTP ' + response.status + ')');
+      return response;
+    });
+  }
+  function compileFromBytes() {
+    return fetchWasm().then(function(r) { return r.arrayBuffer(); }).then(function(bytes) {
+      return WebAssembly.compile(bytes);
+    });
+  }
+  // A host that serves it under another type than application/wasm: compiled from its bytes.
+  var compiled = typeof WebAssembly.compileStreaming === 'function'
+      ? WebAssembly.compileStreaming(fetchWasm()).catch(compileFromBytes)
+      : compileFromBytes();
+  compiled.catch(function() {});
 
   // Offline play: the worker keeps this build. Browsers allow it on https and on this machine.
   var secure = location.protocol === 'https:' || location.hostname === 'localhost' ||
@@ -96,7 +124,24 @@
         resolveFirstFrame();
         askForUpdate();
       },
+      instantiateWasm: function(imports, receive) {
+        compiled.then(function(module) {
+          return WebAssembly.instantiate(module, imports);
+        }).then(function(instance) {
+          receive(instance);
+        }, function(e) {
+          show('游戏无法开始。', 'The game could not start: ' + e);
+          rejectReady(e);
+        });
+        return {};
+      },
       onStartFailed: function(why) {
+        if (!canMakeWebGL2()) {
+          show(noWebGL2[0], noWebGL2[1]);
+          refuseScripts(noWebGL2[2]);
+          rejectReady(new Error(noWebGL2[2]));
+          return;
+        }
         show('游戏无法开始：' + why, 'The game could not start: ' + why);
         rejectReady(new Error(why));
       },

@@ -29,6 +29,8 @@ class TextureRegistry {
     const Texture* Get(const std::string& name) const;
     // Known, whether made yet or not.
     bool Has(const std::string& name) const;
+    // Known and made: asked for at least once if it was promised.
+    bool Made(const std::string& name) const { return textures_.count(name) != 0; }
     Texture& Add(Texture t);
     // Promises a texture called `name` that make() will return when first asked for; nothing if
     // the name is known already.

@@ -15,7 +15,9 @@ before(async () => {
 });
 after(() => env.close());
 
-async function controlled(page) {
+// The first visit: the game opens and the worker takes charge of the page.
+async function firstVisit(page, url) {
+  await openGame(page, url);
   await page.evaluate(async () => {
     await navigator.serviceWorker.ready;
     if (!navigator.serviceWorker.controller)
@@ -23,24 +25,34 @@ async function controlled(page) {
   });
 }
 
-test('the game starts and plays offline after the first visit', async () => {
-  const {ctx, page} = await phonePage(env);
-  try {
-    await openGame(page, env.url('seed=7&automation=1&network=0'));
-    await controlled(page);
-    await env.stopServing();
-    await page.reload();
-    await page.evaluate(() => numberMatch.firstFrame);
-    const r = await run(page, 'frames 5\npress agree\nwait 4\nstate');
-    assert.equal(r.status, 0, r.err.join('\n'));
-    assert.equal(r.states[0].totalCells, 9, 'the tutorial board is dealt');
-  } finally {
-    await ctx.close();
-  }
-});
+// The page opened again, up to the game's first frame.
+async function relaunch(page) {
+  await page.reload();
+  await page.evaluate(() => numberMatch.firstFrame);
+}
 
-test('a new build replaces the cached one', async () => {
-  // Two builds in turn on one address: the second differs in its page script.
+// The game plays: the consent is given and the tutorial's board is dealt.
+async function assertPlays(page) {
+  const r = await run(page, 'frames 5\npress agree\nwait 4\nstate');
+  assert.equal(r.status, 0, r.err.join('\n'));
+  assert.equal(r.states[0].totalCells, 9, 'the tutorial board is dealt');
+}
+
+// Waits until the browser keeps this one cache and no other.
+function untilOnlyCache(page, name) {
+  return page.evaluate((name) => new Promise((resolve) => {
+    const check = async () => {
+      const keys = await caches.keys();
+      if (keys.length === 1 && keys[0] === name) resolve();
+      else setTimeout(check, 50);
+    };
+    check();
+  }), name);
+}
+
+// Two builds to deploy in turn on one address: the second differs in its page script, which
+// sets window.nmBuild to "next", and its worker is version "next-build".
+function twoBuilds() {
   const first = mkdtempSync(join(tmpdir(), 'nm-site-a-'));
   const second = mkdtempSync(join(tmpdir(), 'nm-site-b-'));
   cpSync(siteDir, first, {recursive: true});
@@ -50,32 +62,43 @@ test('a new build replaces the cached one', async () => {
   writeFileSync(join(second, 'sw.js'), sw.replace(oldVersion, 'next-build'));
   writeFileSync(join(second, 'page.js'), readFileSync(join(second, 'page.js'), 'utf8') +
                                              '\nwindow.nmBuild = "next";\n');
-  const a = await serveSite(env, first);
+  return {
+    first,
+    second,
+    remove: () => {
+      rmSync(first, {recursive: true, force: true});
+      rmSync(second, {recursive: true, force: true});
+    },
+  };
+}
+
+test('the game starts and plays offline after the first visit', async () => {
+  const {ctx, page} = await phonePage(env);
+  try {
+    await firstVisit(page, env.url('seed=7&automation=1&network=0'));
+    await env.stopServing();
+    await relaunch(page);
+    await assertPlays(page);
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('a new build replaces the cached one', async () => {
+  const builds = twoBuilds();
+  const a = await serveSite(env, builds.first);
   const port = a.port;
   const {ctx, page} = await phonePage(env);
   try {
-    const url = `http://127.0.0.1:${port}/?automation=1&network=0`;
-    await openGame(page, url);
-    await controlled(page);
+    await firstVisit(page, `http://127.0.0.1:${port}/?automation=1&network=0`);
     await a.stop();
-    const b = await serveSite(env, second, port);
+    const b = await serveSite(env, builds.second, port);
     try {
       // The next visit finds the new worker, which installs the new build and takes over.
       await page.reload();
-      await page.evaluate(async () => {
-        const reg = await navigator.serviceWorker.getRegistration();
-        await reg.update();
-        await new Promise((resolve) => {
-          const check = async () => {
-            const keys = await caches.keys();
-            if (keys.includes('numbermatch-next-build') && keys.length === 1) resolve();
-            else setTimeout(check, 50);
-          };
-          check();
-        });
-      });
-      await page.reload();
-      await page.evaluate(() => numberMatch.firstFrame);
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+      await untilOnlyCache(page, 'numbermatch-next-build');
+      await relaunch(page);
       assert.equal(await page.evaluate(() => window.nmBuild), 'next');
       assert.deepEqual(await page.evaluate(() => caches.keys()), ['numbermatch-next-build']);
     } finally {
@@ -83,59 +106,36 @@ test('a new build replaces the cached one', async () => {
     }
   } finally {
     await ctx.close();
-    rmSync(first, {recursive: true, force: true});
-    rmSync(second, {recursive: true, force: true});
+    builds.remove();
   }
 });
 
 // A returning player never asks for an update: the page does. The launch that finds the new
 // build still plays the old one whole; the launch after it plays the new one, and offline too.
 test('a deployed build reaches a returning player by the launch after it was found', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
-  const first = mkdtempSync(join(tmpdir(), 'nm-site-a-'));
-  const second = mkdtempSync(join(tmpdir(), 'nm-site-b-'));
-  cpSync(siteDir, first, {recursive: true});
-  cpSync(siteDir, second, {recursive: true});
-  const sw = readFileSync(join(second, 'sw.js'), 'utf8');
-  const oldVersion = /var VERSION = '([^']+)'/.exec(sw)[1];
-  writeFileSync(join(second, 'sw.js'), sw.replace(oldVersion, 'next-build'));
-  writeFileSync(join(second, 'page.js'), readFileSync(join(second, 'page.js'), 'utf8') +
-                                             '\nwindow.nmBuild = "next";\n');
-  const a = await serveSite(env, first);
+  const builds = twoBuilds();
+  const a = await serveSite(env, builds.first);
   const port = a.port;
   const {ctx, page} = await phonePage(env);
   try {
-    const url = `http://127.0.0.1:${port}/?automation=1&network=0`;
-    await openGame(page, url);
-    await controlled(page);
+    await firstVisit(page, `http://127.0.0.1:${port}/?automation=1&network=0`);
     await a.stop();
-    const b = await serveSite(env, second, port);
+    const b = await serveSite(env, builds.second, port);
     try {
-      await page.reload();
-      await page.evaluate(() => numberMatch.firstFrame);
+      await relaunch(page);
       assert.equal(await page.evaluate(() => window.nmBuild), undefined, 'the found build waits');
       assert.equal((await run(page, 'frames 2\nstate')).status, 0, 'the old build plays whole');
       // The new worker caches the new build by itself and takes over.
-      await page.evaluate(() => new Promise((resolve) => {
-        const check = async () => {
-          const keys = await caches.keys();
-          if (keys.length === 1 && keys[0] === 'numbermatch-next-build') resolve();
-          else setTimeout(check, 50);
-        };
-        check();
-      }));
+      await untilOnlyCache(page, 'numbermatch-next-build');
     } finally {
       await b.stop();
     }
     // The next launch, offline: the new build, from its cache.
-    await page.reload();
-    await page.evaluate(() => numberMatch.firstFrame);
+    await relaunch(page);
     assert.equal(await page.evaluate(() => window.nmBuild), 'next');
-    const r = await run(page, 'frames 5\npress agree\nwait 4\nstate');
-    assert.equal(r.status, 0, r.err.join('\n'));
-    assert.equal(r.states[0].totalCells, 9);
+    await assertPlays(page);
   } finally {
     await ctx.close();
-    rmSync(first, {recursive: true, force: true});
-    rmSync(second, {recursive: true, force: true});
+    builds.remove();
   }
 });

@@ -4,7 +4,10 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {canvasMapping, decodePng, distance, hex, openGame, phonePage, pixel, run, start} from './harness.mjs';
+import {readFileSync} from 'node:fs';
+import {join} from 'node:path';
+
+import {canvasMapping, decodePng, distance, engine, hex, openGame, phonePage, pixel, run, siteDir, start} from './harness.mjs';
 
 let env;
 before(async () => {
@@ -31,6 +34,8 @@ test('without WebAssembly or WebGL 2 the page says so', async () => {
         }
       }, hide);
       await page.goto(env.url());
+      // A browser that names WebGL 2 but cannot make a context is told so once the game tries.
+      await page.waitForFunction(() => !!numberMatch.failed);
       assert.match(await statusText(page), words);
       assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('status')).opacity), '1');
       // Automation gets a status with the reason, not a TypeError.
@@ -38,6 +43,32 @@ test('without WebAssembly or WebGL 2 the page says so', async () => {
       assert.equal(r.status, 1);
       assert.match(r.err.join('\n'), words);
       assert.deepEqual(errors, []);
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
+// The page compiles the wasm as it arrives; a host that labels it otherwise still gets a game,
+// from the bytes, and a wasm that does not come is said so instead of a loader without end.
+test('the wasm under another type still starts the game, and a missing one is told', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
+  const wasm = readFileSync(join(siteDir, 'numbermatch.wasm'));
+  for (const [answer, plays] of [[{status: 200, contentType: 'application/octet-stream', body: wasm}, true],
+                                 [{status: 404, contentType: 'text/plain', body: 'not found'}, false]]) {
+    const {ctx, page, errors} = await phonePage(env);
+    try {
+      await page.route('**/numbermatch.wasm', (route) => route.fulfill(answer));
+      await page.goto(env.url('automation=1&network=0'));
+      const r = await page.evaluate(() => numberMatch.run('frames 5\nstate'));
+      if (plays) {
+        assert.equal(r.status, 0, r.err.join('\n'));
+        assert.equal(JSON.parse(r.out[0]).panels.privacy, true);
+        assert.deepEqual(errors, []);
+      } else {
+        assert.equal(r.status, 1);
+        assert.match(r.err.join('\n'), /numbermatch\.wasm/);
+        assert.match(await statusText(page), /游戏无法开始/);
+      }
     } finally {
       await ctx.close();
     }

@@ -115,6 +115,8 @@ test('a record stored by another tab is taken in and never lowered', {skip: engi
     }
     assert.equal(r.states[0].record.highScore, 500, 'taken in from the storage event');
     await other.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, best.replace('500', '700')]);
+    // The write reaches the game's page a moment later (another renderer's copy of the storage).
+    await page.waitForFunction((k) => (localStorage.getItem(k) || '').includes('"highScore":700'), recordKey);
     // Sound off at once after the other tab's write: the save keeps the best it finds.
     r = await run(page, 'press settings\nwait 1\npress audio\nwait 1\nstate');
     assert.equal(r.status, 0, r.err.join('\n'));

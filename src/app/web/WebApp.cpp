@@ -119,9 +119,11 @@ void WebApp::InstallServices() {
 bool WebApp::Start(std::string& error) {
     scene_ = std::make_unique<engine::Scene>();
     renderer_ = std::make_unique<platform::WebGlRenderer>();
+    // The canvas takes the screen's size before its context is made, so the drawing buffer is
+    // made once at that size rather than made small and made again.
+    MeasureCanvas();
     if (!renderer_->Init(error)) return false;
     InstallServices();
-    MeasureCanvas();
     // Scripted frames build their draw list only when it is shown.
     scene_->SetDrawEnabled(!options_.automation);
     if (!options_.leaderboardUrl.empty())

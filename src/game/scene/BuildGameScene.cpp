@@ -55,31 +55,36 @@ constexpr const char* kCircleTexture = "circle";
 constexpr const char* kIntroSquareTexture = "intro_square";
 constexpr const char* kIntroFillTexture = "intro_fill";
 
+// Promised, not made: each is made the first time something draws it (the cells and the opening
+// only once a board comes in, after the consent panel on a first run).
 void RegisterTextures(engine::TextureRegistry& textures) {
     // A cell stands off the board on a darker lip along its bottom edge.
-    if (!textures.Get(kCellTexture))
-        textures.Add(shapes::RaisedRect(kCellTexture, theme::kCellTextureSize,
-                                        theme::kCellTextureSize, theme::kCellCornerRadius,
-                                        theme::kCellLip));
-    if (!textures.Get(kCellRingTexture))
-        textures.Add(shapes::RoundedRing(kCellRingTexture, theme::kCellTextureSize,
-                                         theme::kCellCornerRadius, 8));
-    if (!textures.Get(kCircleTexture))
-        textures.Add(engine::TextureRegistry::Circle(kCircleTexture, 64));
+    textures.AddLater(kCellTexture, [] {
+        return shapes::RaisedRect(kCellTexture, theme::kCellTextureSize, theme::kCellTextureSize,
+                                  theme::kCellCornerRadius, theme::kCellLip);
+    });
+    textures.AddLater(kCellRingTexture, [] {
+        return shapes::RoundedRing(kCellRingTexture, theme::kCellTextureSize,
+                                   theme::kCellCornerRadius, 8);
+    });
+    textures.AddLater(kCircleTexture,
+                      [] { return engine::TextureRegistry::Circle(kCircleTexture, 64); });
     // Sliced: the opening's square takes the shape of the board it lands on, corners and rim
     // staying as they are.
-    auto sliced = [&](engine::Texture t) {
+    auto sliced = [](engine::Texture t) {
         for (int& b : t.border)
             b = theme::kIntroCornerRadius;
-        textures.Add(std::move(t));
+        return t;
     };
     constexpr int kIntroTextureSize = 2 * theme::kIntroCornerRadius + 2;
-    if (!textures.Get(kIntroSquareTexture))
-        sliced(shapes::RoundedRing(kIntroSquareTexture, kIntroTextureSize,
-                                   theme::kIntroCornerRadius, theme::kIntroRimWidth));
-    if (!textures.Get(kIntroFillTexture))
-        sliced(engine::TextureRegistry::RoundedRect(kIntroFillTexture, kIntroTextureSize,
-                                                    kIntroTextureSize, theme::kIntroCornerRadius));
+    textures.AddLater(kIntroSquareTexture, [=] {
+        return sliced(shapes::RoundedRing(kIntroSquareTexture, kIntroTextureSize,
+                                          theme::kIntroCornerRadius, theme::kIntroRimWidth));
+    });
+    textures.AddLater(kIntroFillTexture, [=] {
+        return sliced(engine::TextureRegistry::RoundedRect(
+            kIntroFillTexture, kIntroTextureSize, kIntroTextureSize, theme::kIntroCornerRadius));
+    });
 }
 
 // Strips of the background's colour over the window's top and bottom edges, shown as far as rows

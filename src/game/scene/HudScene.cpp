@@ -73,12 +73,13 @@ constexpr const char* kRing = "hud_ring";
 constexpr const char* kStageDisc = "stage_disc";
 constexpr const char* kStageRing = "stage_ring";
 
+// Promised: made when first drawn, so a launch pays only for what its first frames show.
 void RegisterTextures(engine::TextureRegistry& textures) {
-    if (!textures.Get(kDot)) textures.Add(engine::TextureRegistry::Circle(kDot, 64));
-    if (!textures.Get(kRing)) textures.Add(engine::TextureRegistry::Ring(kRing, 160, 12));
+    textures.AddLater(kDot, [] { return engine::TextureRegistry::Circle(kDot, 64); });
+    textures.AddLater(kRing, [] { return engine::TextureRegistry::Ring(kRing, 160, 12); });
     // Made near the node's drawn size so the edges stay crisp.
-    if (!textures.Get(kStageDisc)) textures.Add(engine::TextureRegistry::Circle(kStageDisc, 128));
-    if (!textures.Get(kStageRing)) textures.Add(engine::TextureRegistry::Ring(kStageRing, 128, 8));
+    textures.AddLater(kStageDisc, [] { return engine::TextureRegistry::Circle(kStageDisc, 128); });
+    textures.AddLater(kStageRing, [] { return engine::TextureRegistry::Ring(kStageRing, 128, 8); });
 }
 
 // The HUD's buttons: rounded with light captions.

@@ -130,7 +130,7 @@ void MakeSoftShadow(engine::Image& image, engine::TextureRegistry& textures, int
 
 std::string FadeTexture(engine::TextureRegistry& textures) {
     const std::string name = "fade_down";
-    if (!textures.Get(name)) {
+    textures.AddLater(name, [name] {
         engine::Texture t;
         t.name = name;
         t.width = 4;
@@ -141,15 +141,15 @@ std::string FadeTexture(engine::TextureRegistry& textures) {
             for (int x = 0; x < t.width; ++x)
                 t.rgba[static_cast<size_t>(y * t.width + x)] = WhiteWithAlpha(a);
         }
-        textures.Add(std::move(t));
-    }
+        return t;
+    });
     return name;
 }
 
 std::string GlowTexture(engine::TextureRegistry& textures) {
     const std::string name = "glow";
     constexpr int kSize = 128;
-    if (!textures.Get(name)) {
+    textures.AddLater(name, [name] {
         engine::Texture t;
         t.name = name;
         t.width = t.height = kSize;
@@ -163,8 +163,8 @@ std::string GlowTexture(engine::TextureRegistry& textures) {
                 const float a = 1 - SmoothStep(0, 1, d);
                 t.rgba[static_cast<size_t>(y * kSize + x)] = WhiteWithAlpha(a * a);
             }
-        textures.Add(std::move(t));
-    }
+        return t;
+    });
     return name;
 }
 

@@ -124,6 +124,9 @@ bool WebGlRenderer::Init(std::string& error) {
     attrs.preserveDrawingBuffer = EM_FALSE;
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
+    // The renderer uses core WebGL 2 alone; enabling every extension the browser offers costs a
+    // round trip to the GPU process for each, tens of milliseconds before the first frame.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     context_ = emscripten_webgl_create_context("#canvas", &attrs);
     if (context_ <= 0) {
         context_ = 0;
