@@ -91,7 +91,8 @@ std::string ShapeTexture(engine::TextureRegistry& textures, Vec2 size, float rad
     const int r = static_cast<int>(std::lround(radius));
     std::string name =
         "guide_shape_" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::to_string(r);
-    if (!textures.Get(name)) {
+    // Made when the hand is first drawn, not with the scene.
+    textures.AddLater(name, [name, w, h, r] {
         engine::Texture shape = engine::TextureRegistry::RoundedRect(name, w, h, r);
         engine::Texture t;
         t.name = name;
@@ -102,8 +103,8 @@ std::string ShapeTexture(engine::TextureRegistry& textures, Vec2 size, float rad
             for (int x = 0; x < w; ++x)
                 t.rgba[static_cast<size_t>((y + kPad) * t.width + x + kPad)] =
                     shape.rgba[static_cast<size_t>(y * w + x)];
-        textures.Add(std::move(t));
-    }
+        return t;
+    });
     return name;
 }
 
@@ -225,18 +226,19 @@ engine::Texture ChevronTexture() {
 }  // namespace
 
 void RegisterGuideTextures(engine::TextureRegistry& textures) {
-    if (!textures.Get(kBandTexture)) textures.Add(BandTexture());
-    if (!textures.Get(kChevronTexture)) textures.Add(ChevronTexture());
-    if (!textures.Get(kRingTexture)) {
+    // The band, its ring and the hand are made when a hint or the tutorial first shows them.
+    textures.AddLater(kBandTexture, BandTexture);
+    textures.AddLater(kChevronTexture, ChevronTexture);
+    textures.AddLater(kRingTexture, [] {
         engine::Texture ring =
             shapes::RoundedRing(kRingTexture, 2 * kRingRadius + 2, kRingRadius, kRingThickness);
         for (int& b : ring.border)
             b = kRingRadius;
-        textures.Add(std::move(ring));
-    }
-    if (!textures.Get(kBodyTexture)) textures.Add(BodyTexture());
-    if (!textures.Get(kCapRightTexture)) textures.Add(CapTexture(kCapRightTexture, true));
-    if (!textures.Get(kCapLeftTexture)) textures.Add(CapTexture(kCapLeftTexture, false));
+        return ring;
+    });
+    textures.AddLater(kBodyTexture, BodyTexture);
+    textures.AddLater(kCapRightTexture, [] { return CapTexture(kCapRightTexture, true); });
+    textures.AddLater(kCapLeftTexture, [] { return CapTexture(kCapLeftTexture, false); });
     for (const Piece& p : kPieces) {
         ShapeTexture(textures, p.size, p.radius);
         ShapeTexture(textures, {p.size.x + 2 * kOutlineWidth, p.size.y + 2 * kOutlineWidth},
