@@ -657,14 +657,6 @@ bool GameController::CanRowEliminate(int row) const {
     return true;
 }
 
-std::vector<Cell*> GameController::GetRowCells(int row) const {
-    std::vector<Cell*> out;
-    const int start = row * cols;
-    for (int index = start; index < start + cols && index < totalCells; ++index)
-        if (Cell* c = GetCellByIndex(index)) out.push_back(c);
-    return out;
-}
-
 void GameController::CheckRowEliminate() {
     std::vector<int> list;
     for (int r = rows - 1; r >= 0; --r)

@@ -317,7 +317,6 @@ class GameController final : public engine::Behaviour, public CellOwner {
     engine::Routine fillCells();
     engine::Routine UpdateBoardHeight(float oldContentHeight = 0);
     float GetScrollToBottomY() const;
-    std::vector<Cell*> GetRowCells(int row) const;
     engine::Routine PlayRowEliminate(float oldContentHeight);
     engine::Routine _RestartGame();
     float ContentHeightFor(int rowCount) const;

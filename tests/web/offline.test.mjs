@@ -84,7 +84,9 @@ test('the game starts and plays offline after the first visit', async () => {
   }
 });
 
-test('a new build replaces the cached one', async () => {
+// A first visit to the first of two builds; then the second is deployed on the same address, and
+// whileServed runs while it is served, afterwards once it is not (offline).
+async function redeploy(whileServed, afterwards = async () => {}) {
   const builds = twoBuilds();
   const a = await serveSite(env, builds.first);
   const port = a.port;
@@ -94,48 +96,42 @@ test('a new build replaces the cached one', async () => {
     await a.stop();
     const b = await serveSite(env, builds.second, port);
     try {
-      // The next visit finds the new worker, which installs the new build and takes over.
-      await page.reload();
-      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-      await untilOnlyCache(page, 'numbermatch-next-build');
-      await relaunch(page);
-      assert.equal(await page.evaluate(() => window.nmBuild), 'next');
-      assert.deepEqual(await page.evaluate(() => caches.keys()), ['numbermatch-next-build']);
+      await whileServed(page);
     } finally {
       await b.stop();
     }
+    await afterwards(page);
   } finally {
     await ctx.close();
     builds.remove();
   }
+}
+
+test('a new build replaces the cached one', async () => {
+  await redeploy(async (page) => {
+    // The next visit finds the new worker, which installs the new build and takes over.
+    await page.reload();
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await untilOnlyCache(page, 'numbermatch-next-build');
+    await relaunch(page);
+    assert.equal(await page.evaluate(() => window.nmBuild), 'next');
+    assert.deepEqual(await page.evaluate(() => caches.keys()), ['numbermatch-next-build']);
+  });
 });
 
 // A returning player never asks for an update: the page does. The launch that finds the new
 // build still plays the old one whole; the launch after it plays the new one, and offline too.
 test('a deployed build reaches a returning player by the launch after it was found', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
-  const builds = twoBuilds();
-  const a = await serveSite(env, builds.first);
-  const port = a.port;
-  const {ctx, page} = await phonePage(env);
-  try {
-    await firstVisit(page, `http://127.0.0.1:${port}/?automation=1&network=0`);
-    await a.stop();
-    const b = await serveSite(env, builds.second, port);
-    try {
-      await relaunch(page);
-      assert.equal(await page.evaluate(() => window.nmBuild), undefined, 'the found build waits');
-      assert.equal((await run(page, 'frames 2\nstate')).status, 0, 'the old build plays whole');
-      // The new worker caches the new build by itself and takes over.
-      await untilOnlyCache(page, 'numbermatch-next-build');
-    } finally {
-      await b.stop();
-    }
+  await redeploy(async (page) => {
+    await relaunch(page);
+    assert.equal(await page.evaluate(() => window.nmBuild), undefined, 'the found build waits');
+    assert.equal((await run(page, 'frames 2\nstate')).status, 0, 'the old build plays whole');
+    // The new worker caches the new build by itself and takes over.
+    await untilOnlyCache(page, 'numbermatch-next-build');
+  }, async (page) => {
     // The next launch, offline: the new build, from its cache.
     await relaunch(page);
     assert.equal(await page.evaluate(() => window.nmBuild), 'next');
     await assertPlays(page);
-  } finally {
-    await ctx.close();
-    builds.remove();
-  }
+  });
 });
