@@ -289,11 +289,13 @@
     return api.module._nm_take_largest_frame();
   };
   // The parts of the frame takeLargestFrame() gave: scene, draw list, drawing (milliseconds),
-  // and the texts it drew into the atlas.
+  // the texts it drew into the atlas and their time, the shapes it made and those it put there.
   api.largestFrameParts = function() {
     var m = api.module;
     return {scene: m._nm_largest_frame_part(0), drawList: m._nm_largest_frame_part(1),
-            draw: m._nm_largest_frame_part(2), texts: m._nm_largest_frame_part(3)};
+            draw: m._nm_largest_frame_part(2), texts: m._nm_largest_frame_part(3),
+            textMs: m._nm_largest_frame_part(4), shapesMade: m._nm_largest_frame_part(5),
+            shapeUploads: m._nm_largest_frame_part(6)};
   };
 
   // Mean cost of n frames, each updated and drawn, in milliseconds.

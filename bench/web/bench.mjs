@@ -167,8 +167,9 @@ try {
       console.log(`largest frame at ${positions} positions (scene, draw list and drawing; first, again): ` +
                   Object.entries(figures).map(([k, v]) => `${k} ${v.map((x) => x.toFixed(1)).join(', ')} ms`).join('; '));
       // Where each of those frames went, in the order measured.
-      console.log('  split (scene/draw list/drawing ms, texts made): ' +
-                  partsOf.map((p) => `${p.scene.toFixed(1)}/${p.drawList.toFixed(1)}/${p.draw.toFixed(1)} ${p.texts}`).join(', '));
+      console.log('  split (scene/draw list/drawing ms; texts drawn into the atlas and their ms; shapes made/put in the atlas): ' +
+                  partsOf.map((p) => `${p.scene.toFixed(1)}/${p.drawList.toFixed(1)}/${p.draw.toFixed(1)} ` +
+                              `${p.texts} ${p.textMs.toFixed(1)} ${p.shapesMade}/${p.shapeUploads}`).join(', '));
       await ctx.close();
     }
   }

@@ -209,6 +209,11 @@ void WebApp::AnimationFrame(double nowMs) {
     }
 }
 
+void WebApp::ProfileFrames(bool on) {
+    profileFrames_ = on;
+    renderer_->SetProfiling(on);
+}
+
 void WebApp::Step() {
     if (!profileFrames_) {
         Frame(kScriptDt, /*draw=*/false);
@@ -224,8 +229,14 @@ void WebApp::Step() {
     const double t3 = nm_page_now_ms();
     if (t3 - t0 > largestFrameMs_) {
         largestFrameMs_ = t3 - t0;
-        largestPartsNow_ = {t1 - t0, t2 - t1, t3 - t2,
-                            static_cast<double>(renderer_->stats().textRenders)};
+        const platform::WebRenderStats& s = renderer_->stats();
+        largestPartsNow_ = {t1 - t0,
+                            t2 - t1,
+                            t3 - t2,
+                            static_cast<double>(s.textRenders),
+                            s.textRenderMs,
+                            static_cast<double>(s.shapesMade),
+                            static_cast<double>(s.shapeUploads)};
     }
 }
 

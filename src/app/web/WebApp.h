@@ -70,7 +70,7 @@ class WebApp : public GameSession {
     double MeasureFrames(int n);
     // For benchmarks, off by default: while on, every frame a script runs is also drawn (as a
     // player's frame would be) and the costliest is kept, scene and drawing together.
-    void ProfileFrames(bool on) { profileFrames_ = on; }
+    void ProfileFrames(bool on);
     // The costliest frame, milliseconds, since the last call; its parts (the scene's frame, the
     // draw list, drawing) stay readable until the next.
     double TakeLargestFrameMs() {
@@ -78,7 +78,9 @@ class WebApp : public GameSession {
         return std::exchange(largestFrameMs_, 0.0);
     }
     // 0..2: milliseconds of the parts; 3: texts drawn into the atlas in that frame.
-    double LargestFramePart(int i) const { return i >= 0 && i < 4 ? largestParts_[i] : 0; }
+    double LargestFramePart(int i) const {
+        return i >= 0 && i < static_cast<int>(largestParts_.size()) ? largestParts_[i] : 0;
+    }
     // Canvas mapping for the page: scale, offsetX, offsetY, output width, output height, canvas
     // width, canvas height.
     void Mapping(float out[7]) const;
@@ -108,7 +110,7 @@ class WebApp : public GameSession {
     double measuredUpdateMs_ = 0, measuredDrawMs_ = 0;
     bool profileFrames_ = false;
     double largestFrameMs_ = 0;
-    std::array<double, 4> largestPartsNow_{}, largestParts_{};
+    std::array<double, 7> largestPartsNow_{}, largestParts_{};
     // Frame rate for the developer display.
     double fps_ = 0, intervalMs_ = 0;
     game::FrameRateLabel frameRate_;

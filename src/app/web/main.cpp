@@ -63,7 +63,8 @@ EMSCRIPTEN_KEEPALIVE double nm_take_largest_frame() {
 }
 
 // 0: the scene's frame, 1: the draw list, 2: drawing (milliseconds), 3: texts drawn into the
-// atlas, of the frame takeLargestFrame gave.
+// atlas, 4: the milliseconds they took, 5: shapes made, 6: shapes put into the atlas; of the frame
+// takeLargestFrame gave.
 EMSCRIPTEN_KEEPALIVE double nm_largest_frame_part(int i) {
     return g_app ? g_app->LargestFramePart(i) : 0;
 }

@@ -8,11 +8,18 @@ namespace platform {
 using engine::TextAlign;
 using engine::Vec2;
 
+namespace {
+constexpr int kSteps[] = {8, 11, 14, 18, 24, 32, 42, 56, 74, 98, 130, 172};
+}
+
 int TextSizeStep(int pixelSize) {
-    static constexpr int kSteps[] = {8, 11, 14, 18, 24, 32, 42, 56, 74, 98, 130, 172};
     for (int s : kSteps)
         if (s >= pixelSize) return s;
     return pixelSize;
+}
+
+std::span<const int> TextSizeSteps() {
+    return kSteps;
 }
 
 void PlaceText(const Vec2 box[4], float boxW, float boxH, float textW, float textH, TextAlign align,

@@ -2,6 +2,8 @@
 // transformed (rotated, scaled or squashed by a turn about the vertical axis).
 #pragma once
 
+#include <span>
+
 #include "engine/Math.h"
 #include "engine/UI.h"
 
@@ -17,5 +19,7 @@ void PlaceText(const engine::Vec2 box[4], float boxW, float boxH, float textW, f
 // with its box makes a new size every frame): the next step at or above it, at most a third
 // larger, so the scaled text stays crisp. Larger sizes are their own.
 int TextSizeStep(int pixelSize);
+// Every step, smallest first.
+std::span<const int> TextSizeSteps();
 
 }  // namespace platform

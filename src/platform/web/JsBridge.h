@@ -20,6 +20,9 @@ void nm_page_screenshot(const char* name, const uint8_t* png, int length);
 // Text
 void nm_text_measure(const char* text, int pixelSize, int bold, int* out);  // width, height
 void nm_text_upload(const char* text, int pixelSize, int bold, unsigned texture, int x, int y);
+// 1 when text of this size, weight and script (cjk: any character outside ASCII) costs no font
+// making; otherwise has it made in the browser's idle time and gives 0.
+int nm_text_ready(int pixelSize, int bold, int cjk, int urgent);
 
 // Audio
 int nm_audio_has(const char* name);

@@ -1,6 +1,7 @@
 // WebGlRenderer.cpp: context, atlas upkeep, batching and the shader.
 #include "platform/web/WebGlRenderer.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -45,6 +46,11 @@ void main() {
     outColor = texture(uTex, vUv) * vColor;
 }
 )";
+
+// Text with characters beyond ASCII: Chinese, drawn in a fallback font of its own sizes.
+bool BeyondAscii(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+}
 
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(engine::Clamp01(v) * 255.0f));
@@ -134,6 +140,10 @@ bool WebGlRenderer::Init(std::string& error) {
         return false;
     }
     emscripten_webgl_make_context_current(context_);
+    // The sizes a text falls back on, made ready in the browser's idle time from the start.
+    for (int style = 0; style < TextRasterSizes::kStyles; ++style)
+        for (int step : TextSizeSteps())
+            nm_text_ready(step, style & 1, style >> 1, /*urgent=*/0);
     emscripten_set_webglcontextlost_callback("#canvas", this, EM_FALSE, &OnContextLost);
     emscripten_set_webglcontextrestored_callback("#canvas", this, EM_FALSE, &OnContextRestored);
     return CreateResources(error);
@@ -291,6 +301,7 @@ void WebGlRenderer::UploadShape(const engine::Texture& t, const Slot& slot) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x - p, slot.y - p, W, H, GL_RGBA, GL_UNSIGNED_BYTE,
                     scratch_.data());
+    ++stats_.shapeUploads;
 }
 
 const WebGlRenderer::Slot* WebGlRenderer::ShapeSlot(const engine::Texture& t) {
@@ -319,18 +330,18 @@ const WebGlRenderer::Slot* WebGlRenderer::TextSlot(const std::string& text, int 
                                                    bool bold, float& scale) {
     scale = 1;
     if (text.empty() || pixelSize <= 0) return nullptr;
-    const int step = TextSizeStep(pixelSize);
-    if (stepSizes_ && step != pixelSize &&
-        textIndex_.find(TextKey{text, pixelSize, bold}) == textIndex_.end()) {
-        auto seen = sizeSeen_.try_emplace({pixelSize, bold}, frame_).first;
-        if (seen->second == frame_) {
-            // A size new this frame (a label turning in, a score swelling): its step's raster,
-            // drawn smaller, instead of a new raster for every size it passes through.
-            scale = static_cast<float>(pixelSize) / static_cast<float>(step);
-            return ExactTextSlot(text, step, bold);
-        }
-    }
-    return ExactTextSlot(text, pixelSize, bold);
+    probe_.text.assign(text);
+    probe_.bold = bold;
+    const bool beyondAscii = BeyondAscii(text);
+    const int raster = sizes_.Choose(
+        pixelSize, TextRasterSizes::StyleOf(bold, beyondAscii),
+        [&](int size) {
+            probe_.size = size;
+            return textIndex_.find(probe_) != textIndex_.end();
+        },
+        [&](int size) { return nm_text_ready(size, bold, beyondAscii, /*urgent=*/1) != 0; });
+    scale = static_cast<float>(pixelSize) / static_cast<float>(raster);
+    return ExactTextSlot(text, raster, bold);
 }
 
 const WebGlRenderer::Slot* WebGlRenderer::ExactTextSlot(const std::string& text, int pixelSize,
@@ -341,12 +352,15 @@ const WebGlRenderer::Slot* WebGlRenderer::ExactTextSlot(const std::string& text,
         texts_.splice(texts_.begin(), texts_, it->second);
         return &texts_.front().slot;
     }
+    const double t0 = profiling_ ? emscripten_get_now() : 0;
     int size[2] = {0, 0};
     nm_text_measure(text.c_str(), pixelSize, bold ? 1 : 0, size);
     Slot slot;
     if (size[0] <= 0 || size[1] <= 0) return nullptr;
     if (!ReuseTextSpace(size[0], size[1], slot) && !Place(size[0], size[1], slot)) return nullptr;
     nm_text_upload(text.c_str(), pixelSize, bold ? 1 : 0, atlas_, slot.x, slot.y);
+    if (profiling_) stats_.textRenderMs += emscripten_get_now() - t0;
+    sizes_.Made(pixelSize, TextRasterSizes::StyleOf(bold, BeyondAscii(text)));
     ++stats_.textRenders;
     while (texts_.size() >= maxTexts) {
         freeText_.push_back(texts_.back().slot);
@@ -483,8 +497,8 @@ void WebGlRenderer::Submit() {
 
 void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegistry& textures,
                          bool still) {
-    stepSizes_ = !still;
-    if (!still) ++frame_;
+    sizes_.BeginFrame(still);
+    const int promised = textures.pendingCount();
     size_t resets = stats_.atlasResets;
     stats_ = {};
     stats_.atlasResets = resets;
@@ -543,6 +557,7 @@ void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegi
         AddQuad(atlas_, clip, corners, uv, Pack(cmd.color));
     }
     Submit();
+    stats_.shapesMade = static_cast<size_t>(std::max(0, promised - textures.pendingCount()));
 }
 
 void WebGlRenderer::DrawFrameRate(const std::string& fpsLine, const std::string& intervalLine) {

@@ -19,15 +19,19 @@
 #include "platform/common/AtlasPacker.h"
 #include "platform/common/Letterbox.h"
 #include "platform/common/RepeatSplit.h"
+#include "platform/common/TextRasterSizes.h"
 
 namespace platform {
 
 struct WebRenderStats {
     size_t quads = 0;
     size_t texts = 0;
-    size_t batches = 0;      // draw calls
-    size_t textRenders = 0;  // texts drawn into the atlas this frame
-    size_t atlasResets = 0;  // since start
+    size_t batches = 0;       // draw calls
+    size_t textRenders = 0;   // texts drawn into the atlas this frame
+    double textRenderMs = 0;  // their time, while profiling
+    size_t shapesMade = 0;    // shapes promised to the registry and made this frame
+    size_t shapeUploads = 0;  // shapes put into the atlas this frame
+    size_t atlasResets = 0;   // since start
 };
 
 class WebGlRenderer {
@@ -47,8 +51,8 @@ class WebGlRenderer {
     const Letterbox& letterbox() const { return letterbox_; }
 
     // Clears and draws the list.
-    // still: a frame drawn to be kept (a screenshot), every text at its exact size; otherwise a
-    // text at a size first seen this frame is drawn from the raster of its size's step.
+    // still: a frame drawn to be kept (a screenshot), every text at its exact size; otherwise
+    // texts may be drawn from rasters of nearby sizes (TextRasterSizes).
     void Draw(const engine::DrawList& list, const engine::TextureRegistry& textures,
               bool still = false);
     // The developer frame-rate display's two lines in the top-left corner, over the frame.
@@ -57,6 +61,8 @@ class WebGlRenderer {
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
     const WebRenderStats& stats() const { return stats_; }
+    // Times the parts of each frame into stats(), at a cost of its own.
+    void SetProfiling(bool on) { profiling_ = on; }
 
     static constexpr int kAtlasSize = 2048;
     static constexpr int kPadding = 2;
@@ -106,13 +112,11 @@ class WebGlRenderer {
     const Slot* ShapeSlot(const engine::Texture& t);
     // A dropped text's space that fits w x h without wasting most of it, taken off the list.
     bool ReuseTextSpace(int w, int h, Slot& slot);
-    // The text's raster; scale is what it is drawn at (below 1 for a step's raster).
+    // The text's raster; scale is what it is drawn at (other than 1 for a nearby size's).
     const Slot* TextSlot(const std::string& text, int pixelSize, bool bold, float& scale);
     const Slot* ExactTextSlot(const std::string& text, int pixelSize, bool bold);
-    // The frame each (size, bold) was first asked for in, and the frame being drawn.
-    std::map<std::pair<int, bool>, uint64_t> sizeSeen_;
-    uint64_t frame_ = 0;
-    bool stepSizes_ = false;
+    TextRasterSizes sizes_;
+    TextKey probe_{"", 0, false};  // a key reused to look up a text's sizes
     GLuint RepeatTextureFor(const engine::Texture& t);
     // Places w x h in the atlas, starting it over once when full.
     bool Place(int w, int h, Slot& slot);
@@ -148,6 +152,7 @@ class WebGlRenderer {
     std::vector<uint8_t> scratch_;
     Letterbox letterbox_;
     WebRenderStats stats_;
+    bool profiling_ = false;
 };
 
 }  // namespace platform

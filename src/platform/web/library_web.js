@@ -129,26 +129,123 @@ mergeInto(LibraryManager.library, {
     context2d: function() {
       if (!NM.textContext) {
         NM.textCanvas = document.createElement('canvas');
-        NM.textContext = NM.textCanvas.getContext('2d', {willReadFrequently: false});
+        NM.textContext = NM.textCanvas.getContext('2d', {willReadFrequently: true});
+        NM.resetTextState();
       }
       return NM.textContext;
     },
 
-    // Lines break only at newlines, as on the desktop; the label's box decides the rest.
+    // What every text is drawn with; a canvas that changes size forgets it.
+    resetTextState: function() {
+      NM.textContext.fillStyle = '#ffffff';
+      NM.textContext.textBaseline = 'alphabetic';
+      NM.textFont = '';
+    },
+
+    // Setting a context's font parses it, and a canvas that changes size forgets it: set only
+    // when it differs.
+    useFont: function(ctx, font) {
+      if (NM.textFont !== font) {
+        ctx.font = font;
+        NM.textFont = font;
+      }
+    },
+
+    // A font's line metrics, measured once per font. They are the first family's whatever the
+    // sample (the same for any text in Chromium, Firefox and WebKit), so the sample holds no
+    // Chinese: a glyph of another font makes the browser search its fallback fonts, 3 ms in
+    // Chromium and 25 ms in WebKit for every new size.
+    fontMetrics: {},
+    metricsOf: function(ctx, font, size) {
+      var m = NM.fontMetrics[font];
+      if (!m) {
+        var t = ctx.measureText('Hg');
+        m = NM.fontMetrics[font] = {
+          ascent: t.fontBoundingBoxAscent !== undefined ? t.fontBoundingBoxAscent : size * 0.9,
+          descent: t.fontBoundingBoxDescent !== undefined ? t.fontBoundingBoxDescent : size * 0.25,
+        };
+      }
+      return m;
+    },
+
+    // Lines break only at newlines, as on the desktop; the label's box decides the rest. The
+    // last layout is kept: a text is measured and then drawn straight after.
+    lastLayout: null,
     layout: function(text, size, bold) {
+      var last = NM.lastLayout;
+      if (last && last.text === text && last.size === size && last.bold === bold) return last;
       var ctx = NM.context2d();
-      ctx.font = NM.font(size, bold);
+      var font = NM.font(size, bold);
+      NM.useFont(ctx, font);
       var lines = text.split('\n');
-      var m = ctx.measureText('Hg国');
-      var ascent = m.fontBoundingBoxAscent !== undefined ? m.fontBoundingBoxAscent : size * 0.9;
-      var descent = m.fontBoundingBoxDescent !== undefined ? m.fontBoundingBoxDescent : size * 0.25;
-      var lineHeight = Math.ceil(ascent + descent);
+      var m = NM.metricsOf(ctx, font, size);
+      var lineHeight = Math.ceil(m.ascent + m.descent);
       var width = 1;
       for (var i = 0; i < lines.length; ++i) {
         width = Math.max(width, Math.ceil(ctx.measureText(lines[i]).width));
       }
-      return {lines: lines, ascent: ascent, lineHeight: lineHeight, width: width,
-              height: Math.max(1, lineHeight * lines.length)};
+      NM.lastLayout = {text: text, size: size, bold: bold, font: font, lines: lines,
+                       ascent: m.ascent, lineHeight: lineHeight, width: width,
+                       height: Math.max(1, lineHeight * lines.length)};
+      return NM.lastLayout;
+    },
+
+    // Fonts made ready between frames. The first text a browser draws at a new size makes that
+    // size's font data (1 to 3 ms in Chromium, and for Chinese, whose fallback font is searched
+    // for every size, up to 25 ms in WebKit); a size measured once costs a later text a tenth of
+    // a millisecond. The renderer asks for the sizes it wants; they are measured in the
+    // browser's idle time, those asked for first, then the steps it may fall back on.
+    warm: {},    // font and sample -> true once measured
+    warmQueue: [],
+    warmScheduled: false,
+    warmKey: function(size, bold, cjk) {
+      return NM.font(size, bold) + (cjk ? '|cjk' : '');
+    },
+    warmSample: function(cjk) {
+      return cjk ? 'Hg国' : 'Hg';
+    },
+    queueWarm: function(size, bold, cjk, urgent) {
+      var key = NM.warmKey(size, bold, cjk);
+      if (NM.warm[key]) return true;
+      if (NM.warm[key] === undefined) {
+        NM.warm[key] = false;
+        var item = {key: key, font: NM.font(size, bold), sample: NM.warmSample(cjk)};
+        if (urgent) NM.warmQueue.unshift(item); else NM.warmQueue.push(item);
+      }
+      NM.scheduleWarm();
+      return false;
+    },
+    scheduleWarm: function() {
+      if (NM.warmScheduled || !NM.warmQueue.length) return;
+      NM.warmScheduled = true;
+      if (typeof requestIdleCallback === 'function') {
+        requestIdleCallback(NM.pumpWarm, {timeout: 250});
+      } else {
+        // Safari has no idle callback: a few milliseconds a frame, after the frame.
+        setTimeout(NM.pumpWarm, 1);
+      }
+    },
+    pumpWarm: function(deadline) {
+      NM.warmScheduled = false;
+      var ctx = NM.context2d();
+      var until = performance.now() + 4;
+      while (NM.warmQueue.length) {
+        if (deadline && !deadline.didTimeout ? deadline.timeRemaining() < 4 : performance.now() > until) {
+          break;
+        }
+        var item = NM.warmQueue.shift();
+        NM.useFont(ctx, item.font);
+        ctx.measureText(item.sample);
+        NM.warm[item.key] = true;
+      }
+      if (NM.warmQueue.length) {
+        NM.warmScheduled = true;
+        if (typeof requestIdleCallback === 'function') {
+          requestIdleCallback(NM.pumpWarm, {timeout: 250});
+        } else {
+          setTimeout(NM.pumpWarm, 16);
+        }
+      }
     },
 
     ensureAudio: function() {
@@ -408,17 +505,27 @@ mergeInto(LibraryManager.library, {
     HEAP32[(outPtr >> 2) + 1] = l.height;
   },
 
+  // 1 when the font of this size is ready; otherwise asks for it to be made ready between frames
+  // (first, when urgent) and gives 0.
+  nm_text_ready__deps: ['$NM'],
+  nm_text_ready: function(size, bold, cjk, urgent) {
+    return NM.queueWarm(size, bold !== 0, cjk !== 0, urgent !== 0) ? 1 : 0;
+  },
+
   // Draws white text (premultiplied by the upload) into the GL texture at x, y.
   nm_text_upload__deps: ['$NM'],
   nm_text_upload: function(textPtr, size, bold, texture, x, y) {
     var l = NM.layout(UTF8ToString(textPtr), size, bold);
-    var ctx = NM.textContext;
+    var ctx = NM.context2d();
     var canvas = NM.textCanvas;
-    canvas.width = l.width;
-    canvas.height = l.height;
-    ctx.font = NM.font(size, bold);
-    ctx.fillStyle = '#ffffff';
-    ctx.textBaseline = 'alphabetic';
+    // The canvas only grows: a new size would reallocate it and reset its state for every
+    // text. The text is drawn in its top-left corner and that rectangle alone is uploaded.
+    if (canvas.width < l.width || canvas.height < l.height) {
+      canvas.width = Math.max(canvas.width, l.width);
+      canvas.height = Math.max(canvas.height, l.height);
+      NM.resetTextState();
+    }
+    NM.useFont(ctx, l.font);
     ctx.clearRect(0, 0, l.width, l.height);
     for (var i = 0; i < l.lines.length; ++i) {
       ctx.fillText(l.lines[i], 0, i * l.lineHeight + l.ascent);
@@ -426,7 +533,7 @@ mergeInto(LibraryManager.library, {
     var gl = GLctx;
     gl.bindTexture(gl.TEXTURE_2D, GL.textures[texture]);
     gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
-    gl.texSubImage2D(gl.TEXTURE_2D, 0, x, y, gl.RGBA, gl.UNSIGNED_BYTE, canvas);
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, x, y, l.width, l.height, gl.RGBA, gl.UNSIGNED_BYTE, canvas);
     gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
   },
 
