@@ -94,8 +94,9 @@ void WebApp::InstallServices() {
                                   : (static_cast<uint64_t>(std::random_device{}()) << 32) ^
                                         std::random_device{}();
     s.random->Seed(seed);
-    InstallDevices(std::make_unique<platform::WebAudio>(),
-                   std::make_unique<platform::WebVibrator>());
+    auto audio = std::make_unique<platform::WebAudio>();
+    audio_ = audio.get();
+    InstallDevices(std::move(audio), std::make_unique<platform::WebVibrator>());
     if (platform::BrowserStorage::Available()) {
         const bool full = platform::BrowserStorage::Full();
         s.files = std::make_unique<platform::BrowserStorage>("numbermatch", full);
@@ -207,6 +208,16 @@ void WebApp::AnimationFrame(double nowMs) {
         firstFrameShown_ = true;
         nm_page_first_frame();
     }
+}
+
+bool WebApp::Idle(double budgetMs) {
+    if (Ended()) return false;
+    const double until = nm_page_now_ms() + budgetMs;
+    // At least one step: a budget of nothing still moves the work on.
+    do {
+        if (!audio_ || !audio_->PrepareAhead()) return false;
+    } while (nm_page_now_ms() < until);
+    return true;
 }
 
 void WebApp::ProfileFrames(bool on) {

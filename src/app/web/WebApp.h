@@ -17,8 +17,9 @@
 #include "game/Debug/FrameRateLabel.h"
 
 namespace platform {
+class WebAudio;
 class WebGlRenderer;
-}
+}  // namespace platform
 
 namespace app {
 
@@ -64,6 +65,10 @@ class WebApp : public GameSession {
     // 0: more to run, 1: the script ended (or quit), 2: a command failed.
     int RunNextCommand();
 
+    // Work ahead of need while the page is idle, for about budgetMs: the sound effects, each
+    // made before its first play. True while some is left.
+    bool Idle(double budgetMs);
+
     // Frame cost on the page's own frames: scene and drawing, milliseconds, averaged.
     double FrameCpuMs() const { return frameCpuMs_; }
     // Runs n frames as the page would (each drawn) and returns their mean cost in milliseconds.
@@ -97,6 +102,7 @@ class WebApp : public GameSession {
 
     WebOptions options_;
     std::unique_ptr<platform::WebGlRenderer> renderer_;
+    platform::WebAudio* audio_ = nullptr;  // owned by the services
     std::ostringstream out_, err_;
     std::unique_ptr<Automation> automation_;
     std::vector<Command> script_;

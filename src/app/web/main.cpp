@@ -50,6 +50,11 @@ EMSCRIPTEN_KEEPALIVE int nm_script_step() {
     return g_app ? g_app->RunNextCommand() : 2;
 }
 
+// The page is idle: work ahead of need for up to `budgetMs`; 1 while some is left.
+EMSCRIPTEN_KEEPALIVE int nm_idle(double budgetMs) {
+    return g_app && g_app->Idle(budgetMs) ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE double nm_measure_frames(int n) {
     return g_app ? g_app->MeasureFrames(n) : 0;
 }

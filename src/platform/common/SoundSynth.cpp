@@ -104,6 +104,10 @@ const std::vector<std::string>& SoundClipNames() {
     return names;
 }
 
+bool IsMusicClip(const std::string& name) {
+    return name == "BackgroundMusic";
+}
+
 std::vector<float> SynthesizeClip(const std::string& name) {
     std::vector<float> s;
     if (name == "CellTap") {

@@ -13,6 +13,9 @@ constexpr int kSynthRate = 44100;
 // Clip names of the game's sound table, in its order.
 const std::vector<std::string>& SoundClipNames();
 
+// The looping music: seconds of sound, a hundred milliseconds and more to make.
+bool IsMusicClip(const std::string& name);
+
 // Samples of one clip at kSynthRate; empty for an unknown name.
 std::vector<float> SynthesizeClip(const std::string& name);
 

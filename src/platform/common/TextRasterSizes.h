@@ -12,7 +12,8 @@
 // - Until then the text is drawn from the nearest raster of it at hand, or made at the nearest
 //   size already made, between 0.8 times the size and the size's step (past the last step, a
 //   third above the size); larger first, as they draw sharper. Failing those, its step (one of
-//   a dozen sizes, which the engine may make ready beforehand).
+//   a dozen sizes, which the engine may make ready beforehand; the last for a size up to a
+//   third above it).
 //
 // Sizes are kept per style: bold or not, and text with characters beyond ASCII (Chinese, which
 // another font draws) or without.
@@ -61,7 +62,7 @@ class TextRasterSizes {
             if (size + d <= hi && Known(size + d, style)) return size + d;
             if (size - d >= lo && Known(size - d, style)) return size - d;
         }
-        return TextSizeStep(size);
+        return FallbackStep(size);
     }
 
     // A raster was made at this size, or the engine made it ready: it costs little from now on.
@@ -73,6 +74,11 @@ class TextRasterSizes {
     static int Highest(int size) {
         const int step = TextSizeStep(size);
         return step > size ? step : size + size / 3;
+    }
+    // The step at or above the size; the last step for a size up to a third above it.
+    static int FallbackStep(int size) {
+        const int last = TextSizeSteps().back();
+        return size > last && size <= last + last / 3 ? last : TextSizeStep(size);
     }
     // Notes the size as asked for in this frame; true once it has been in each of the last
     // kSteadyFrames frames.

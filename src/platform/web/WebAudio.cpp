@@ -26,6 +26,17 @@ bool WebAudio::Prepare(const std::string& clip) {
     return true;
 }
 
+bool WebAudio::PrepareAhead() {
+    const std::vector<std::string>& names = SoundClipNames();
+    while (ahead_ < names.size()) {
+        const std::string& clip = names[ahead_++];
+        if (IsMusicClip(clip)) continue;
+        Prepare(clip);
+        return true;
+    }
+    return false;
+}
+
 void WebAudio::PlayOneShot(const std::string& clip) {
     if (Prepare(clip)) nm_audio_play(clip.c_str());
 }

@@ -218,34 +218,37 @@ mergeInto(LibraryManager.library, {
     scheduleWarm: function() {
       if (NM.warmScheduled || !NM.warmQueue.length) return;
       NM.warmScheduled = true;
-      if (typeof requestIdleCallback === 'function') {
-        requestIdleCallback(NM.pumpWarm, {timeout: 250});
-      } else {
-        // Safari has no idle callback: a few milliseconds a frame, after the frame.
-        setTimeout(NM.pumpWarm, 1);
-      }
+      NM.whenIdle(NM.pumpWarm, false);
     },
     pumpWarm: function(deadline) {
       NM.warmScheduled = false;
       var ctx = NM.context2d();
-      var until = performance.now() + 4;
-      while (NM.warmQueue.length) {
-        if (deadline && !deadline.didTimeout ? deadline.timeRemaining() < 4 : performance.now() > until) {
-          break;
-        }
+      var until = performance.now() + NM.idleBudget(deadline);
+      // At least one: a size can take longer than any idle period offers.
+      do {
         var item = NM.warmQueue.shift();
         NM.useFont(ctx, item.font);
         ctx.measureText(item.sample);
         NM.warm[item.key] = true;
-      }
+      } while (NM.warmQueue.length && performance.now() < until);
       if (NM.warmQueue.length) {
         NM.warmScheduled = true;
-        if (typeof requestIdleCallback === 'function') {
-          requestIdleCallback(NM.pumpWarm, {timeout: 250});
-        } else {
-          setTimeout(NM.pumpWarm, 16);
-        }
+        NM.whenIdle(NM.pumpWarm, true);
       }
+    },
+
+    // Runs fn(deadline) when the browser is idle, or within a quarter second regardless. Safari
+    // has no idle callback: then soon after the frame (again: a frame later).
+    whenIdle: function(fn, again) {
+      if (typeof requestIdleCallback === 'function') {
+        requestIdleCallback(fn, {timeout: 250});
+      } else {
+        setTimeout(fn, again ? 16 : 1);
+      }
+    },
+    // Milliseconds of work an idle callback may do.
+    idleBudget: function(deadline) {
+      return deadline && !deadline.didTimeout ? Math.max(0, deadline.timeRemaining() - 2) : 4;
     },
 
     ensureAudio: function() {
@@ -363,6 +366,11 @@ mergeInto(LibraryManager.library, {
     var early = function() { NM.ensureAudio(); };
     if (typeof requestIdleCallback === 'function') requestIdleCallback(early, {timeout: 2000});
     else setTimeout(early, 500);
+    // The game's own work ahead of need (the sound effects), a few milliseconds at a time.
+    var work = function(deadline) {
+      if (Module._nm_idle(NM.idleBudget(deadline))) NM.whenIdle(work, true);
+    };
+    NM.whenIdle(work, false);
   },
 
   nm_page_quit: function() {
@@ -545,9 +553,22 @@ mergeInto(LibraryManager.library, {
 
   nm_audio_make__deps: ['$NM'],
   nm_audio_make: function(namePtr, samplesPtr, count, rate) {
-    var ctx = NM.ensureAudio();
-    if (!ctx || count <= 0) return 0;
-    var buffer = ctx.createBuffer(1, count, rate);
+    if (count <= 0) return 0;
+    var buffer = null;
+    // A buffer needs no context where it can be made alone: clips are made ahead of the first
+    // touch, and a context made then would only wait.
+    if (typeof AudioBuffer === 'function') {
+      try {
+        buffer = new AudioBuffer({length: count, numberOfChannels: 1, sampleRate: rate});
+      } catch (e) {
+        buffer = null;
+      }
+    }
+    if (!buffer) {
+      var ctx = NM.ensureAudio();
+      if (!ctx) return 0;
+      buffer = ctx.createBuffer(1, count, rate);
+    }
     buffer.getChannelData(0).set(HEAPF32.subarray(samplesPtr >> 2, (samplesPtr >> 2) + count));
     NM.buffers[UTF8ToString(namePtr)] = buffer;
     return 1;

@@ -125,9 +125,11 @@ TEST(TextRasterSizes, ASizeMadeBeforeServesAnyTextAndARasterAtHandComesFirst) {
     EXPECT_EQ(sizes.Choose(
                   39, kPlain, [](int k) { return k == 37; }, none),
               37);
-    // Past the last step: the nearest size within a third above, else its own.
-    sizes.Made(172, kBold);
-    EXPECT_EQ(sizes.Choose(174, kBold, none, none), 172);
+    // Past the last step: the nearest size made within a third above, else the last step up
+    // to a third above it, else its own.
+    sizes.Made(180, kBold);
+    EXPECT_EQ(sizes.Choose(182, kBold, none, none), 180);
+    EXPECT_EQ(sizes.Choose(174, kPlain, none, none), 172);
     EXPECT_EQ(sizes.Choose(300, kBold, none, none), 300);
 }
 
