@@ -14,6 +14,7 @@
 #include "engine/Particles.h"
 #include "engine/Scene.h"
 #include "engine/Textures.h"
+#include "engine/TypeMemo.h"
 
 namespace engine {
 
@@ -30,18 +31,16 @@ enum KindBits : uint8_t {
 };
 
 uint8_t KindOf(const Component* c) {
-    static std::vector<std::pair<const std::type_info*, uint8_t>> cache;
-    const std::type_info* type = &typeid(*c);
-    for (auto& e : cache)
-        if (e.first == type) return e.second;
-    uint8_t k = 0;
-    if (dynamic_cast<const Image*>(c)) k |= kImage;
-    if (dynamic_cast<const Label*>(c)) k |= kLabel;
-    if (dynamic_cast<const CanvasGroup*>(c)) k |= kGroup;
-    if (dynamic_cast<const RectMask*>(c)) k |= kMask;
-    if (dynamic_cast<const ParticleSystem*>(c)) k |= kParticles;
-    cache.emplace_back(type, k);
-    return k;
+    static TypeMemo<uint8_t> kinds;
+    return kinds.Get(typeid(*c), [c] {
+        uint8_t k = 0;
+        if (dynamic_cast<const Image*>(c)) k |= kImage;
+        if (dynamic_cast<const Label*>(c)) k |= kLabel;
+        if (dynamic_cast<const CanvasGroup*>(c)) k |= kGroup;
+        if (dynamic_cast<const RectMask*>(c)) k |= kMask;
+        if (dynamic_cast<const ParticleSystem*>(c)) k |= kParticles;
+        return k;
+    });
 }
 
 // Affine product a * b (the bottom rows are 0 0 0 1).

@@ -9,6 +9,7 @@
 
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/TypeMemo.h"
 #include "engine/UI.h"
 
 namespace engine {
@@ -33,13 +34,8 @@ enum KindBits : uint32_t {
     kScroll = 1u << 12,
 };
 
-uint32_t KindOf(const Component* c) {
-    // A handful of types meet events; a short list beats a map.
-    static std::vector<std::pair<const std::type_info*, uint32_t>> cache;
-    const std::type_info* type = &typeid(*c);
-    for (auto& e : cache)
-        if (e.first == type) return e.second;
-    auto* m = const_cast<Component*>(c);
+// Its kind bits, by casts: once per type.
+uint32_t Examine(Component* m) {
     uint32_t k = 0;
     // A CanvasGroup that is also a Graphic counts as a group, as the walk always took it.
     if (dynamic_cast<CanvasGroup*>(m))
@@ -58,8 +54,12 @@ uint32_t KindOf(const Component* c) {
     if (dynamic_cast<IDragHandler*>(m)) k |= kDrag;
     if (dynamic_cast<IEndDragHandler*>(m)) k |= kEndDrag;
     if (dynamic_cast<IScrollHandler*>(m)) k |= kScroll;
-    cache.emplace_back(type, k);
     return k;
+}
+
+uint32_t KindOf(const Component* c) {
+    static TypeMemo<uint32_t> kinds;
+    return kinds.Get(typeid(*c), [c] { return Examine(const_cast<Component*>(c)); });
 }
 
 template <class I>

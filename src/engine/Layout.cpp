@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/TypeMemo.h"
 #include "engine/UI.h"
 
 namespace engine {
@@ -45,6 +49,57 @@ DrivenProps DrivenRectTracker::PropsOf(const Node* n) const {
 }
 
 // ---------------------------------------------------------------- LayoutUtility
+
+namespace {
+
+// What a component is to layout, by its dynamic type: looked up once per type, so the passes
+// cast only the components that take part (a board's views hold hundreds that do not).
+enum KindBits : uint8_t {
+    kElement = 1,     // ILayoutElement
+    kController = 2,  // ILayoutController
+    kOverride = 4,    // LayoutElement
+};
+
+uint8_t KindOf(const Component* c) {
+    static TypeMemo<uint8_t> kinds;
+    return kinds.Get(typeid(*c), [c] {
+        uint8_t k = 0;
+        if (dynamic_cast<const ILayoutElement*>(c)) k |= kElement;
+        if (dynamic_cast<const ILayoutController*>(c)) k |= kController;
+        if (dynamic_cast<const LayoutElement*>(c)) k |= kOverride;
+        return k;
+    });
+}
+
+template <class I>
+constexpr uint8_t KindFor() {
+    if constexpr (std::is_same_v<I, ILayoutElement>) return kElement;
+    if constexpr (std::is_same_v<I, ILayoutController>) return kController;
+    if constexpr (std::is_same_v<I, LayoutElement>) return kOverride;
+}
+
+// The component as I, or null; a cast only for a type that is one.
+template <class I>
+I* As(Component* c) {
+    return KindOf(c) & KindFor<I>() ? dynamic_cast<I*>(c) : nullptr;
+}
+
+}  // namespace
+
+bool IsLayoutController(const Component* c) {
+    return c && (KindOf(c) & kController) != 0;
+}
+
+bool IsLaidOut(const Node* child) {
+    if (!child->activeInHierarchy() || child->IsDestroyed()) return false;
+    bool hasIgnorer = false;
+    for (const auto& c : child->components())
+        if (auto* le = As<LayoutElement>(c.get())) {
+            hasIgnorer = true;
+            if (!le->isActiveAndEnabled() || !le->ignoreLayout) return true;
+        }
+    return !hasIgnorer;
+}
 
 namespace {
 
@@ -93,9 +148,9 @@ float LayoutProperty(const Node* n, Size s, int axis) {
     };
     for (auto& c : n->components()) {
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* le = dynamic_cast<ILayoutElement*>(c.get()))
+        if (auto* le = As<ILayoutElement>(c.get()))
             consider(le->layoutPriority(), ElementValue(*le, s, axis));
-        else if (auto* over = dynamic_cast<LayoutElement*>(c.get()))
+        else if (auto* over = As<LayoutElement>(c.get()))
             consider(kLayoutElementPriority, OverrideValue(*over, s, axis));
     }
     return value;
@@ -124,7 +179,7 @@ void ActiveComponentsOf(const Node* n, std::vector<std::pair<I*, Weak<Component>
     out.clear();
     for (auto& c : n->components())
         if (c->isActiveAndEnabled())
-            if (auto* i = dynamic_cast<I*>(c.get())) out.emplace_back(i, Weak<Component>(c.get()));
+            if (auto* i = As<I>(c.get())) out.emplace_back(i, Weak<Component>(c.get()));
 }
 
 template <class I, class F>
@@ -180,7 +235,9 @@ void RunPasses(Node* n) {
 }
 
 bool HasController(const Node* n) {
-    return n->GetComponent<ILayoutController>() != nullptr;
+    for (const auto& c : n->components())
+        if (IsLayoutController(c.get())) return true;
+    return false;
 }
 
 }  // namespace
@@ -225,16 +282,8 @@ void GridLayoutGroup::OnDisable() {
 
 void GridLayoutGroup::GatherChildren() {
     rectChildren_.clear();
-    for (auto& ch : node()->children()) {
-        if (!ch->activeInHierarchy() || ch->IsDestroyed()) continue;
-        bool hasIgnorer = false, keep = false;
-        for (auto& c : ch->components())
-            if (auto* le = dynamic_cast<LayoutElement*>(c.get())) {
-                hasIgnorer = true;
-                if (!le->isActiveAndEnabled() || !le->ignoreLayout) keep = true;
-            }
-        if (!hasIgnorer || keep) rectChildren_.push_back(ch.get());
-    }
+    for (auto& ch : node()->children())
+        if (IsLaidOut(ch.get())) rectChildren_.push_back(ch.get());
     tracker_.Clear();
 }
 

@@ -72,6 +72,13 @@ class ILayoutController {
     virtual void SetLayoutVertical() = 0;
 };
 
+// True for a component that places its children (an ILayoutController), without a cast per
+// call.
+bool IsLayoutController(const Component* c);
+// Whether a layout group places this child: an active child counts unless every LayoutElement
+// on it is enabled and ignores layout.
+bool IsLaidOut(const Node* child);
+
 // Queries the sizes of a node as the layout system sees them (from its ILayoutElement
 // components and LayoutElement overrides, the highest priority winning; -1 values ignored).
 // LayoutElement counts with priority 1, above the groups' 0. Images and labels report no sizes

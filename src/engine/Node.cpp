@@ -2,6 +2,7 @@
 #include "engine/Node.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/Scene.h"
 #include "engine/Services.h"
@@ -157,6 +158,36 @@ void Node::SetSiblingIndex(int index) {
     ++g_hierarchyVersion;
     if (parent_) ++parent_->childrenVersion_;
     if (parent_) parent_->NotifyChildrenChanged();
+}
+
+void Node::OrderChildrenFirst(std::span<Node* const> first) {
+    size_t k = 0;
+    while (k < first.size() && k < children_.size() && children_[k].get() == first[k])
+        ++k;
+    if (k == first.size()) return;  // in order already: nothing moves
+    std::unordered_map<const Node*, size_t> rank;
+    rank.reserve(first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i] && first[i]->parent_ == this) rank.emplace(first[i], i);
+    std::vector<std::unique_ptr<Node>> ordered(first.size());
+    std::vector<std::unique_ptr<Node>> rest;
+    rest.reserve(children_.size() - rank.size());
+    for (auto& child : children_) {
+        auto it = rank.find(child.get());
+        if (it == rank.end()) {
+            rest.push_back(std::move(child));
+        } else {
+            ordered[it->second] = std::move(child);  // named twice: its first place
+        }
+    }
+    children_.clear();
+    for (auto& n : ordered)
+        if (n) children_.push_back(std::move(n));
+    for (auto& n : rest)
+        children_.push_back(std::move(n));
+    ++g_hierarchyVersion;
+    ++childrenVersion_;
+    NotifyChildrenChanged();
 }
 
 void Node::SetAsLastSibling() {

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Component.h"
@@ -57,6 +59,10 @@ class Node : public Object {
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
+    // Puts these children of this node first, in this order; the others follow in the order they
+    // had. One pass, where a SetSiblingIndex for each would shift the list once per child. Nodes
+    // that are not children are passed over.
+    void OrderChildrenFirst(std::span<Node* const> first);
     // Finds a descendant by a '/'-separated path of names ("Board/Content/Grid").
     Node* Find(std::string_view path) const;
     bool IsChildOf(const Node* ancestor) const;
@@ -155,10 +161,21 @@ class Node : public Object {
     }
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from a final type: the exact type tells, without a cast's search
+            // of every component's bases.
+            for (auto& c : components_) {
+                const Component& component = *c;
+                if (!component.destroyed_ && typeid(component) == typeid(T))
+                    return static_cast<T*>(c.get());
+            }
+            return nullptr;
+        } else {
+            for (auto& c : components_)
+                if (!c->destroyed_)
+                    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            return nullptr;
+        }
     }
     template <class T>
     std::vector<T*> GetComponents() const {

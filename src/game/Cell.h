@@ -22,10 +22,10 @@ namespace game {
 class CellOwner;
 class DigitContrast;
 
-class Cell : public engine::Behaviour,
-             public engine::IPointerDownHandler,
-             public engine::IPointerUpHandler,
-             public engine::ISelectHandler {
+class Cell final : public engine::Behaviour,
+                   public engine::IPointerDownHandler,
+                   public engine::IPointerUpHandler,
+                   public engine::ISelectHandler {
   public:
     // ------------------------------------------------------------ data
     int value = 0;  // 0 = empty, 1..9 = digit

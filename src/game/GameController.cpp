@@ -288,9 +288,10 @@ void GameController::ReleaseView(Cell* cell) {
 
 void GameController::OrderViews() {
     // Views draw in the positions' reading order, as the grid's first children.
-    int sibling = 0;
+    orderScratch_.clear();
     for (Cell* v : views_)
-        if (v) v->node()->SetSiblingIndex(sibling++);
+        if (v) orderScratch_.push_back(v->node());
+    if (gridParent) gridParent->OrderChildrenFirst(orderScratch_);
     if (gridParent && scene()) scene()->layout().MarkLayoutForRebuild(gridParent);
 }
 

@@ -311,6 +311,7 @@ class GameController final : public engine::Behaviour, public CellOwner {
     Cell* NewView();
     bool Kept(const Cell* cell) const;
     void OrderViews();
+    std::vector<engine::Node*> orderScratch_;  // the views' nodes in reading order
     void ForgetViews();
 
     void AddCells(const std::vector<int>& newCellValues);

@@ -28,6 +28,11 @@ struct Probe : Component {
     void OnDestroy() override { Say("OnDestroy"); }
 };
 
+// A type nothing derives from: GetComponent finds it by its exact type.
+struct Sealed final : Probe {
+    using Probe::Probe;
+};
+
 class NodeTest : public ::testing::Test {
   protected:
     void SetUp() override { g_events = &events; }
@@ -275,6 +280,31 @@ TEST_F(NodeTest, SiblingOrderAndFind) {
     EXPECT_EQ(a->GetSiblingIndex(), 1);
 }
 
+TEST_F(NodeTest, OrderChildrenFirstPutsTheGivenFirstAndKeepsTheRestInOrder) {
+    Node* c = scene.canvas();
+    std::vector<Node*> kids;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        kids.push_back(c->AddChild(name));
+    Node* stranger = kids[4]->AddChild("x");  // not a child of c: passed over
+    auto names = [c] {
+        std::string s;
+        for (int i = 0; i < c->childCount(); ++i)
+            s += c->child(i)->name;
+        return s;
+    };
+    const std::vector<Node*> first = {kids[3], stranger, kids[1], kids[3]};
+    c->OrderChildrenFirst(first);
+    EXPECT_EQ(names(), "dbace");
+    EXPECT_EQ(kids[1]->GetSiblingIndex(), 1);
+    EXPECT_EQ(stranger->parent(), kids[4]);
+    // Already in order: nothing moves and the children count as unchanged.
+    const uint64_t version = c->childrenVersion();
+    const std::vector<Node*> again = {kids[3], kids[1]};
+    c->OrderChildrenFirst(again);
+    EXPECT_EQ(c->childrenVersion(), version);
+    EXPECT_EQ(names(), "dbace");
+}
+
 TEST_F(NodeTest, SetParentKeepsTheWorldPosition) {
     Node* a = scene.canvas()->AddChild("a");
     a->SetAnchoredPosition({100, 50});
@@ -299,6 +329,19 @@ TEST_F(NodeTest, ReparentingUnderOwnChildIsRefused) {
     EXPECT_EQ(a->parent(), scene.canvas());
     EXPECT_EQ(static_cast<RecordingLog&>(*scene.services().log).Texts(LogLevel::Warning).size(),
               1u);
+}
+
+TEST_F(NodeTest, GetComponentOfAFinalTypeSkipsOthersAndTheDestroyed) {
+    Node* a = scene.canvas()->AddChild("a");
+    a->AddComponent<Probe>("plain");
+    EXPECT_EQ(a->GetComponent<Sealed>(), nullptr);
+    Sealed* gone = a->AddComponent<Sealed>("gone");
+    Sealed* kept = a->AddComponent<Sealed>("kept");
+    EXPECT_EQ(a->GetComponent<Sealed>(), gone);
+    a->DestroyComponent(gone);
+    EXPECT_EQ(a->GetComponent<Sealed>(), kept);
+    // As a base it is found as before, by a cast.
+    EXPECT_EQ(a->GetComponent<Probe>()->tag, "plain");
 }
 
 TEST_F(NodeTest, GetComponentsInChildrenSkipsInactiveUnlessAsked) {

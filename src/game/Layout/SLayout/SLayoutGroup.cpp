@@ -24,14 +24,8 @@ void SLayoutGroup::SetChildAlignment(TextAnchor a) {
 
 void SLayoutGroup::CalculateLayoutInputHorizontal() {
     rectChildren_.clear();
-    for (const auto& child : node()->children()) {
-        if (!child->activeInHierarchy() || child->IsDestroyed()) continue;
-        const auto ignorers = child->GetComponents<engine::LayoutElement>();
-        bool take = ignorers.empty();
-        for (const auto* e : ignorers)
-            if (!e->isActiveAndEnabled() || !e->ignoreLayout) take = true;
-        if (take) rectChildren_.push_back(child.get());
-    }
+    for (const auto& child : node()->children())
+        if (engine::IsLaidOut(child.get())) rectChildren_.push_back(child.get());
     tracker_.Clear();
 }
 
@@ -174,7 +168,7 @@ bool SLayoutGroup::IsRootLayoutGroup() const {
     const engine::Node* parent = node()->parent();
     if (!parent) return true;
     for (const auto& c : parent->components())
-        if (dynamic_cast<const engine::ILayoutController*>(c.get())) return false;
+        if (engine::IsLayoutController(c.get())) return false;
     return true;
 }
 
