@@ -6,6 +6,9 @@
 // build the web preset). With a second folder (another build of the page, say main's), the
 // size and the load figures are given for both, the loads taken in turn so both see the same
 // machine. NM_BENCH_LOADS sets the number of loads (5), NM_BENCH_LOAD_ONLY=1 stops after them.
+// NM_BENCH_JS_FLAGS passes flags to V8: with --no-wasm-lazy-compilation every function of the
+// wasm is compiled before the game starts, where Chromium otherwise compiles each on its first
+// call, inside the frame that first needs it.
 import {readdirSync, readFileSync, statSync} from 'node:fs';
 import {join, resolve} from 'node:path';
 import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
@@ -42,7 +45,8 @@ function transferred(dir, label) {
 transferred(site, base ? ` of ${site}` : '');
 if (base) transferred(base, ` of ${base}`);
 
-const env = await start();
+// The page may be told to collect its garbage (see the largest frames below).
+const env = await start({args: [`--js-flags=--expose-gc ${process.env.NM_BENCH_JS_FLAGS || ''}`]});
 try {
   // ---------------------------------------------------------------- load
   // A first visit in a fresh profile (a context of its own: no cache, worker or record), until
@@ -124,6 +128,10 @@ try {
       await page.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);
       await openGame(page, env.url('seed=7&network=0&automation=1'));
       const largest = async (script) => {
+        // The bench's own state lines (every position's centre, at 9,216 positions) leave the
+        // page garbage that a player's game never makes: collected first, so that no action
+        // pays for it.
+        await page.evaluate(() => { if (window.gc) window.gc(); });
         await page.evaluate(() => { numberMatch.profileFrames(true); numberMatch.takeLargestFrame(); });
         const r = await run(page, script);
         if (r.status !== 0) throw new Error(r.err.join('\n'));
@@ -169,7 +177,8 @@ try {
       // Where each of those frames went, in the order measured.
       console.log('  split (scene/draw list/drawing ms; texts drawn into the atlas and their ms; shapes made/put in the atlas): ' +
                   partsOf.map((p) => `${p.scene.toFixed(1)}/${p.drawList.toFixed(1)}/${p.draw.toFixed(1)} ` +
-                              `${p.texts} ${p.textMs.toFixed(1)} ${p.shapesMade}/${p.shapeUploads}`).join(', '));
+                              // An older build (bench/compare) tells fewer parts.
+                              `${p.texts} ${(p.textMs ?? 0).toFixed(1)} ${p.shapesMade ?? '?'}/${p.shapeUploads ?? '?'}`).join(', '));
       await ctx.close();
     }
   }

@@ -22,7 +22,7 @@ bool TextRasterSizes::Known(int size, int style) const {
     return size > 0 && static_cast<size_t>(size) < k.size() && k[static_cast<size_t>(size)];
 }
 
-bool TextRasterSizes::NoteAsked(int size, int style) {
+TextRasterSizes::Asked& TextRasterSizes::NoteAsked(int size, int style) {
     auto& all = asked_[style];
     if (all.size() <= static_cast<size_t>(size)) all.resize(static_cast<size_t>(size) + 1);
     Asked& a = all[static_cast<size_t>(size)];
@@ -30,7 +30,7 @@ bool TextRasterSizes::NoteAsked(int size, int style) {
         a.run = a.frame != 0 && a.frame + 1 == frame_ ? a.run + 1 : 1;
         a.frame = frame_;
     }
-    return a.run >= kSteadyFrames;
+    return a;
 }
 
 }  // namespace platform

@@ -45,12 +45,17 @@ class TextRasterSizes {
     template <class Has, class Ready>
     int Choose(int size, int style, Has has, Ready ready) {
         if (still_ || size <= 0 || style < 0 || style >= kStyles) return size;
-        const bool steady = NoteAsked(size, style);
+        Asked& asked = NoteAsked(size, style);
         if (has(size) || Known(size, style)) return size;
-        if (steady && upgrades_ < kUpgradesPerFrame && ready(size)) {
-            ++upgrades_;
-            Made(size, style);
-            return size;
+        // The engine is asked once a frame at most: many texts share a size.
+        if (asked.run >= kSteadyFrames && upgrades_ < kUpgradesPerFrame &&
+            asked.readyAsked != frame_) {
+            asked.readyAsked = frame_;
+            if (ready(size)) {
+                ++upgrades_;
+                Made(size, style);
+                return size;
+            }
         }
         const int hi = Highest(size), lo = Lowest(size);
         const int reach = hi - size > size - lo ? hi - size : size - lo;
@@ -80,14 +85,14 @@ class TextRasterSizes {
         const int last = TextSizeSteps().back();
         return size > last && size <= last + last / 3 ? last : TextSizeStep(size);
     }
-    // Notes the size as asked for in this frame; true once it has been in each of the last
-    // kSteadyFrames frames.
-    bool NoteAsked(int size, int style);
-
     struct Asked {
-        uint64_t frame = 0;  // the last frame it was asked for in; 0 never
-        int run = 0;         // frames running up to that one
+        uint64_t frame = 0;       // the last frame it was asked for in; 0 never
+        int run = 0;              // frames running up to that one
+        uint64_t readyAsked = 0;  // the last frame the engine was asked whether it is ready
     };
+    // Notes the size as asked for in this frame.
+    Asked& NoteAsked(int size, int style);
+
     bool still_ = false;
     uint64_t frame_ = 0;
     int upgrades_ = 0;  // this frame

@@ -42,7 +42,7 @@ bool SdlAudio::OpenDevice() {
     Mix_GroupChannels(1, kEffectChannels - 1, kEffectGroup);
     // The music loop is long to make and nothing plays it at start, so it waits for PlayMusic.
     for (const std::string& name : SoundClipNames())
-        if (name != "BackgroundMusic") Load(name);
+        if (!IsMusicClip(name)) Load(name);
     return true;
 }
 

@@ -2,7 +2,9 @@
 // texture, so a frame is a handful of draw calls: one a run of commands with the same texture
 // and clip rectangle (a repeating texture has a texture of its own). Text is drawn by the
 // browser's canvas text, in the phone's own fonts, and kept in the atlas by (text, pixel size,
-// bold) with the least recently used dropped first; a full atlas is started over.
+// bold) with the least recently used dropped first; a full atlas is started over. A live frame
+// never waits for the browser to make a font size: it draws from a nearby size it has while the
+// page makes the size ready in its idle time (TextRasterSizes).
 #pragma once
 
 #include <GLES3/gl3.h>

@@ -195,21 +195,18 @@ mergeInto(LibraryManager.library, {
     // for every size, up to 25 ms in WebKit); a size measured once costs a later text a tenth of
     // a millisecond. The renderer asks for the sizes it wants; they are measured in the
     // browser's idle time, those asked for first, then the steps it may fall back on.
-    warm: {},    // font and sample -> true once measured
+    // size, bold and script -> true once measured, false while queued. (A library object's
+    // fields are written out as literals: a Map would arrive as a plain object.)
+    warm: {},
     warmQueue: [],
     warmScheduled: false,
-    warmKey: function(size, bold, cjk) {
-      return NM.font(size, bold) + (cjk ? '|cjk' : '');
-    },
-    warmSample: function(cjk) {
-      return cjk ? 'Hg国' : 'Hg';
-    },
     queueWarm: function(size, bold, cjk, urgent) {
-      var key = NM.warmKey(size, bold, cjk);
-      if (NM.warm[key]) return true;
-      if (NM.warm[key] === undefined) {
+      var key = size * 4 + (bold ? 2 : 0) + (cjk ? 1 : 0);
+      var state = NM.warm[key];
+      if (state) return true;
+      if (state === undefined) {
         NM.warm[key] = false;
-        var item = {key: key, font: NM.font(size, bold), sample: NM.warmSample(cjk)};
+        var item = {key: key, font: NM.font(size, bold), sample: cjk ? 'Hg国' : 'Hg'};
         if (urgent) NM.warmQueue.unshift(item); else NM.warmQueue.push(item);
       }
       NM.scheduleWarm();
