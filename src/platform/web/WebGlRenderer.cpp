@@ -141,9 +141,12 @@ bool WebGlRenderer::Init(std::string& error) {
     }
     emscripten_webgl_make_context_current(context_);
     // The sizes a text falls back on, made ready in the browser's idle time from the start.
+    // Chinese only at the sizes of the game's Chinese texts: each costs WebKit tens of
+    // milliseconds, in one piece.
     for (int style = 0; style < TextRasterSizes::kStyles; ++style)
         for (int step : TextSizeSteps())
-            nm_text_ready(step, style & 1, style >> 1, /*urgent=*/0);
+            if (style < 2 || (step >= 24 && step <= 98))
+                nm_text_ready(step, style & 1, style >> 1, /*urgent=*/0);
     emscripten_set_webglcontextlost_callback("#canvas", this, EM_FALSE, &OnContextLost);
     emscripten_set_webglcontextrestored_callback("#canvas", this, EM_FALSE, &OnContextRestored);
     return CreateResources(error);
