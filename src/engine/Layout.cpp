@@ -90,6 +90,12 @@ bool IsLayoutController(const Component* c) {
     return c && (KindOf(c) & kController) != 0;
 }
 
+bool HasLayoutController(const Node* n) {
+    for (const auto& c : n->components())
+        if (IsLayoutController(c.get())) return true;
+    return false;
+}
+
 bool IsLaidOut(const Node* child) {
     if (!child->activeInHierarchy() || child->IsDestroyed()) return false;
     bool hasIgnorer = false;
@@ -234,16 +240,10 @@ void RunPasses(Node* n) {
     if (w) PlaceChildren(n, 1);
 }
 
-bool HasController(const Node* n) {
-    for (const auto& c : n->components())
-        if (IsLayoutController(c.get())) return true;
-    return false;
-}
-
 }  // namespace
 
 void LayoutRebuilder::MarkLayoutForRebuild(Node* n) {
-    if (!n || n->IsDestroyed() || !HasController(n)) return;
+    if (!n || n->IsDestroyed() || !HasLayoutController(n)) return;
     for (auto& w : marked_)
         if (w.Get() == n) return;
     marked_.emplace_back(n);

@@ -73,8 +73,9 @@ class ILayoutController {
 };
 
 // True for a component that places its children (an ILayoutController), without a cast per
-// call.
+// call; and for a node that has one.
 bool IsLayoutController(const Component* c);
+bool HasLayoutController(const Node* n);
 // Whether a layout group places this child: an active child counts unless every LayoutElement
 // on it is enabled and ignores layout.
 bool IsLaidOut(const Node* child);

@@ -82,7 +82,8 @@ class WebApp : public GameSession {
         largestParts_ = std::exchange(largestPartsNow_, {});
         return std::exchange(largestFrameMs_, 0.0);
     }
-    // 0..2: milliseconds of the parts; 3: texts drawn into the atlas in that frame.
+    // 0..2: milliseconds of the parts; 3: texts drawn into the atlas in that frame, 4: their
+    // milliseconds; 5: shapes made, 6: shapes put into the atlas.
     double LargestFramePart(int i) const {
         return i >= 0 && i < static_cast<int>(largestParts_.size()) ? largestParts_[i] : 0;
     }

@@ -166,10 +166,7 @@ void SLayoutGroup::OnRectTransformDimensionsChange() {
 
 bool SLayoutGroup::IsRootLayoutGroup() const {
     const engine::Node* parent = node()->parent();
-    if (!parent) return true;
-    for (const auto& c : parent->components())
-        if (engine::IsLayoutController(c.get())) return false;
-    return true;
+    return !parent || !engine::HasLayoutController(parent);
 }
 
 }  // namespace game
