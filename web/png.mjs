@@ -1,5 +1,5 @@
 // png.mjs: reading and writing PNG images with node's zlib: the build compresses the icons the
-// game draws (its own writer stores them uncompressed), and the browser tests read screenshots.
+// game draws again at zlib's level, and the browser tests read screenshots.
 import {crc32, deflateSync, inflateSync} from 'node:zlib';
 
 // An independent reader (any filter type), so a fault in the game's encoder cannot hide itself.

@@ -25,6 +25,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/ZlibDeflate.h"
 
 namespace app {
 
@@ -222,7 +223,7 @@ bool App::Screenshot(const std::string& path, std::string& error) {
         return false;
     }
     renderer_->Present();
-    error = platform::WritePng(path, w, h, rgba);
+    error = platform::WritePng(path, w, h, rgba, platform::ZlibDeflate);
     return error.empty();
 }
 
