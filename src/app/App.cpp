@@ -100,7 +100,8 @@ bool App::Start(int& status) {
     status = 1;
     if (!options_.headless) {
         window_ = std::make_unique<platform::SdlWindow>();
-        if (!window_->Open("Number Match", options_.width, options_.height, error)) {
+        if (!window_->Open("Number Match", options_.width, options_.height, error,
+                           /*fitToDisplay=*/!options_.sizeGiven)) {
             Fatal(error);
             return false;
         }
