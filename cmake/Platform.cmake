@@ -8,12 +8,14 @@ if(NM_BUILD_TESTS)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 find_package(CURL REQUIRED)
+# Screenshots are compressed with zlib (loaded anyway, by FreeType and libcurl).
+find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 
 nm_sources(PLATFORM_SRC src/platform/sdl)
 if(PLATFORM_SRC)
   add_library(platform_sdl STATIC ${PLATFORM_SRC})
-  target_link_libraries(platform_sdl PUBLIC engine platform_common PkgConfig::SDL2 CURL::libcurl)
+  target_link_libraries(platform_sdl PUBLIC engine platform_common PkgConfig::SDL2 CURL::libcurl ZLIB::ZLIB)
   nm_layer_includes(platform_sdl platform/sdl)
   target_compile_options(platform_sdl PRIVATE ${NM_WARNINGS})
 

@@ -21,6 +21,7 @@ struct Options {
     long requestTimeoutMs = 15000;
     std::string leaderboardUrl;  // empty: the development server on this machine
     int width = 540, height = 960;
+    bool sizeGiven = false;  // --size: kept as given; the default is fitted to the display
 };
 
 // Parses argv. On failure returns nullopt and sets error to one line naming the fault.
