@@ -20,7 +20,10 @@ struct PlayedGame {
     bool over = false;
 };
 
-inline PlayedGame PlayGreedy(uint32_t seed, size_t maxMoves, uint64_t choices = 1) {
+// expandFirst: every stage's expansions are spent before its first pair, for long games on
+// large boards.
+inline PlayedGame PlayGreedy(uint32_t seed, size_t maxMoves, uint64_t choices = 1,
+                             bool expandFirst = false) {
     engine::Random pick(choices);
     Match match(seed);
     PlayedGame g;
@@ -28,7 +31,9 @@ inline PlayedGame PlayGreedy(uint32_t seed, size_t maxMoves, uint64_t choices = 
     while (!match.Over() && g.moves.size() < maxMoves) {
         pairs.clear();
         search::FindPairs(match.Grid(), match.TotalCells(), &pairs);
-        if (match.HammerLeft() > 0 && pick.Range(0, 30) == 0) {
+        if (expandFirst && match.ExpandLeft() > 0 && match.Expand().empty()) {
+            g.moves.push_back({{"expand", 1}});
+        } else if (match.HammerLeft() > 0 && pick.Range(0, 30) == 0) {
             const int at = pick.Range(0, match.TotalCells());
             if (!match.Knock(at, false).empty()) break;
             g.moves.push_back({{"knock", at}});
@@ -36,8 +41,12 @@ inline PlayedGame PlayGreedy(uint32_t seed, size_t maxMoves, uint64_t choices = 
             // Now and then a hint first, as a player asks for one.
             if (match.TipsLeft() > 0 && pick.Range(0, 20) == 0 && match.Hint().empty())
                 g.moves.push_back({{"hint", 1}});
-            const auto [a, b] =
-                pairs[static_cast<size_t>(pick.Range(0, static_cast<int>(pairs.size())))];
+            // With expandFirst the player clears from the top, which empties rows and reaches
+            // later stages; otherwise any pair.
+            const size_t at =
+                expandFirst ? 0
+                            : static_cast<size_t>(pick.Range(0, static_cast<int>(pairs.size())));
+            const auto [a, b] = pairs[at];
             if (!match.Pair(a, b, false).empty()) break;
             g.moves.push_back({{"pair", {a, b}}});
         } else if (match.Expand().empty()) {
