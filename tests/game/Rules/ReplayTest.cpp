@@ -213,6 +213,31 @@ TEST(Replay, GreedyGamesReplayToTheirEnd) {
     }
 }
 
+TEST(Replay, RemovalsWhileTheBoardSettlesSkipTheirCheckUntilItHasSettled) {
+    const uint32_t seed = 31;
+    std::vector<CellPair> pairs;
+    search::FindPairs(Match(seed).Grid(), 35, &pairs);
+    ASSERT_GE(pairs.size(), 2u);
+    const json first = {pairs[0].first, pairs[0].second};
+    // A new board's cells still turning in, and an expansion under way, both take them.
+    for (const json& moves : {json{{{"pair", first}, {"unchecked", 1}}},
+                              json{{{"expand", 1}},
+                                   {{"pair", first}, {"unchecked", 1}},
+                                   {{"knock", 0}, {"unchecked", 1}}},
+                              json{{{"pair", first}},
+                                   {{"expand", 1}},
+                                   {{"knock", 3}, {"unchecked", 1}},
+                                   {{"hint", 1}},
+                                   {{"knock", 4}, {"unchecked", 1}}}}) {
+        const ReplayResult r = Replay(seed, moves);
+        EXPECT_TRUE(r.valid) << moves.dump() << ": " << r.reason;
+    }
+    // After a checked move the board has settled: a skipped check can no longer be claimed.
+    const ReplayResult r = Replay(seed, json{{{"pair", first}}, {{"knock", 0}, {"unchecked", 1}}});
+    EXPECT_FALSE(r.valid);
+    EXPECT_EQ(r.movesApplied, 1u);
+}
+
 // The index of the first move of a kind, or -1.
 int FirstOf(const json& moves, const char* kind) {
     for (size_t i = 0; i < moves.size(); ++i)
