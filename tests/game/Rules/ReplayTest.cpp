@@ -192,6 +192,37 @@ TEST_F(SceneReplay, DeveloperActionsAndHandDealtBoardsMakeTheGameUnreplayable) {
     EXPECT_EQ(r.reason, "a developer action was used in this game");
 }
 
+TEST_F(SceneReplay, APairTakenAsTheLastExpansionStartsLeavesTheGameToIt) {
+    LaunchPlaying();
+    Deal(3, {1, 1, 2, 3});
+    Items()->expandButton->SetItem(1);
+    // The press spends the last expansion; the board grows only at the next frame. A pair taken
+    // before it, leaving none, must not end the game the expansion is about to save.
+    Items()->OnExpandClick();
+    ASSERT_TRUE(Board()->ExpansionPending());
+    Board()->OnCellClicked(Board()->GetCellByIndex(0));
+    Board()->OnCellClicked(Board()->GetCellByIndex(1));
+    ASSERT_EQ(Board()->board.AtIndex(0), 0);
+    EXPECT_NE(State(), GameState::GAMEOVER);
+    Seconds(3);
+    EXPECT_EQ(Board()->TotalCells(), 6) << "the expansion copied the 2 and the 3";
+    EXPECT_FALSE(gs->panels.finish->activeSelf());
+}
+
+TEST_F(SceneReplay, AnExpansionPressedBetweenStagesSpendsNothingAndGrowsNothing) {
+    LaunchPlaying();
+    Deal(2, {5, 5});
+    Tap(0);
+    Tap(1);
+    ASSERT_EQ(State(), GameState::GAMEOVER) << "the stage is cleared";
+    const int left = Items()->expandButton->GetItemCount();
+    Items()->OnExpandClick();
+    EXPECT_EQ(Items()->expandButton->GetItemCount(), left);
+    EXPECT_FALSE(Board()->ExpansionPending());
+    Frames(2);
+    EXPECT_EQ(State(), GameState::GAMEOVER) << "the next board is still to come";
+}
+
 // ---------------------------------------------------------------- the rules alone
 
 TEST(Replay, GreedyGamesReplayToTheirEnd) {
