@@ -366,6 +366,8 @@ TEST(Replay, ForgedGamesAreRefusedWithTheirReason) {
          [&](json& f) { f["score"] = g.score - 1; });
     edit("the claimed stage one more", "the claimed stage",
          [&](json& f) { f["stage"] = g.stage + 1; });
+    // Another seed deals other boards: some move or the claim no longer fits them.
+    edit("another seed", "", [&](json& f) { f["seed"] = seed + 1; });
     edit("another rules version", "other rules", [&](json& f) { f["rules"] = kRulesVersion + 1; });
     edit("no rules version", "other rules", [&](json& f) { f.erase("rules"); });
     edit("a game that has not ended", "do not end the game",
@@ -407,6 +409,7 @@ TEST(Replay, ForgedGamesAreRefusedWithTheirReason) {
          [&](json& f) { f["moves"][static_cast<size_t>(pair)]["pair"][0] = "3"; });
     edit("moves that are not a list", "not a list", [&](json& f) { f["moves"] = json::object(); });
 
+    EXPECT_TRUE(CheckFinish(seed, kRulesVersion, g.moves, g.score, g.stage).valid);
     for (const Case& c : cases) {
         const ReplayResult r = CheckFinishedGame(c.game);
         EXPECT_FALSE(r.valid) << c.what;
