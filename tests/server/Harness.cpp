@@ -221,6 +221,7 @@ Reply Call(int port, const std::string& method, const std::string& path,
            const std::map<std::string, std::string>& headers) {
     httplib::Client c("127.0.0.1", port);
     c.set_connection_timeout(5);
+    c.set_tcp_nodelay(true);
     c.set_read_timeout(20);
     httplib::Headers h;
     if (!secret.empty()) h.emplace("Authorization", "Bearer " + secret);
