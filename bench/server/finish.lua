@@ -34,7 +34,16 @@ function request()
   return r
 end
 
+refused = 0
+
 function response(status, headers, body)
   answered = answered + 1
+  if status ~= 200 then refused = refused + 1 end
   if answered >= #finishes then wrk.thread:stop() end
+end
+
+function done(summary, latency, requests)
+  local total = 0
+  for _, thread in ipairs(threads) do total = total + thread:get("refused") end
+  io.write(string.format("refused answers: %d\n", total))
 end

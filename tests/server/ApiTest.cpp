@@ -241,7 +241,8 @@ TEST(Protection, RatesAreLimitedPerAddressAndPlayerWithRetryAfter) {
     Call(s.port(), "POST", "/v1/runs/x/finish",
          Json::parse("{\"moves\":" + moves + ",\"score\":1,\"stage\":1}"), p.secret,
          {{"X-Forwarded-For", "203.0.113.99"}});
-    s.Stop();
+    // A clean stop on SIGTERM (under the sanitizers: no fault and no leak on the way out).
+    EXPECT_EQ(s.Stop(), 0) << s.output();
     EXPECT_EQ(s.output().find(p.secret), std::string::npos) << s.output();
     EXPECT_EQ(s.output().find("secret-move-marker"), std::string::npos) << s.output();
     EXPECT_EQ(s.output().find("203.0.113"), std::string::npos) << s.output();
