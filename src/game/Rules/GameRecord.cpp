@@ -13,6 +13,14 @@ void GameRecord::Begin(uint32_t seed) {
     moves_ = nlohmann::json::array();
 }
 
+void GameRecord::End(int32_t score, int32_t stage) {
+    if (!open_) return;
+    open_ = false;
+    ended_ = true;
+    endScore_ = score;
+    endStage_ = stage;
+}
+
 void GameRecord::Add(nlohmann::json move) {
     if (open_) moves_.push_back(std::move(move));
 }
@@ -56,6 +64,8 @@ void GameRecord::Mark(const std::string& kind, nlohmann::json what) {
 }
 
 nlohmann::json GameRecord::ToJson(int32_t score, int32_t stage) const {
+    // The game over screen resets the running numbers once it has shown them.
+    if (ended_) score = endScore_, stage = endStage_;
     return {{"seed", seed_},  {"rules", kRulesVersion}, {"moves", moves_},        {"score", score},
             {"stage", stage}, {"over", ended_},         {"takenBack", takenBack_}};
 }

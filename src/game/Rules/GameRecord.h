@@ -14,8 +14,9 @@ class GameRecord {
   public:
     // A new game dealt from `seed` at stage 1; the moves start empty.
     void Begin(uint32_t seed);
-    // The game ended (game over), or was given up: later moves are not part of it.
-    void End() { open_ = false, ended_ = begun_; }
+    // The game ended (game over) at this score and stage, or was given up: later moves are not
+    // part of it.
+    void End(int32_t score, int32_t stage);
     void Close() { open_ = false; }
     bool Ended() const { return ended_; }
     bool Open() const { return open_; }
@@ -35,8 +36,8 @@ class GameRecord {
 
     const nlohmann::json& Moves() const { return moves_; }
     int TakenBack() const { return takenBack_; }
-    // One line: {"seed","rules","moves","score","stage"}, plus "over" (the game
-    // ended) and "takenBack" (board moves undone, which the list no longer holds).
+    // One line: {"seed","rules","moves","score","stage"} (of the end, once ended), plus "over" (the
+    // game ended) and "takenBack" (board moves undone, which the list no longer holds).
     nlohmann::json ToJson(int32_t score, int32_t stage) const;
 
   private:
@@ -46,6 +47,8 @@ class GameRecord {
     bool begun_ = false;
     bool ended_ = false;
     int takenBack_ = 0;
+    int32_t endScore_ = 0;
+    int32_t endStage_ = 1;
     nlohmann::json moves_ = nlohmann::json::array();
 };
 

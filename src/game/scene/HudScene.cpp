@@ -634,7 +634,8 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     });
     board->hintShown.Connect(flow, [flow](int, int) { flow->CurrentGame().Hint(); });
     board->restartStarted.Connect(flow, [flow] { flow->CurrentGame().Close(); });
-    scoring->gameOver.Connect(flow, [flow](bool) { flow->CurrentGame().End(); });
+    scoring->gameOver.Connect(
+        flow, [flow, scoring](bool) { flow->CurrentGame().End(scoring->score, scoring->stage); });
     history->undone.Connect(flow, [flow] { flow->CurrentGame().TakeBack(); });
     scoring->nextLevel = [flow] { return flow->_StartNormalLevel(false); };
     privacy->agreed.Connect(flow, [flow] { flow->StartGame(); });
