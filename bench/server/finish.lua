@@ -24,12 +24,18 @@ function init(args)
     index = index + 1
   end
   next_one = 1
+  -- wrk calls the first thread's request() once to check it, and sends nothing of that call.
+  checked = id ~= 0
 end
 
 answered = 0
 
 function request()
   local r = finishes[next_one]
+  if not checked then
+    checked = true
+    return r
+  end
   if next_one < #finishes then next_one = next_one + 1 end
   return r
 end

@@ -251,3 +251,36 @@ TEST(Protection, RatesAreLimitedPerAddressAndPlayerWithRetryAfter) {
 
 }  // namespace
 }  // namespace servertest
+
+namespace servertest {
+namespace {
+
+TEST(Protection, AKeptAliveConnectionServesAHundredRequestsThenCloses) {
+    TempDir dir;
+    Service s("sqlite:" + dir.path() + "/s.sqlite3", {"--no-rate-limits"});
+    ASSERT_TRUE(s.ok()) << s.output();
+    std::string requests;
+    for (int i = 0; i < 101; ++i)
+        requests += "GET /leaderboard HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string answers = RawExchange(s.port(), requests);
+    size_t count = 0, last = 0;
+    for (size_t at = answers.find("HTTP/1.1 200"); at != std::string::npos;
+         at = answers.find("HTTP/1.1 200", at + 1))
+        ++count, last = at;
+    EXPECT_EQ(count, 100u);
+    EXPECT_NE(answers.find("Connection: close", last), std::string::npos);
+    EXPECT_EQ(answers.substr(0, last).find("Connection: close"), std::string::npos);
+}
+
+TEST(Protection, ADatabaseOutOfReachStopsTheStartWithItsReason) {
+    Service s("postgresql://nm:hunter2@127.0.0.1:1/scores");
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.Stop(), 1);
+    EXPECT_NE(s.output().find("cannot connect to postgresql://nm@127.0.0.1:1/scores"),
+              std::string::npos)
+        << s.output();
+    EXPECT_EQ(s.output().find("hunter2"), std::string::npos) << s.output();
+}
+
+}  // namespace
+}  // namespace servertest
