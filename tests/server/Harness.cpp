@@ -216,6 +216,55 @@ Service::~Service() {
     if (outFd_ >= 0) close(outFd_);
 }
 
+Program::Program(std::vector<std::string> args, const std::vector<std::string>& env,
+                 const std::string& marker) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> all(env);
+    for (char** e = environ; *e; ++e)
+        all.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : all)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
+    if (posix_spawnp(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    outFd_ = fds[0];
+    if (pid_ < 0) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd p{outFd_, POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        char buf[512];
+        const ssize_t n = read(outFd_, buf, sizeof buf);
+        if (n <= 0) break;
+        output_.append(buf, static_cast<size_t>(n));
+        const size_t at = output_.find(marker);
+        if (at != std::string::npos &&
+            output_.find_first_not_of("0123456789", at + marker.size()) != std::string::npos) {
+            port_ = std::atoi(output_.c_str() + at + marker.size());
+            break;
+        }
+    }
+}
+
+Program::~Program() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (outFd_ >= 0) close(outFd_);
+}
+
 Reply Call(int port, const std::string& method, const std::string& path,
            const std::optional<Json>& body, const std::string& secret,
            const std::map<std::string, std::string>& headers) {
