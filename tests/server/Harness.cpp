@@ -24,7 +24,19 @@ extern char** environ;
 namespace servertest {
 namespace {
 
-constexpr const char* kPgBin = "/usr/lib/postgresql/15/bin";
+// The newest PostgreSQL server programs Debian installed (/usr/lib/postgresql/N/bin).
+std::string PgBin() {
+    std::string best;
+    int bestVersion = -1;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/usr/lib/postgresql", ec)) {
+        const int v = std::atoi(e.path().filename().c_str());
+        if (v > bestVersion && std::filesystem::exists(e.path() / "bin" / "initdb"))
+            bestVersion = v, best = (e.path() / "bin").string();
+    }
+    return best;
+}
+const std::string kPgBin = PgBin();
 
 int Spawn(const std::vector<std::string>& args, int outFd, bool wait) {
     std::vector<char*> argv;
@@ -116,6 +128,10 @@ Postgres::Postgres() {
         error_ = "no temporary folder";
         return;
     }
+    if (kPgBin.empty()) {
+        error_ = "no PostgreSQL server programs in /usr/lib/postgresql (scripts/install-deps)";
+        return;
+    }
     if (geteuid() == 0) {
         passwd* nobody = getpwnam("nobody");
         if (!nobody || chown(dir_.path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
@@ -124,8 +140,8 @@ Postgres::Postgres() {
         }
     }
     const std::string data = dir_.path() + "/data";
-    if (AsPostgresUser({std::string(kPgBin) + "/initdb", "-D", data, "-A", "trust", "-U", "nm",
-                        "-E", "UTF8", "--no-sync"}) != 0) {
+    if (AsPostgresUser({kPgBin + "/initdb", "-D", data, "-A", "trust", "-U", "nm", "-E", "UTF8",
+                        "--no-sync"}) != 0) {
         error_ = "initdb failed";
         return;
     }
@@ -135,7 +151,7 @@ Postgres::Postgres() {
         const std::string options = "-c listen_addresses=127.0.0.1 -p " + std::to_string(port_) +
                                     " -c unix_socket_directories=" + dir_.path() +
                                     " -c max_connections=200 -c fsync=on";
-        ok_ = AsPostgresUser({std::string(kPgBin) + "/pg_ctl", "-D", data, "-o", options, "-l",
+        ok_ = AsPostgresUser({kPgBin + "/pg_ctl", "-D", data, "-o", options, "-l",
                               dir_.path() + "/log", "-w", "-t", "30", "start"}) == 0;
     }
     if (!ok_) error_ = "pg_ctl start failed";
@@ -143,14 +159,14 @@ Postgres::Postgres() {
 
 Postgres::~Postgres() {
     if (ok_)
-        AsPostgresUser({std::string(kPgBin) + "/pg_ctl", "-D", dir_.path() + "/data", "-m",
-                        "immediate", "-w", "stop"});
+        AsPostgresUser(
+            {kPgBin + "/pg_ctl", "-D", dir_.path() + "/data", "-m", "immediate", "-w", "stop"});
 }
 
 std::string Postgres::NewDatabase() {
     const std::string name = "nm" + std::to_string(++databases_);
-    AsPostgresUser({std::string(kPgBin) + "/createdb", "-h", "127.0.0.1", "-p",
-                    std::to_string(port_), "-U", "nm", name});
+    AsPostgresUser(
+        {kPgBin + "/createdb", "-h", "127.0.0.1", "-p", std::to_string(port_), "-U", "nm", name});
     return "postgresql://nm@127.0.0.1:" + std::to_string(port_) + "/" + name;
 }
 
