@@ -36,6 +36,12 @@ struct ReplayResult {
 // with valid = false and the reason.
 ReplayResult Replay(uint32_t seed, const nlohmann::json& moves);
 
+// A finish of a run the service dealt: the run's own seed and rules version (never the
+// client's), the moves and the claimed score and stage. Valid only when the rules are these, the
+// moves replay, they end the game, and the claim is what the replay gives.
+ReplayResult CheckFinish(uint32_t seed, int rules, const nlohmann::json& moves, int64_t score,
+                         int64_t stage);
+
 // A finished game as the game's move line gives it, {"seed","rules","moves","score","stage"}:
 // valid only when its rules are these, its moves replay, they end the game, and the claimed
 // score and stage are the replay's.

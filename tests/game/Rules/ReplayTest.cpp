@@ -179,9 +179,17 @@ TEST_F(SceneReplay, AGameFromAGivenSeedDealsTheRulesBoardWhateverTheSharedGenera
         else
             EXPECT_EQ(Values(), first);
     }
+    // A board that is busy (growing here) is not given up: nothing changes.
+    PressControl("expand");
+    Steps(3);
+    ASSERT_EQ(State(), GameState::EXPANDING);
+    EXPECT_FALSE(Flow()->StartGameFromSeed(5));
+    Seconds(3);
+    EXPECT_EQ(Flow()->RunSeed(), 4242u);
+    EXPECT_EQ(Flow()->MovesJson()["moves"], json::array({{{"expand", 1}}}));
 }
 
-TEST_F(SceneReplay, DeveloperActionsAndHandDealtBoardsMakeTheGameUnreplayable) {
+TEST_F(SceneReplay, DeveloperActionsMakeTheGameUnreplayable) {
     LaunchPlaying();
     gs->debugManager->OnTipsButtonClick();
     json moves = Flow()->MovesJson()["moves"];
@@ -190,6 +198,29 @@ TEST_F(SceneReplay, DeveloperActionsAndHandDealtBoardsMakeTheGameUnreplayable) {
     const ReplayResult r = Replay(Flow()->RunSeed(), moves);
     EXPECT_FALSE(r.valid);
     EXPECT_EQ(r.reason, "a developer action was used in this game");
+}
+
+TEST_F(SceneReplay, AnUndoneMoveLeavesTheListAndTheReplayFollowsTheBoard) {
+    Launch({{game::testing::kRecordPath,
+             R"({"privacyPass":true,"guideFinish":true,"tipsItemCount":3,"hammerItemCount":3,)"
+             R"("allowUndo":true})"}});
+    Settle();
+    int a = -1, b = -1;
+    ASSERT_TRUE(VisiblePair(a, b));
+    PressControl("tips");
+    TapCell(a);
+    TapCell(b);
+    Seconds(1);
+    ASSERT_GT(Score()->score, 0);
+    PressControl("undo");
+    Seconds(1);
+    const json line = Flow()->MovesJson();
+    EXPECT_EQ(line["moves"], json::array({{{"hint", 1}}})) << "the hint is never given back";
+    EXPECT_EQ(line["takenBack"], 1);
+    const ReplayResult r = Replay(line["seed"].get<uint32_t>(), line["moves"]);
+    EXPECT_TRUE(r.valid) << r.reason;
+    EXPECT_EQ(r.score, Score()->score);
+    EXPECT_EQ(r.score, 0);
 }
 
 TEST_F(SceneReplay, APairTakenAsTheLastExpansionStartsLeavesTheGameToIt) {
@@ -335,6 +366,8 @@ TEST(Replay, ForgedGamesAreRefusedWithTheirReason) {
          [&](json& f) { f["score"] = g.score - 1; });
     edit("the claimed stage one more", "the claimed stage",
          [&](json& f) { f["stage"] = g.stage + 1; });
+    // Another seed deals other boards: some move or the claim no longer fits them.
+    edit("another seed", "", [&](json& f) { f["seed"] = seed + 1; });
     edit("another rules version", "other rules", [&](json& f) { f["rules"] = kRulesVersion + 1; });
     edit("no rules version", "other rules", [&](json& f) { f.erase("rules"); });
     edit("a game that has not ended", "do not end the game",
@@ -376,6 +409,7 @@ TEST(Replay, ForgedGamesAreRefusedWithTheirReason) {
          [&](json& f) { f["moves"][static_cast<size_t>(pair)]["pair"][0] = "3"; });
     edit("moves that are not a list", "not a list", [&](json& f) { f["moves"] = json::object(); });
 
+    EXPECT_TRUE(CheckFinish(seed, kRulesVersion, g.moves, g.score, g.stage).valid);
     for (const Case& c : cases) {
         const ReplayResult r = CheckFinishedGame(c.game);
         EXPECT_FALSE(r.valid) << c.what;
