@@ -142,7 +142,7 @@ TEST(PlayScript, AWindowWithoutADisplayIsRefusedBeforeAnythingIsInstalled) {
 TEST(PlayScript, EachCommandInstallsOnlyItsOwnGroup) {
     e2e::Result web = Play({"web", "0"});
     EXPECT_EQ(web.status, 0) << web.err;
-    EXPECT_EQ(web.OutLines().at(0), "install: web");
+    EXPECT_EQ(web.OutLines().at(0), "install: web server");
 
     auto list = [](const std::string& group) {
         e2e::Run run;
