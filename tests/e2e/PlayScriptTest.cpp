@@ -168,8 +168,17 @@ TEST(PlayScript, EachCommandInstallsOnlyItsOwnGroup) {
     EXPECT_TRUE(has(webGroup, "emscripten"));
     EXPECT_FALSE(has(webGroup, "chromium"));
     EXPECT_FALSE(has(webGroup, "libsdl2-dev"));
-    for (const char* p : {"libsqlite3-dev", "libpq-dev", "postgresql", "libboost-dev", "wrk"})
-        EXPECT_TRUE(has(list("server"), p)) << p;
+    // The service builds and runs on SQLite alone; the PostgreSQL server and the load tool are
+    // for its tests and benchmark.
+    const auto server = list("server"), tests = list("tests");
+    for (const char* p : {"libsqlite3-dev", "libpq-dev", "libboost-dev"}) {
+        EXPECT_TRUE(has(server, p)) << p;
+        EXPECT_TRUE(has(tests, p)) << p;
+    }
+    for (const char* p : {"postgresql", "wrk"}) {
+        EXPECT_FALSE(has(server, p)) << p;
+        EXPECT_TRUE(has(tests, p)) << p;
+    }
 
     e2e::Run bad;
     bad.program = std::string(NM_SOURCE_DIR) + "/scripts/install-deps";
