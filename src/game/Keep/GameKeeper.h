@@ -9,9 +9,9 @@
 
 namespace game {
 
+class Cell;
 class GameController;
 class GameLocalDataManager;
-class Cell;
 class GameStateManager;
 class Hammer;
 class ItemButton;

@@ -317,6 +317,16 @@ TEST_F(GameKeeperTest, AResumedBoardWithNoMoveLeftEndsTheGame) {
             EXPECT_EQ(Score()->Score(), 50);
         }
     }
+    // Kept as a knock on the last digit began: the board is cleared and the next stage dealt.
+    GameData record = *GameData::FromJson(WithMembers(R"("keepGame":true)"));
+    record.levelData = LevelData{{0, 0, 1, 0}, 2, 3, 50, 6, {5, 5}};
+    Launch({{kRecordPath, record.ToJson()}});
+    Settle();
+    Seconds(6.0);
+    EXPECT_EQ(State(), GameState::GAMING);
+    EXPECT_EQ(Score()->Stage(), 3);
+    EXPECT_EQ(Score()->Score(), 50);
+    EXPECT_EQ(Board()->TotalCells(), 70);
 }
 
 TEST_F(GameKeeperTest, ADamagedSnapshotIsIgnoredWithOneLineAndTheRestOfTheRecordKept) {
