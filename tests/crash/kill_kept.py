@@ -45,6 +45,8 @@ FIRST_RECORD = {
 }
 # Waits long enough for a launch (the opening and the deal) and for a move's animations.
 LAUNCH = ["wait 4"]
+# The board a lost game is dealt before its last pair.
+LOSING = [5, 5, 1, 2, 1, 2]
 
 
 class Fault(Exception):
@@ -169,7 +171,7 @@ def choose(state, rng, knock=False):
     elif roll < 0.2:
         if items["expand"] == 0:
             # The game ends: a board whose one pair leaves none, and no expansion left.
-            return "lose", ["deal 6 5 5 1 2 1 2", "tap 0", "tap 1", "wait 2"], None
+            return "lose", ["deal 6 " + " ".join(map(str, LOSING)), "tap 0", "tap 1", "wait 2"], None
     elif roll < 0.24:
         # A small board whose pairs clear it: the stage ends and the next is dealt.
         digits = []
@@ -226,6 +228,8 @@ def candidates(before, after, kind, knocked):
             out.add(kept_of_state(struck))
         else:
             out.add(("cleared", before["stage"] + 1, before["score"]))
+    if kind == "lose":
+        out.add(kept_of_state(dict(before, cols=6, cells=LOSING)))
     if after["stage"] == before["stage"] + 1:
         out.add(("cleared", after["stage"], after["score"]))
     # A game that ended keeps nothing (the record in memory says when).
