@@ -55,6 +55,15 @@ if(PLATFORM_SRC)
     gtest_discover_tests(e2e_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   endif()
 
+  # Kept games killed at random moments: a short run here, 500 kills with scripts/kill-kept.
+  if(TARGET numbermatch AND NM_BUILD_TESTS)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    add_test(NAME KilledKeptGames
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/crash/kill_kept.py
+                     $<TARGET_FILE:numbermatch> --rounds 40 --seconds 60)
+    set_tests_properties(KilledKeptGames PROPERTIES TIMEOUT 300)
+  endif()
+
   # The frame-cost benchmark draws through the real renderer, so it lives apart from the
   # engine-only benchmarks in bench/.
   if(NM_BUILD_BENCH)
