@@ -154,10 +154,9 @@ void WebApp::MeasureCanvas() {
     scene_->input().dragThreshold = kDragCssPixels * unitsPerCss;
     // The covered edges, in canvas units, counted only where they reach into the canvas (a
     // canvas narrower than the screen has the background between it and a side notch).
-    const float barCss = lb.offsetY / std::max(m.dpr, 0.25f);
-    auto inCanvas = [&](float inset) { return std::max(0.0f, inset - barCss) * unitsPerCss; };
+    const float dpr = std::max(m.dpr, 0.25f);
     scene_->SetScreen({lb.canvasWidth, lb.canvasHeight},
-                      {inCanvas(m.top), inCanvas(m.bottom), 0, 0});
+                      lb.CoveredEdges(m.top * dpr, m.bottom * dpr));
 }
 
 void WebApp::Draw(bool still) {

@@ -2,6 +2,7 @@
 #include "platform/common/Letterbox.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -40,6 +41,19 @@ engine::Rect Letterbox::ToPixels(const engine::Rect& c) const {
 
 engine::Rect Letterbox::CanvasArea() const {
     return {offsetX, offsetY, canvasWidth * scale, canvasHeight * scale};
+}
+
+engine::SafeInsets Letterbox::CoveredEdges(float topPixels, float bottomPixels) const {
+    const float most = kMaxCoveredEdgeShare * static_cast<float>(outputHeight);
+    auto inCanvas = [&](float pixels) {
+        // NaN is no edge; an endless one is the most an edge may be.
+        const float given = std::isnan(pixels) ? 0.0f : std::clamp(pixels, 0.0f, most);
+        return std::max(0.0f, given - offsetY) / scale;
+    };
+    engine::SafeInsets insets;
+    insets.top = inCanvas(topPixels);
+    insets.bottom = inCanvas(bottomPixels);
+    return insets;
 }
 
 }  // namespace platform

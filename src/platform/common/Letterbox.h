@@ -17,6 +17,11 @@ constexpr float kMaxCanvasHeight = 2520;
 // within the bounds above.
 engine::Vec2 CanvasFor(int outputWidth, int outputHeight);
 
+// The most of the output's height one covered edge (a notch, a status bar, a home indicator)
+// may take: phones cover under a tenth, so a report past this (endless, larger than the
+// screen) is taken as this much and the game keeps room to play.
+constexpr float kMaxCoveredEdgeShare = 0.15f;
+
 struct Letterbox {
     float scale = 1;    // output pixels per canvas unit
     float offsetX = 0;  // output pixel of canvas x = 0
@@ -36,6 +41,10 @@ struct Letterbox {
     engine::Rect ToPixels(const engine::Rect& canvas) const;
     // The canvas area in output pixels.
     engine::Rect CanvasArea() const;
+    // The screen's covered top and bottom edges, given in output pixels, in canvas units where
+    // they reach into the canvas (the background between a shorter canvas and the screen's edge
+    // takes its share). Each is finite and between 0 and kMaxCoveredEdgeShare of the output.
+    engine::SafeInsets CoveredEdges(float topPixels, float bottomPixels) const;
 };
 
 }  // namespace platform
