@@ -3,6 +3,7 @@
 // two free sides is drawn in the background's colour by the renderers.
 #pragma once
 
+#include "engine/DrawList.h"
 #include "engine/Math.h"
 #include "engine/Scene.h"
 
@@ -45,6 +46,15 @@ struct Letterbox {
     // they reach into the canvas (the background between a shorter canvas and the screen's edge
     // takes its share). Each is finite and between 0 and kMaxCoveredEdgeShare of the output.
     engine::SafeInsets CoveredEdges(float topPixels, float bottomPixels) const;
+
+    // A plain, upright, unclipped quad over the whole canvas: the background and the backdrops
+    // that dim it behind panels. The renderers draw such a quad over the whole output, so the
+    // background beside and above the canvas is the scene's own and a panel dims the whole
+    // screen, with no seam where the canvas's edge falls inside a pixel.
+    bool Covers(const engine::DrawCmd& cmd) const;
+    // The output's corners in canvas units, in the order of a quad's corners (bottom left, top
+    // left, top right, bottom right), for the quads that cover the canvas.
+    void OutputCorners(engine::Vec2 out[4]) const;
 };
 
 }  // namespace platform
