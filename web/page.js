@@ -121,18 +121,32 @@
                                      .then(function(hit) { return !!hit; });
     });
   }
+  // A look asked for while one runs (the page shown as a look started) runs once after it.
+  var lookAgain = false;
   function keepNewestBuild() {
-    if (!workers || looking || navigator.onLine === false) return looking;
+    if (!workers || navigator.onLine === false) return looking;
+    if (looking) {
+      lookAgain = true;
+      return looking;
+    }
+    lookAgain = false;
     looking = deployedVersion().then(function(version) {
       return isKept(version).then(function(kept) {
         // The address of a worker already installing it registers nothing new.
         if (!kept) return workers.register('sw.js?v=' + version, {updateViaCache: 'none'});
       });
     }).catch(function(e) {
-      // Unreachable, or refused: the kept build plays on, and the next look tries again.
+      // Unreachable, or refused: the kept build plays on, and the next look tries again. A host
+      // without version.txt still gets a worker, which the browser's own check updates.
       console.warn('The game could not look for a new build: ' + ((e && e.message) || e));
+      return workers.getRegistration().then(function(reg) {
+        if (!reg) return workers.register('sw.js', {updateViaCache: 'none'});
+      }).catch(function(e) {
+        console.warn('The game cannot be kept for offline play: ' + ((e && e.message) || e));
+      });
     }).then(function() {
       looking = null;
+      if (lookAgain) keepNewestBuild();
     });
     return looking;
   }

@@ -87,6 +87,25 @@ test('the game starts and plays offline after the first visit', async () => {
   }
 });
 
+// A host that leaves version.txt out still keeps the game for offline play.
+test('without version.txt the game is still kept for offline play', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'nm-site-'));
+  cpSync(siteDir, dir, {recursive: true});
+  rmSync(join(dir, 'version.txt'));
+  const s = await serveSite(env, dir);
+  const {ctx, page} = await phonePage(env);
+  try {
+    await firstVisit(page, `http://127.0.0.1:${s.port}/?automation=1&network=0`);
+    await s.stop();
+    await relaunch(page);
+    await assertPlays(page);
+  } finally {
+    await ctx.close();
+    await s.stop();
+    rmSync(dir, {recursive: true, force: true});
+  }
+});
+
 // A first visit to the first of two builds; then the second is deployed on the same address, and
 // whileServed runs while it is served, afterwards once it is not (offline).
 async function redeploy(whileServed, afterwards = async () => {}) {
