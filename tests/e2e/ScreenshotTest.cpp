@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "Run.h"
@@ -162,11 +163,15 @@ TEST(Screenshot, ALandscapeWindowHasNoSeamAndAPanelDimsItWhole) {
         const std::string script =
             dir.Write("s.txt", "wait 4\nscreenshot " + board +
                                    "\npress settings\nwait 1\nscreenshot " + panel + "\nquit\n");
+        // Mesa's OpenGL driver leaves allocations behind at exit, which are not the game's: the
+        // leak check watches the software run.
+        std::map<std::string, std::string> env = {{"SDL_VIDEODRIVER", "offscreen"},
+                                                  {"SDL_AUDIODRIVER", "dummy"},
+                                                  {"SDL_RENDER_DRIVER", renderer}};
+        if (std::string(renderer) == "opengl") env["ASAN_OPTIONS"] = "detect_leaks=0";
         e2e::Result r = e2e::Execute({"--no-network", "--seed", "3", "--data-dir", dir.path(),
                                       "--size", "1280x720", "--script", script},
-                                     {{"SDL_VIDEODRIVER", "offscreen"},
-                                      {"SDL_AUDIODRIVER", "dummy"},
-                                      {"SDL_RENDER_DRIVER", renderer}});
+                                     env);
         ASSERT_EQ(r.status, 0) << r.err;
         Image img;
         ASSERT_TRUE(img.Load(board)) << IMG_GetError();
