@@ -63,22 +63,26 @@ TEST_F(Finishes, ARealGameIsAcceptedRankedAndItsRepeatAnsweredAlike) {
     EXPECT_EQ(again.status, 200);
     EXPECT_EQ(again.body, r.body);
 
-    // Bob plays worse on a run of his own: second.
+    // Bob plays another game on a run of his own (the service chose its seed): ranked by score
+    // against Ann's.
     StartedRun second = Start(port, bob);
-    PlayedGame weaker;
-    for (uint32_t style = 2; style < 40 && (weaker.score == 0 || weaker.score >= g.score); ++style)
-        weaker = PlayGame(second.seed, style);
-    ASSERT_LT(weaker.score, g.score);
-    Reply rb = Finish(port, bob, second.id, weaker.moves, weaker.score, weaker.stage);
+    PlayedGame other;
+    for (uint32_t style = 2; style < 40 && (other.score == 0 || other.score == g.score); ++style)
+        other = PlayGame(second.seed, style);
+    ASSERT_NE(other.score, g.score);
+    const bool bobFirst = other.score > g.score;
+    Reply rb = Finish(port, bob, second.id, other.moves, other.score, other.stage);
     ASSERT_EQ(rb.status, 200) << rb.body.dump();
-    EXPECT_EQ(rb.body["rank"], 2);
+    EXPECT_EQ(rb.body["rank"], bobFirst ? 1 : 2);
 
     Reply top = Call(port, "GET", "/leaderboard");
     ASSERT_EQ(top.body["entries"].size(), 2u);
-    EXPECT_EQ(top.body["entries"][0]["nickname"], "Ann");
-    EXPECT_EQ(top.body["entries"][0]["score"], g.score);
-    EXPECT_EQ(top.body["entries"][0]["stage"], g.stage);
-    EXPECT_EQ(top.body["entries"][1]["nickname"], "Bob");
+    const Json& annEntry = top.body["entries"][bobFirst ? 1 : 0];
+    EXPECT_EQ(annEntry["nickname"], "Ann");
+    EXPECT_EQ(annEntry["rank"], bobFirst ? 2 : 1);
+    EXPECT_EQ(annEntry["score"], g.score);
+    EXPECT_EQ(annEntry["stage"], g.stage);
+    EXPECT_EQ(top.body["entries"][bobFirst ? 0 : 1]["nickname"], "Bob");
 }
 
 TEST_F(Finishes, TheDailyBoardTakesTheDaysGame) {
@@ -105,10 +109,12 @@ TEST_F(Finishes, ForgedFinishesAreRefusedEachWithItsReason) {
         std::string reason;  // a part of the reason given
     };
     const std::vector<Forgery> table = {
+        // The third move's pair made a pair of its first cell with itself: refused there, whatever
+        // the seed (another neighbour could be a legal pair on some boards).
         {"a changed move",
          [](Json& m, int64_t&, int64_t&, const StartedRun&, Player&) {
              Json& pair = m[2]["pair"];
-             pair[1] = pair[1].get<int>() + 1;
+             pair[1] = pair[0];
          },
          422, "move 3:"},
         {"a move after the game ended",

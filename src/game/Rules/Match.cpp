@@ -99,7 +99,12 @@ std::string Match::Hint() {
     // A hint looks at no state and changes nothing but its count, also while the board settles.
     if (over_) return "a move after the game ended";
     if (tipsLeft_ <= 0) return "a hint with none left";
-    if (!AnyPair(grid_, total_)) return "a hint with no pair to show";
+    if (!AnyPair(grid_, total_)) {
+        // An expansion that leaves no pair ends the game as it ends: a hint after it comes after
+        // the end. The move is refused either way; this gives the true reason.
+        Settle();
+        return over_ ? "a move after the game ended" : "a hint with no pair to show";
+    }
     --tipsLeft_;
     return {};
 }
