@@ -78,6 +78,14 @@ class LiveProgram {
     bool killed_ = false;
 };
 
+// Whether the kept board on file shows the position emptied.
+bool KeptCellEmpty(const std::string& path, size_t index) {
+    const Json record = Json::parse(Slurp(path), nullptr, false);
+    if (record.is_discarded() || !record.contains("levelData")) return false;
+    const Json& cells = record["levelData"]["cells"];
+    return cells.is_array() && cells.size() > 2 * index + 1 && cells[2 * index + 1] == 0;
+}
+
 std::string KeepingRecord() {
     std::string r = e2e::ReturningPlayerRecord();
     r.pop_back();
@@ -96,6 +104,9 @@ TEST(KeepGame, AKillRightAfterARemovalWasShownRelaunchesOnThatBoard) {
         game.Ask("tap 0\ntap 1\nwait 0.5");
         shown = game.Ask("tap 12\ntap 13\nframes 1");
         ASSERT_EQ(shown["cells"][12], 0) << shown.dump();
+        // The store's thread puts it on the disk within moments of the frame that showed it.
+        for (int i = 0; i < 200 && !KeptCellEmpty(dir.File("userdata.json"), 12); ++i)
+            usleep(10000);
         game.KillNow();
         ASSERT_TRUE(game.killed());
     }

@@ -63,7 +63,8 @@ GameData* GameLocalDataManager::SetAside(const std::string& why) {
     for (int n = 0; n < kAsideNames; ++n) {
         const std::string suffix =
             std::string(kCorruptSuffix) + (n == 0 ? "" : "." + std::to_string(n));
-        if (!files.RenameNoReplace(filePath, filePath + suffix)) continue;
+        if (files.RenameNoReplace(filePath, filePath + suffix) != engine::IFiles::Renamed::Done)
+            continue;
         engine::LogWarning(std::string(kFileName) + why + "; kept as " + kFileName + suffix +
                            " and started a new record");
         InitNewRecord();
