@@ -2,6 +2,7 @@
 #include "game/GameData/GameLocalDataManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Services.h"
 
@@ -20,9 +21,19 @@ const std::string& GameLocalDataManager::FilePath() {
 }
 
 GameData* GameLocalDataManager::Cache(GameData record) {
+    Learnt(record);
     cached_ = std::make_unique<GameData>(std::move(record));
     cached_->SetStore(this);
     return cached_.get();
+}
+
+// The record as this game found it: the base of its switches and the kept game it has seen.
+void GameLocalDataManager::Learnt(const GameData& record) {
+    switches_ = Switches::Of(record);
+    const int32_t generation = record.levelData ? record.levelData->generation : 0;
+    lastGeneration_ = std::max(lastGeneration_, generation);
+    std::lock_guard lock(onFile_->mutex);
+    onFile_->generation = onFile_->previous = generation;
 }
 
 void GameLocalDataManager::Create() {
@@ -50,8 +61,11 @@ GameData* GameLocalDataManager::ReadRecord() {
                         std::to_string(GameData::kMaxTextBytes) +
                         " bytes, more than any record holds");
     engine::LogMessage(engine::LogExcerpt(*text));
-    if (std::optional<GameData> parsed = GameData::FromJson(*text))
+    std::string damage;
+    if (std::optional<GameData> parsed = GameData::FromJson(*text, &damage)) {
+        if (!damage.empty()) engine::LogWarning("kept game ignored: " + damage);
         return Cache(std::move(*parsed));
+    }
     return SetAside(" could not be read");
 }
 
@@ -103,54 +117,103 @@ GameData* GameLocalDataManager::GetGameData() {
     return Cache(fresh);
 }
 
-// What another game may have stored that a save must never take back.
-void GameLocalDataManager::KeepGrowing(GameData& mine, const Growing& stored) {
+void GameLocalDataManager::Merge(GameData& mine, const Switches& base, const GameData& stored,
+                                 KeptOnFile& onFile) {
     mine.highScore = std::max(mine.highScore, stored.highScore);
     mine.privacyPass = mine.privacyPass || stored.privacyPass;
     mine.guideFinish = mine.guideFinish || stored.guideFinish;
-}
-
-void GameLocalDataManager::Remember(std::string text, std::optional<Growing> growing) {
-    lastText_ = std::move(text);
-    lastGrowing_ = growing;
-    remembered_ = true;
-}
-
-std::optional<GameLocalDataManager::Growing> GameLocalDataManager::ReadStored() {
-    engine::IFiles& files = *engine::Svc().files;
-    if (leaveFile_ || !files.Exists(filePath)) return std::nullopt;
-    std::optional<std::string> text = files.ReadAtMost(filePath, GameData::kMaxTextBytes + 1);
-    if (!text || text->size() > GameData::kMaxTextBytes) return std::nullopt;
-    if (remembered_ && *text == lastText_) return lastGrowing_;
-    std::optional<GameData> stored = GameData::FromJson(*text);
-    std::optional<Growing> growing;
-    if (stored) growing = Growing::Of(*stored);
-    Remember(std::move(*text), growing);
-    return growing;
+    if (mine.audioOn == base.audioOn) mine.audioOn = stored.audioOn;
+    if (mine.vibrateOn == base.vibrateOn) mine.vibrateOn = stored.vibrateOn;
+    if (mine.keepGame == base.keepGame) mine.keepGame = stored.keepGame;
+    if (mine.allowUndo == base.allowUndo) mine.allowUndo = stored.allowUndo;
+    // A kept game other than the one this game last saw (or the one before, in case its last
+    // write failed) was kept by another game since: it is the newer one and stays.
+    const int32_t generation = stored.levelData ? stored.levelData->generation : 0;
+    if (generation != onFile.generation && generation != onFile.previous) onFile.elsewhere = true;
+    if (onFile.elsewhere) mine.levelData = stored.levelData;
 }
 
 void GameLocalDataManager::TakeInStored() {
     Open();
-    if (!cached_) return;
-    if (std::optional<Growing> stored = ReadStored()) KeepGrowing(*cached_, *stored);
+    engine::IFiles& files = *engine::Svc().files;
+    if (!cached_ || leaveFile_ || !files.Exists(filePath)) return;
+    std::optional<std::string> text = files.ReadAtMost(filePath, GameData::kMaxTextBytes + 1);
+    if (!text || text->size() > GameData::kMaxTextBytes) return;
+    std::optional<GameData> stored = GameData::FromJson(*text);
+    if (!stored) return;
+    cached_->highScore = std::max(cached_->highScore, stored->highScore);
+    cached_->privacyPass = cached_->privacyPass || stored->privacyPass;
+    const int32_t generation = stored->levelData ? stored->levelData->generation : 0;
+    {
+        std::lock_guard lock(onFile_->mutex);
+        // This store reads back its own latest text while it is being written.
+        if (generation != onFile_->generation && generation != onFile_->previous &&
+            generation != lastGeneration_)
+            onFile_->elsewhere = true;
+    }
+    lastGeneration_ = std::max(lastGeneration_, generation);
+    NoticeElsewhere();
+}
+
+bool GameLocalDataManager::KeptElsewhere() {
+    NoticeElsewhere();
+    std::lock_guard lock(onFile_->mutex);
+    return onFile_->elsewhere;
+}
+
+void GameLocalDataManager::NoticeElsewhere() {
+    if (toldElsewhere_) return;
+    {
+        std::lock_guard lock(onFile_->mutex);
+        if (!onFile_->elsewhere) return;
+    }
+    toldElsewhere_ = true;
+    keptElsewhere.Emit();
 }
 
 void GameLocalDataManager::SaveGameData(const GameData& record) {
     Open();
     if (leaveFile_) return;
+    NoticeElsewhere();  // a write since the last save may have learnt it
     GameData out = record;
+    out.SetStore(nullptr);
     // The flags the session kept from a record deleted in it are not the player's any more.
     if (deletedPrivacyPass_) out.privacyPass = false;
     if (deletedGuideFinish_) out.guideFinish = false;
-    if (std::optional<Growing> stored = ReadStored()) {
-        KeepGrowing(out, *stored);
-        if (cached_.get() == &record) KeepGrowing(*cached_, *stored);
+    // Every save of a game that keeps its board names the board it writes (in memory too, so the
+    // record held is the one on file).
+    if (out.KeepGame() && out.levelData) {
+        if (lastGeneration_ < std::numeric_limits<int32_t>::max()) ++lastGeneration_;
+        out.levelData->generation = lastGeneration_;
+        if (cached_.get() == &record) cached_->levelData->generation = lastGeneration_;
     }
-    std::string text = out.ToJson();
-    if (engine::Svc().files->WriteAllTextAtomic(filePath, text))
-        Remember(std::move(text), Growing::Of(out));
-    else
+    const Switches base = switches_;
+    switches_ = Switches::Of(out);
+    const std::string text = out.ToJson();
+    std::shared_ptr<KeptOnFile> onFile = onFile_;
+    // Runs when the store writes, perhaps later and on its own thread: only its captures.
+    auto merge = [out = std::move(out), base, onFile](const std::optional<std::string>& stored) {
+        std::lock_guard lock(onFile->mutex);
+        GameData written = out;
+        // While the file holds this game's last text, nobody else has saved: what was written is
+        // merged again without parsing it (a kept board makes it tens of kilobytes).
+        if (stored && onFile->lastRecord && *stored == onFile->lastWritten) {
+            Merge(written, base, *onFile->lastRecord, *onFile);
+        } else if (stored && stored->size() <= GameData::kMaxTextBytes) {
+            if (std::optional<GameData> theirs = GameData::FromJson(*stored))
+                Merge(written, base, *theirs, *onFile);
+        }
+        if (!onFile->elsewhere) {
+            onFile->previous = onFile->generation;
+            onFile->generation = written.levelData ? written.levelData->generation : 0;
+        }
+        onFile->lastWritten = written.ToJson();
+        onFile->lastRecord = written;
+        return onFile->lastWritten;
+    };
+    if (!engine::Svc().files->WriteAllTextMerged(filePath, text, merge))
         engine::LogWarning(std::string("Could not save ") + kFileName);
+    NoticeElsewhere();  // a store that writes in the call has just learnt it
 }
 
 void GameLocalDataManager::DeleteGameData() {
@@ -164,6 +227,10 @@ void GameLocalDataManager::DeleteGameData() {
         retired_.push_back(std::move(cached_));
     }
     files.Delete(filePath);
+    std::lock_guard lock(onFile_->mutex);
+    onFile_->generation = onFile_->previous = 0;
+    onFile_->lastWritten.clear();
+    onFile_->lastRecord.reset();
 }
 
 }  // namespace game

@@ -54,7 +54,7 @@ void GameKeeper::OnGameEnded() {
     playing_ = false;
     if (!On()) return;
     GameData* record = localData->GetGameData();
-    if (record->levelData && *record->levelData == LevelData{}) return;
+    if (record->levelData && record->levelData->Empty()) return;
     record->SetLevelData(LevelData{});
 }
 
