@@ -30,7 +30,8 @@ GameData* GameLocalDataManager::Cache(GameData record) {
 // The record as this game found it: the base of its switches and the kept game it has seen.
 void GameLocalDataManager::Learnt(const GameData& record) {
     switches_ = Switches::Of(record);
-    const int32_t generation = record.levelData ? record.levelData->generation : 0;
+    lastLevel_ = record.levelData.value_or(LevelData{});
+    const int32_t generation = lastLevel_.generation;
     lastGeneration_ = std::max(lastGeneration_, generation);
     std::lock_guard lock(onFile_->mutex);
     onFile_->generation = onFile_->previous = generation;
@@ -180,12 +181,17 @@ void GameLocalDataManager::SaveGameData(const GameData& record) {
     // The flags the session kept from a record deleted in it are not the player's any more.
     if (deletedPrivacyPass_) out.privacyPass = false;
     if (deletedGuideFinish_) out.guideFinish = false;
-    // Every save of a game that keeps its board names the board it writes (in memory too, so the
-    // record held is the one on file).
+    // A board this game keeps is named by a new generation whenever it changed here (in memory
+    // too, so the record held is the one on file); a save of anything else leaves the board as
+    // it was named, so a copy that only turns a switch takes no game over.
     if (out.KeepGame() && out.levelData) {
-        if (lastGeneration_ < std::numeric_limits<int32_t>::max()) ++lastGeneration_;
-        out.levelData->generation = lastGeneration_;
-        if (cached_.get() == &record) cached_->levelData->generation = lastGeneration_;
+        out.levelData->generation = lastLevel_.generation;
+        if (*out.levelData != lastLevel_) {
+            if (lastGeneration_ < std::numeric_limits<int32_t>::max()) ++lastGeneration_;
+            out.levelData->generation = lastGeneration_;
+            lastLevel_ = *out.levelData;
+        }
+        if (cached_.get() == &record) cached_->levelData->generation = out.levelData->generation;
     }
     const Switches base = switches_;
     switches_ = Switches::Of(out);
@@ -231,6 +237,7 @@ void GameLocalDataManager::DeleteGameData() {
     onFile_->generation = onFile_->previous = 0;
     onFile_->lastWritten.clear();
     onFile_->lastRecord.reset();
+    lastLevel_ = LevelData{};
 }
 
 }  // namespace game

@@ -91,9 +91,9 @@ class GameLocalDataManager final : public GameDataStore {
     // run on the store's thread.
     struct KeptOnFile {
         std::mutex mutex;
-        int32_t generation = 0;   // the kept game on file as this game last read or wrote it
-        int32_t previous = 0;     // the one before
-        bool elsewhere = false;   // another game has kept a newer one since
+        int32_t generation = 0;  // the kept game on file as this game last read or wrote it
+        int32_t previous = 0;    // the one before
+        bool elsewhere = false;  // another game has kept a newer one since
         // This game's last text and record: while the file holds it, nobody else has saved.
         std::string lastWritten;
         std::optional<GameData> lastRecord;
@@ -105,8 +105,10 @@ class GameLocalDataManager final : public GameDataStore {
     void NoticeElsewhere();
     Switches switches_;
     std::shared_ptr<KeptOnFile> onFile_ = std::make_shared<KeptOnFile>();
-    // The largest generation this game has seen or written; the next kept game is one more.
+    // The largest generation this game has seen or written; the next kept board is one more.
     int32_t lastGeneration_ = 0;
+    // The board this game last read or kept, with its generation.
+    LevelData lastLevel_;
     bool toldElsewhere_ = false;
     // The flags of the record deleted in this launch, for the fresh one that follows; held in
     // memory only, never written.

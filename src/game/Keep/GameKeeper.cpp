@@ -37,8 +37,25 @@ KeptBoard GameKeeper::Current() const {
     return kept;
 }
 
+bool GameKeeper::Elsewhere() {
+    if (!localData->KeptElsewhere()) return false;
+    if (!told_) {
+        told_ = true;
+        keptElsewhere.Emit();
+    }
+    return true;
+}
+
+void GameKeeper::OnKeptElsewhere() {
+    if (On()) Elsewhere();
+}
+
+void GameKeeper::Update() {
+    if (playing_ && !told_ && On()) Elsewhere();
+}
+
 void GameKeeper::Keep() {
-    if (!playing_ || !On()) return;
+    if (!playing_ || !On() || Elsewhere()) return;
     // A restart under way has no game to keep; the next deal keeps the new one.
     if (stateManager && stateManager->InState(GameState::RESTARTING)) return;
     localData->GetGameData()->SetLevelData(Current().ToLevelData());
@@ -52,7 +69,7 @@ void GameKeeper::OnDealt() {
 
 void GameKeeper::OnGameEnded() {
     playing_ = false;
-    if (!On()) return;
+    if (!On() || Elsewhere()) return;
     GameData* record = localData->GetGameData();
     if (record->levelData && record->levelData->Empty()) return;
     record->SetLevelData(LevelData{});

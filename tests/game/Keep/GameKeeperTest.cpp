@@ -4,9 +4,11 @@
 
 #include "engine/UI.h"
 #include "game/GameFixture.h"
+#include "game/Guide/GuideController.h"
 #include "game/Keep/GameKeeper.h"
 #include "game/Keep/KeptBoard.h"
 #include "game/Keep/MoveHistory.h"
+#include "game/Texts.h"
 
 namespace game::testing {
 namespace {
@@ -335,6 +337,86 @@ TEST_F(GameKeeperTest, AGameKeptAtAnyStagePlayReachesResumesThere) {
         EXPECT_EQ(Score()->Stage(), stage);
         EXPECT_EQ(Board()->Picture().Value(0), 0);
     }
+}
+
+// Another copy of the game (a second tab or process, with a store of its own on the same file)
+// resumed the kept game and played on. This copy's board is now the older one: its next move is
+// not written over the newer game, nor is its game over, and the player is told once.
+TEST_F(GameKeeperTest, AnOlderCopyNeverWritesOverTheNewerGameKeptByAnotherAndSaysSo) {
+    LaunchKeeping();
+    Deal(6, {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 5, 5, 8, 8, 4, 6});
+    Tap(0);
+    Tap(1);
+    GameLocalDataManager other;
+    GameData* theirs = other.GetGameData();
+    std::string why;
+    std::optional<KeptBoard> newer = KeptBoard::FromLevelData(*theirs->levelData, why);
+    ASSERT_TRUE(newer) << why;
+    newer->board.positions[12] = BoardPicture::Position(0, 5);
+    newer->board.positions[13] = BoardPicture::Position(0, 5);
+    newer->score += 30;
+    theirs->SetLevelData(newer->ToLevelData());
+    const std::string theirText = Files().files[kRecordPath];
+
+    Tap(14);  // 8 and 8
+    Tap(15);
+    Seconds(1.0);
+    EXPECT_EQ(KeptBoard::FromLevelData(*OnFile()->levelData, why), newer) << why;
+    EXPECT_EQ(gs->guideController->guideText->text, texts::kKeptElsewhere);
+    // Switches and the rest still save; the newer game stays as it is.
+    Press("settings");
+    Seconds(1.0);
+    Press("audio");
+    EXPECT_FALSE(OnFile()->audioOn);
+    EXPECT_EQ(KeptBoard::FromLevelData(*OnFile()->levelData, why), newer) << why;
+    Press("close");
+    Seconds(1.0);
+    Items()->expandButton->SetItem(0);
+    Deal(6, {1, 1, 2});
+    Tap(0);
+    Tap(1);
+    ASSERT_EQ(State(), GameState::GAMEOVER);
+    EXPECT_EQ(KeptBoard::FromLevelData(*OnFile()->levelData, why), newer) << why;
+    // The next launch resumes the newer game.
+    Seconds(3.0);
+    Relaunch();
+    EXPECT_EQ(gs->gameKeeper->Current(), *newer);
+}
+
+// The platform says the file changed (the browser's storage event): the older copy learns it at
+// once, before its next move, and says so once.
+TEST_F(GameKeeperTest, HearingThatAnotherCopyKeptANewerGameTellsThePlayerAtOnce) {
+    LaunchKeeping();
+    Deal(6, {1, 1, 2, 3, 4, 5});
+    GameLocalDataManager other;
+    GameData* theirs = other.GetGameData();
+    theirs->SetHighScore(900);
+    LevelData moved = *theirs->levelData;  // a move there
+    moved.score += 10;
+    theirs->SetLevelData(moved);
+    EXPECT_NE(gs->guideController->guideText->text, texts::kKeptElsewhere);
+    gs->game->localData.TakeInStored();
+    Seconds(1.0);
+    EXPECT_EQ(gs->guideController->guideText->text, texts::kKeptElsewhere);
+    EXPECT_EQ(gs->game->localData.GetGameData()->highScore, 900);
+}
+
+// Copies that keep nothing, and a copy that is the only one keeping, never hear of it.
+TEST_F(GameKeeperTest, ACopyThatSavesOnlyOtherThingsDoesNotStopTheKeepingOne) {
+    LaunchKeeping();
+    Deal(6, {1, 1, 2, 3, 4, 5});
+    GameLocalDataManager other;
+    GameData* theirs = other.GetGameData();
+    theirs->SetVibrateOn(true);
+    theirs->SetHammerItemCount(1);
+    Tap(0);
+    Tap(1);
+    gs->game->localData.TakeInStored();
+    Seconds(1.0);
+    EXPECT_NE(gs->guideController->guideText->text, texts::kKeptElsewhere);
+    std::string why;
+    EXPECT_EQ(KeptBoard::FromLevelData(*OnFile()->levelData, why), gs->gameKeeper->Current());
+    EXPECT_FALSE(gs->game->localData.KeptElsewhere());
 }
 
 }  // namespace
