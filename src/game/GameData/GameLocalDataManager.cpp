@@ -78,8 +78,11 @@ GameData* GameLocalDataManager::SetAside(const std::string& why) {
     for (int n = 0; n < kAsideNames; ++n) {
         const std::string suffix =
             std::string(kCorruptSuffix) + (n == 0 ? "" : "." + std::to_string(n));
-        if (files.RenameNoReplace(filePath, filePath + suffix) != engine::IFiles::Renamed::Done)
-            continue;
+        const engine::IFiles::Renamed moved = files.RenameNoReplace(filePath, filePath + suffix);
+        if (moved == engine::IFiles::Renamed::Taken) continue;
+        // A free name that still cannot be had (a full storage, a folder without the right):
+        // every other name would fail the same way, each try costing a copy of the file.
+        if (moved == engine::IFiles::Renamed::Failed) break;
         engine::LogWarning(std::string(kFileName) + why + "; kept as " + kFileName + suffix +
                            " and started a new record");
         InitNewRecord();
@@ -125,13 +128,17 @@ void GameLocalDataManager::Merge(GameData& mine, const Switches& base, const Gam
     mine.guideFinish = mine.guideFinish || stored.guideFinish;
     if (mine.audioOn == base.audioOn) mine.audioOn = stored.audioOn;
     if (mine.vibrateOn == base.vibrateOn) mine.vibrateOn = stored.vibrateOn;
+    const bool keepingHere = mine.KeepGame();
     if (mine.keepGame == base.keepGame) mine.keepGame = stored.keepGame;
     if (mine.allowUndo == base.allowUndo) mine.allowUndo = stored.allowUndo;
     // A kept game other than the one this game last saw (or the one before, in case its last
-    // write failed) was kept by another game since: it is the newer one and stays.
+    // write failed) was kept by another game since: it is the newer one and stays. A snapshot
+    // without a generation was kept by no game that names its boards: nothing to take over.
     const int32_t generation = stored.levelData ? stored.levelData->generation : 0;
-    if (generation != onFile.generation && generation != onFile.previous) onFile.elsewhere = true;
-    if (onFile.elsewhere) mine.levelData = stored.levelData;
+    if (generation != 0 && generation != onFile.generation && generation != onFile.previous)
+        onFile.elsewhere = true;
+    // Keeping turned off by another game takes this game's board off the file with it.
+    if (onFile.elsewhere || (keepingHere && !mine.KeepGame())) mine.levelData = stored.levelData;
 }
 
 void GameLocalDataManager::TakeInStored() {
@@ -148,8 +155,8 @@ void GameLocalDataManager::TakeInStored() {
     {
         std::lock_guard lock(onFile_->mutex);
         // This store reads back its own latest text while it is being written.
-        if (generation != onFile_->generation && generation != onFile_->previous &&
-            generation != lastGeneration_)
+        if (generation != 0 && generation != onFile_->generation &&
+            generation != onFile_->previous && generation != lastGeneration_)
             onFile_->elsewhere = true;
     }
     lastGeneration_ = std::max(lastGeneration_, generation);

@@ -234,6 +234,29 @@ TEST_F(RecordTest, AnUnreadableFileThatCannotBeMovedStaysAndIsNeverSavedOver) {
     EXPECT_EQ(warnings[0].find(".corrupt"), std::string::npos) << warnings[0];
 }
 
+// A move to a free name that fails (no room for a copy of a huge value in the browser's storage)
+// would fail under every other name too: it is tried once, not once a name, each try copying the
+// whole file.
+TEST_F(RecordTest, AFileThatCannotBeMovedToAFreeNameIsTriedOnce) {
+    struct CountingFiles : engine::MemoryFiles {
+        bool Rename(const std::string& from, const std::string& to) override {
+            ++renames;
+            return MemoryFiles::Rename(from, to);
+        }
+        int renames = 0;
+    };
+    auto counting = std::make_unique<CountingFiles>();
+    CountingFiles* f = counting.get();
+    services.files = std::move(counting);
+    f->files[kPath] = "{\"privacyPass\":tr";
+    f->files[std::string(kPath) + ".corrupt"] = "an earlier one";
+    f->failRenames = true;
+    Relaunch();
+    EXPECT_EQ(f->renames, 1);
+    EXPECT_EQ(f->files.at(kPath), "{\"privacyPass\":tr");
+    EXPECT_EQ(log().Texts(engine::LogLevel::Warning).size(), 1u);
+}
+
 TEST_F(RecordTest, ARecordLargerThanAnyTheGameWritesIsKeptAsideUnreadAndNeverLogged) {
     // A valid record of 10 MB: a board snapshot no game of ours would save.
     std::string cells = "0";
