@@ -257,6 +257,12 @@ bool DiskFiles::WriteAllTextMerged(const std::string& path, const std::string& t
 }
 
 bool DiskFiles::Delete(const std::string& path) {
+    {
+        // A write still queued would bring the file back; one under way is let finish first.
+        std::unique_lock lock(mutex_);
+        queued_.erase(path);
+        done_.wait(lock, [&] { return writing_.count(path) == 0; });
+    }
     return ::unlink(path.c_str()) == 0;
 }
 

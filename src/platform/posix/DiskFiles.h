@@ -33,6 +33,7 @@ class DiskFiles : public engine::IFiles {
     // lock on the folder that every copy of this store takes, so none of them is lost.
     bool WriteAllTextMerged(const std::string& path, const std::string& text,
                             const Merge& merge) override;
+    // Also drops a write of the file still queued, so the file stays gone.
     bool Delete(const std::string& path) override;
     bool Rename(const std::string& from, const std::string& to) override;
     Renamed RenameNoReplace(const std::string& from, const std::string& to) override;

@@ -111,6 +111,20 @@ TEST_F(DiskFilesTest, InTheBackgroundTheFileIsReplacedOnlyByTheStoresThreadAndRe
     EXPECT_EQ(Entries(), (std::vector<std::string>{"a.json", "b.json"}));
 }
 
+TEST_F(DiskFilesTest, ADeletedFileStaysGoneThoughAWriteOfItWasQueued) {
+    const std::string path = engine::IFiles::Join(dir, "a.json");
+    DiskFiles f(dir);
+    f.FlushInBackground(true);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(f.WriteAllTextAtomic(path, "record " + std::to_string(i)));
+        EXPECT_TRUE(f.Exists(path));
+        f.Delete(path);
+        EXPECT_FALSE(f.Exists(path));
+        f.WaitForFlushes();
+        EXPECT_FALSE(std::filesystem::exists(path)) << i;
+    }
+}
+
 TEST_F(DiskFilesTest, AWriteThatFailsOnTheStoresThreadIsReportedByTheNextCall) {
     const std::string path = engine::IFiles::Join(dir, "a.json");
     DiskFiles f(dir);
