@@ -103,8 +103,13 @@ TEST(TwoCopies, AnOlderCopyNeverWritesItsKeptGameOverTheNewerOneAndSaysTheGameGo
 
     // A move in the first copy, on its older board: the newer game stays on file, and the first
     // copy says the game goes on elsewhere.
-    const Json stale = a.Ask("tap 14\ntap 15\nwait 1");
+    Json stale = a.Ask("tap 14\ntap 15\nwait 1");
     EXPECT_EQ(stale["cells"][14], 0);
+    // The store's thread finds it out as it writes, in real time; the frames run apace.
+    for (int i = 0; i < 300 && stale["guide"]["text"] != kKeptElsewhere; ++i) {
+        usleep(10000);
+        stale = a.Ask("frames 40");
+    }
     EXPECT_EQ(stale["guide"]["text"], kKeptElsewhere) << stale.dump();
     a.Ask("tap 12\ntap 13\nwait 0.5\nframes 30");
     usleep(100000);
