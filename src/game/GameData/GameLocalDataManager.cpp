@@ -204,24 +204,30 @@ void GameLocalDataManager::SaveGameData(const GameData& record) {
     switches_ = Switches::Of(out);
     const std::string text = out.ToJson();
     std::shared_ptr<KeptOnFile> onFile = onFile_;
-    // Runs when the store writes, perhaps later and on its own thread: only its captures.
+    // Runs when the store writes, perhaps later and on its own thread: only its captures. The
+    // merges of one store run one at a time; the lock is held only for what the main thread
+    // reads too, never while parsing or printing.
     auto merge = [out = std::move(out), base, onFile](const std::optional<std::string>& stored) {
-        std::lock_guard lock(onFile->mutex);
         GameData written = out;
         // While the file holds this game's last text, nobody else has saved: what was written is
         // merged again without parsing it (a kept board makes it tens of kilobytes).
-        if (stored && onFile->lastRecord && *stored == onFile->lastWritten) {
-            Merge(written, base, *onFile->lastRecord, *onFile);
-        } else if (stored && stored->size() <= GameData::kMaxTextBytes) {
-            if (std::optional<GameData> theirs = GameData::FromJson(*stored))
+        const bool ours = stored && onFile->lastRecord && *stored == onFile->lastWritten;
+        std::optional<GameData> theirs;
+        if (!ours && stored && stored->size() <= GameData::kMaxTextBytes)
+            theirs = GameData::FromJson(*stored);
+        {
+            std::lock_guard lock(onFile->mutex);
+            if (ours)
+                Merge(written, base, *onFile->lastRecord, *onFile);
+            else if (theirs)
                 Merge(written, base, *theirs, *onFile);
-        }
-        if (!onFile->elsewhere) {
-            onFile->previous = onFile->generation;
-            onFile->generation = written.levelData ? written.levelData->generation : 0;
+            if (!onFile->elsewhere) {
+                onFile->previous = onFile->generation;
+                onFile->generation = written.levelData ? written.levelData->generation : 0;
+            }
         }
         onFile->lastWritten = written.ToJson();
-        onFile->lastRecord = written;
+        onFile->lastRecord = std::move(written);
         return onFile->lastWritten;
     };
     if (!engine::Svc().files->WriteAllTextMerged(filePath, text, merge))

@@ -88,7 +88,8 @@ class GameLocalDataManager final : public GameDataStore {
         }
     };
     // What the writes of this game know of the kept game on file, shared with the merges that may
-    // run on the store's thread.
+    // run on the store's thread. The mutex guards what the main thread reads too; the last text
+    // and record are the merges' own.
     struct KeptOnFile {
         std::mutex mutex;
         int32_t generation = 0;  // the kept game on file as this game last read or wrote it
