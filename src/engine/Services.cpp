@@ -127,7 +127,7 @@ IFiles::Renamed IFiles::RenameNoReplace(const std::string& from, const std::stri
     return Rename(from, to) ? Renamed::Done : Renamed::Failed;
 }
 
-bool IFiles::WriteAllTextMerged(const std::string& path, const std::string&, const Merge& merge) {
+bool IFiles::WriteAllTextMerged(const std::string& path, const Text&, const Merge& merge) {
     return WriteAllTextAtomic(path, merge(ReadAllText(path)));
 }
 

@@ -202,13 +202,13 @@ void GameLocalDataManager::SaveGameData(const GameData& record) {
     }
     const Switches base = switches_;
     switches_ = Switches::Of(out);
-    const std::string text = out.ToJson();
+    auto mine = std::make_shared<const GameData>(std::move(out));
     std::shared_ptr<KeptOnFile> onFile = onFile_;
     // Runs when the store writes, perhaps later and on its own thread: only its captures. The
     // merges of one store run one at a time; the lock is held only for what the main thread
     // reads too, never while parsing or printing.
-    auto merge = [out = std::move(out), base, onFile](const std::optional<std::string>& stored) {
-        GameData written = out;
+    auto merge = [mine, base, onFile](const std::optional<std::string>& stored) {
+        GameData written = *mine;
         // While the file holds this game's last text, nobody else has saved: what was written is
         // merged again without parsing it (a kept board makes it tens of kilobytes).
         const bool ours = stored && onFile->lastRecord && *stored == onFile->lastWritten;
@@ -230,6 +230,7 @@ void GameLocalDataManager::SaveGameData(const GameData& record) {
         onFile->lastRecord = std::move(written);
         return onFile->lastWritten;
     };
+    auto text = [mine] { return mine->ToJson(); };
     if (!engine::Svc().files->WriteAllTextMerged(filePath, text, merge))
         engine::LogWarning(std::string("Could not save ") + kFileName);
     NoticeElsewhere();  // a store that writes in the call has just learnt it

@@ -236,16 +236,21 @@ bool DiskFiles::Write(const std::string& path, const Job& job) {
 }
 
 bool DiskFiles::WriteAllTextAtomic(const std::string& path, const std::string& text) {
-    return WriteAllTextMerged(path, text, nullptr);
+    if (!background_) return Write(path, Job{text, nullptr, 0});
+    return Queue(path, Job{text, nullptr, 0});
 }
 
-bool DiskFiles::WriteAllTextMerged(const std::string& path, const std::string& text,
-                                   const Merge& merge) {
-    if (!background_) return Write(path, Job{text, merge, 0});
+bool DiskFiles::WriteAllTextMerged(const std::string& path, const Text& text, const Merge& merge) {
+    if (!background_) return Write(path, Job{std::string(), merge, 0});
+    return Queue(path, Job{text ? text() : std::string(), merge, 0});
+}
+
+bool DiskFiles::Queue(const std::string& path, Job job) {
     bool ok = true;
     {
         std::lock_guard lock(mutex_);
-        queued_[path] = Job{text, merge, ++serial_};
+        job.serial = ++serial_;
+        queued_[path] = std::move(job);
         if (failures_ != failuresReported_) {
             failuresReported_ = failures_;
             ok = false;

@@ -31,8 +31,7 @@ class DiskFiles : public engine::IFiles {
     bool WriteAllTextAtomic(const std::string& path, const std::string& text) override;
     // Several programs may save into one folder: the read, the merge and the rename run under a
     // lock on the folder that every copy of this store takes, so none of them is lost.
-    bool WriteAllTextMerged(const std::string& path, const std::string& text,
-                            const Merge& merge) override;
+    bool WriteAllTextMerged(const std::string& path, const Text& text, const Merge& merge) override;
     // Also drops a write of the file still queued, so the file stays gone.
     bool Delete(const std::string& path) override;
     bool Rename(const std::string& from, const std::string& to) override;
@@ -57,6 +56,8 @@ class DiskFiles : public engine::IFiles {
     };
     // Runs one write to its end; false when it failed.
     bool Write(const std::string& path, const Job& job);
+    // Hands a write to the store's thread; false when an earlier one failed there.
+    bool Queue(const std::string& path, Job job);
     void FlushLoop();
     std::optional<std::string> Queued(const std::string& path) const;
 

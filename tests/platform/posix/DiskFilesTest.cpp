@@ -154,12 +154,14 @@ TEST_F(DiskFilesTest, AMergedWriteSeesWhatIsStoredAtTheMomentItWrites) {
     };
     {
         FolderLock held(dir);
-        ASSERT_TRUE(a.WriteAllTextMerged(path, "mine", append("a")));
+        ASSERT_TRUE(a.WriteAllTextMerged(
+            path, [] { return "mine"; }, append("a")));
         EXPECT_EQ(a.ReadAllText(path).value(), "mine");
     }
     a.WaitForFlushes();
-    ASSERT_TRUE(b.WriteAllTextMerged(path, "", append("b")));
-    ASSERT_TRUE(a.WriteAllTextMerged(path, "", append("a")));
+    ASSERT_TRUE(b.WriteAllTextMerged(path, nullptr, append("b")));
+    ASSERT_TRUE(a.WriteAllTextMerged(
+        path, [] { return "mine"; }, append("a")));
     a.WaitForFlushes();
     EXPECT_EQ(OnDisk(path), "aba");
 }
