@@ -60,7 +60,7 @@ void App::InstallServices(const std::string& dataDir) {
     InstallDevices(std::make_unique<platform::SdlAudio>(/*openDevice=*/!options_.headless),
                    std::make_unique<engine::RecordingVibrator>());
     auto files = std::make_unique<platform::DiskFiles>(dataDir);
-    // Saves come from the frame (every move, with the game kept): the disk's flush goes aside.
+    // Saves come from the frame (every move, with the game kept): the store writes on its thread.
     files->FlushInBackground(true);
     s.files = std::move(files);
     if (options_.network) {
