@@ -139,6 +139,11 @@ void GameLocalDataManager::Merge(GameData& mine, const Switches& base, const Gam
         onFile.elsewhere = true;
     // Keeping turned off by another game takes this game's board off the file with it.
     if (onFile.elsewhere || (keepingHere && !mine.KeepGame())) mine.levelData = stored.levelData;
+    // The hint and hammer counts go with the kept game: a launch resumes its board with them.
+    if (onFile.elsewhere) {
+        mine.tipsItemCount = stored.tipsItemCount;
+        mine.hammerItemCount = stored.hammerItemCount;
+    }
 }
 
 void GameLocalDataManager::TakeInStored() {

@@ -39,7 +39,8 @@ class GameLocalDataManager final : public GameDataStore {
     // at the moment of the write (IFiles::WriteAllTextMerged): the best score is never lowered,
     // consent and the finished tutorial are never dropped, a switch is written as this game set
     // it only when this game changed it, and a kept game this game has not seen is never written
-    // over (KeptElsewhere). The item counts are this game's latest word.
+    // over (KeptElsewhere), nor are the item counts that go with it. Otherwise the item counts
+    // are this game's latest word.
     void SaveGameData(const GameData& record) override;
     // Takes into the cached record the best score and the consent another game stored, without
     // writing. Called when the platform says the file changed, and before the best score is

@@ -355,8 +355,8 @@ TEST_F(GameKeeperTest, AnOlderCopyNeverWritesOverTheNewerGameKeptByAnotherAndSay
     newer->board.positions[12] = BoardPicture::Position(0, 5);
     newer->board.positions[13] = BoardPicture::Position(0, 5);
     newer->score += 30;
+    theirs->hammerItemCount = 0;  // the newer game spent its hammers
     theirs->SetLevelData(newer->ToLevelData());
-    const std::string theirText = Files().files[kRecordPath];
 
     Tap(14);  // 8 and 8
     Tap(15);
@@ -369,6 +369,8 @@ TEST_F(GameKeeperTest, AnOlderCopyNeverWritesOverTheNewerGameKeptByAnotherAndSay
     Press("audio");
     EXPECT_FALSE(OnFile()->audioOn);
     EXPECT_EQ(KeptBoard::FromLevelData(*OnFile()->levelData, why), newer) << why;
+    EXPECT_EQ(OnFile()->hammerItemCount, 0) << "the counts the newer game resumes with";
+    EXPECT_EQ(Items()->hammerButton->GetItemCount(), 2);
     Press("close");
     Seconds(1.0);
     Items()->expandButton->SetItem(0);
