@@ -148,6 +148,10 @@ void App::PumpEvents(bool livePointer) {
         } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                  e.window.event == SDL_WINDOWEVENT_RESIZED)) {
             UpdateGeometry();
+        } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            // The player may come from another window of the game: what it stored is taken in,
+            // as the browser does on its storage event.
+            TakeInStoredRecord();
         } else if (livePointer) {
             // During a script only the script's pointer counts, so a run is repeatable.
             pointer_.Handle(e, scene_->input());
