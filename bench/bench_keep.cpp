@@ -95,7 +95,8 @@ void BM_KeepOnDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_KeepOnDisk)->Arg(2240)->Arg(9216)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// As the desktop program saves: the flush to the disk on the store's own thread.
+// As the desktop program saves: the whole write (merge, flush, rename, folder) on the store's own
+// thread; the frame pays for the picture and the text it reads back meanwhile.
 void BM_KeepOnDiskFlushedAside(benchmark::State& state) {
     Save(state, true, true);
 }

@@ -61,7 +61,7 @@ void App::InstallServices(const std::string& dataDir) {
     InstallDevices(std::make_unique<platform::SdlAudio>(/*openDevice=*/!options_.headless),
                    std::make_unique<engine::RecordingVibrator>());
     auto files = std::make_unique<platform::DiskFiles>(dataDir);
-    // Saves come from the frame (every move, with the game kept): the disk's flush goes aside.
+    // Saves come from the frame (every move, with the game kept): the store writes on its thread.
     files->FlushInBackground(true);
     s.files = std::move(files);
     if (options_.network) {
@@ -150,6 +150,10 @@ void App::PumpEvents(bool livePointer) {
         } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                  e.window.event == SDL_WINDOWEVENT_RESIZED)) {
             UpdateGeometry();
+        } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            // The player may come from another window of the game: what it stored is taken in,
+            // as the browser does on its storage event.
+            TakeInStoredRecord();
         } else if (livePointer) {
             // During a script only the script's pointer counts, so a run is repeatable.
             pointer_.Handle(e, scene_->input());

@@ -128,9 +128,13 @@ std::optional<std::string> IFiles::ReadAtMost(const std::string& path, size_t ma
     return text;
 }
 
-bool IFiles::RenameNoReplace(const std::string& from, const std::string& to) {
-    if (Exists(to)) return false;
-    return Rename(from, to);
+IFiles::Renamed IFiles::RenameNoReplace(const std::string& from, const std::string& to) {
+    if (Exists(to)) return Renamed::Taken;
+    return Rename(from, to) ? Renamed::Done : Renamed::Failed;
+}
+
+bool IFiles::WriteAllTextMerged(const std::string& path, const Text&, const Merge& merge) {
+    return WriteAllTextAtomic(path, merge(ReadAllText(path)));
 }
 
 std::optional<std::string> MemoryFiles::ReadAllText(const std::string& path) const {

@@ -110,10 +110,24 @@ class IFiles {
     virtual bool WriteAllText(const std::string& path, const std::string& text) = 0;
     // Writes through a temporary file, flushed, renamed over path, folder synced.
     virtual bool WriteAllTextAtomic(const std::string& path, const std::string& text) = 0;
+    // What to write, given the file's text as it is stored now (none when there is no file).
+    using Merge = std::function<std::string(const std::optional<std::string>& stored)>;
+    // What this program asks for, before any merge.
+    using Text = std::function<std::string()>;
+    // An atomic write of what `merge` makes of the stored text, for a file that other programs
+    // (another copy of the game, another tab) may write too: nothing they stored between the
+    // read and the write is lost. A store may run the merge later, on a thread of its own, so it
+    // must use only what it holds; until then this program reads back `text`, which only such a
+    // store asks for. False when the write failed (a store that writes later reports it with a
+    // later call).
+    virtual bool WriteAllTextMerged(const std::string& path, const Text& text, const Merge& merge);
     virtual bool Delete(const std::string& path) = 0;
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
-    // Renames only when nothing, of any kind, is at `to`; false (and nothing moved) otherwise.
-    virtual bool RenameNoReplace(const std::string& from, const std::string& to);
+    // Renames only when nothing, of any kind, is at `to`. Taken: something is there and nothing
+    // moved; Failed: the name was free but the move failed (no room, no right), so another name
+    // would fail the same way.
+    enum class Renamed { Done, Taken, Failed };
+    virtual Renamed RenameNoReplace(const std::string& from, const std::string& to);
     static std::string Join(const std::string& dir, const std::string& name);
 };
 

@@ -23,6 +23,9 @@ inline constexpr const char* kHammer = "锤子";         // "hammer"
 // Shown while the hammer is picked up: "tap a cell to knock it out · tap the hammer to put it
 // back".
 inline constexpr const char* kHammerHeld = "点格子敲掉它 · 点锤子放回";
+// Another tab or window of the game kept a newer game: "the game goes on elsewhere; this one is
+// no longer kept".
+inline constexpr const char* kKeptElsewhere = "游戏已在别处继续，此局不再保留";
 
 // ------------------------------------------------------------ consent
 inline constexpr const char* kPrivacyTitle = "用户协议与隐私政策";  // "terms and privacy policy"

@@ -412,6 +412,13 @@ class Bot {
             level.push_back(it.key());
         std::vector<std::string> expectedLevel = kLevelMembers;
         if (!kept["cells"].empty()) expectedLevel.push_back("digits");
+        // Which kept game it is, once the game keeps one (also an ended one, whose board is
+        // empty): a positive number, never with the switch off.
+        if (kept.contains("generation")) {
+            expectedLevel.push_back("generation");
+            if (!keeping || !kept["generation"].is_number_integer() || kept["generation"] <= 0)
+                Fail("the record's snapshot names no kept game: " + rec.dump());
+        }
         if (level != expectedLevel || (!keeping && !kept["cells"].empty()))
             Fail("the record's snapshot changed: " + rec.dump());
         // Kept, the snapshot is the board in play whenever the board is calm.

@@ -131,6 +131,9 @@ def kept_of_state(state):
 
 def kept_of_record(record):
     level = record.get("levelData")
+    # The generation names which copy's game is newer; an ended game carries one too.
+    if level:
+        level = {k: v for k, v in level.items() if k != "generation"}
     if not level or level == EMPTY_LEVEL:
         return ("none",)
     cells, digits, cols = level["cells"], level.get("digits", []), level["cols"]

@@ -2,6 +2,7 @@
 #include "Run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,14 +28,14 @@ std::vector<std::string> Lines(const std::string& s) {
     return out;
 }
 
+}  // namespace
+
 std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
-
-}  // namespace
 
 std::vector<std::string> Result::OutLines() const {
     return Lines(out);
@@ -124,6 +125,61 @@ std::string ReturningPlayerRecord() {
     return R"({"privacyPass":true,"highScore":0,"stage":1,"guideFinish":true,)"
            R"("tipsItemCount":3,"hammerItemCount":2,"levelData":null,"audioOn":true,)"
            R"("vibrateOn":true})";
+}
+
+LiveProgram::LiveProgram(const std::string& dataDir, int seed) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    const std::string seedText = std::to_string(seed);
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[1]);
+        close(out[0]);
+        execl(NM_BINARY, NM_BINARY, "--headless", "--no-network", "--seed", seedText.c_str(),
+              "--data-dir", dataDir.c_str(), "--script", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    toGame_ = fdopen(in[1], "w");
+    fromGame_ = fdopen(out[0], "r");
+}
+
+LiveProgram::~LiveProgram() {
+    if (toGame_) fclose(toGame_);
+    if (fromGame_) fclose(fromGame_);
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+nlohmann::json LiveProgram::Ask(const std::string& lines) {
+    fputs((lines + "\nstate\n").c_str(), toGame_);
+    fflush(toGame_);
+    std::string line;
+    for (int c; (c = fgetc(fromGame_)) != EOF && c != '\n';)
+        line.push_back(static_cast<char>(c));
+    return nlohmann::json::parse(line, nullptr, false);
+}
+
+bool LiveProgram::QuitNow() {
+    fputs("quit\n", toGame_);
+    fflush(toGame_);
+    int ws = 0;
+    waitpid(pid_, &ws, 0);
+    pid_ = -1;
+    return WIFEXITED(ws) && WEXITSTATUS(ws) == 0;
+}
+
+void LiveProgram::KillNow() {
+    kill(pid_, SIGKILL);
+    int ws = 0;
+    waitpid(pid_, &ws, 0);
+    killed_ = WIFSIGNALED(ws) && WTERMSIG(ws) == SIGKILL;
+    pid_ = -1;
 }
 
 }  // namespace e2e

@@ -2,7 +2,11 @@
 // collects its exit status and output.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdio>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -55,5 +59,32 @@ void KeepScreenshot(const std::string& png, const std::string& name);
 
 // A saved record with consent given and the tutorial done, so the game opens on a normal level.
 std::string ReturningPlayerRecord();
+
+// The file's bytes, empty when it cannot be read.
+std::string Slurp(const std::string& path);
+
+// The program reading its script from a pipe (headless, no network), so a test can drive it a few
+// lines at a time, run another copy beside it, or kill it between two commands.
+class LiveProgram {
+  public:
+    explicit LiveProgram(const std::string& dataDir, int seed = 7);
+    ~LiveProgram();
+    LiveProgram(const LiveProgram&) = delete;
+    LiveProgram& operator=(const LiveProgram&) = delete;
+    // Sends the lines and returns the state line the last of them asked for (discarded when the
+    // program gave none).
+    nlohmann::json Ask(const std::string& lines);
+    // Ends the script, as a closed window does: the program keeps the game and exits. True on a
+    // clean exit.
+    bool QuitNow();
+    void KillNow();
+    bool killed() const { return killed_; }
+
+  private:
+    pid_t pid_ = -1;
+    FILE* toGame_ = nullptr;
+    FILE* fromGame_ = nullptr;
+    bool killed_ = false;
+};
 
 }  // namespace e2e

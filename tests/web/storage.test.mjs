@@ -1,5 +1,6 @@
 // storage.test.mjs: the saved record in the browser's local storage: it survives a reload, an
-// unreadable one is kept aside, and the game plays on when the storage is refused or full.
+// unreadable one is kept aside, two tabs keep each other's record, and the game plays on when
+// the storage is refused or full.
 // engines: chromium firefox webkit
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
@@ -125,6 +126,85 @@ test('a record stored by another tab is taken in and never lowered', {skip: engi
     assert.equal(stored.audioOn, false);
     assert.equal(stored.privacyPass, true);
   } finally {
+    await ctx.close();
+  }
+});
+
+// Another tab finishes the tutorial while this one is on its first board: this tab's storage
+// event takes in the other's best score, but the tutorial under way stays the tutorial.
+test('a tutorial under way stays the tutorial when another tab finishes it', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
+  const ctx = await env.browser.newContext();
+  try {
+    const other = await ctx.newPage();
+    await other.goto(env.origin + '/version.txt');
+    await other.evaluate((k) => localStorage.setItem(k, '{"privacyPass":true}'), recordKey);
+    const {page} = await phonePage(env, {context: ctx});
+    await openGame(page, game());
+    let r = await run(page, 'wait 4\nstate');
+    assert.equal(r.states[0].cols, 3, 'the tutorial\'s first board');
+    const done = returningRecord.replace('"highScore":0', '"highScore":80');
+    await other.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, done]);
+    for (let i = 0; i < 40; ++i) {
+      r = await run(page, 'frames 1\nstate');
+      if (r.states[0].record.highScore === 80) break;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.equal(r.states[0].record.highScore, 80, 'the storage event was heard');
+    r = await run(page, 'tap 3\ntap 4\nwait 1.5\nstate\npress settings\nwait 1\npress audio\nwait 1\n' +
+                        'press close\nwait 1\ntap 7\ntap 8\nwait 1.5\nstate');
+    assert.equal(r.status, 0, r.err.join('\n'));
+    for (const s of r.states) {
+      assert.equal(s.score, 0, 'the tutorial scores nothing');
+      assert.equal(s.record.guideFinish, false);
+    }
+    assert.deepEqual(r.states[1].cells.slice(3, 5), [0, 0]);
+    const stored = JSON.parse(await storedRecord(page));
+    assert.equal(stored.guideFinish, true, 'what the other tab stored is kept');
+    assert.equal(stored.highScore, 80);
+    assert.equal(stored.audioOn, false);
+  } finally {
+    await ctx.close();
+  }
+});
+
+// A value of megabytes under the record's key: it cannot be read as a record, and the storage
+// has no room for a copy beside it. The game tries once, says so once, and plays on at once.
+test('a huge value under the record key is tried aside once and the game plays on', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
+  const {ctx, page} = await phonePage(env);
+  try {
+    await page.goto(env.origin + '/version.txt');
+    const size = await page.evaluate((k) => {
+      // As large as the storage takes, so that no copy fits beside it.
+      let n = 5 << 20;
+      for (; n > 0; n -= 64 << 10) {
+        try {
+          localStorage.setItem(k, '{"privacyPass":true,"pad":"' + 'x'.repeat(n) + '"}');
+          return localStorage.getItem(k).length;
+        } catch (e) {
+        }
+      }
+      return 0;
+    }, recordKey);
+    assert.ok(size > 4 << 20, 'a value of ' + size + ' characters');
+    await page.addInitScript(() => {
+      const set = Storage.prototype.setItem;
+      window.asideTries = 0;
+      Storage.prototype.setItem = function(key, value) {
+        if (String(key).includes('.corrupt')) ++window.asideTries;
+        return set.call(this, key, value);
+      };
+    });
+    await openGame(page, game());
+    const r = await run(page, 'frames 5\nstate\npress agree\nwait 4\ntap 3\ntap 4\nwait 1\nstate');
+    assert.equal(r.status, 0, r.err.join('\n'));
+    assert.equal(await page.evaluate(() => window.asideTries), 1);
+    const warnings = r.states.flatMap((s) => s.log).filter((e) => e.text.includes('userdata.json'));
+    assert.equal(warnings.length, 1, JSON.stringify(warnings));
+    assert.equal(r.states[0].panels.privacy, true, 'a fresh record');
+    assert.equal(r.states[1].cells[3], 0, 'the game plays');
+    assert.equal((await storedRecord(page)).length, size, 'the value is left as it was');
+  } finally {
+    await page.evaluate((k) => localStorage.removeItem(k), recordKey).catch(() => {});
     await ctx.close();
   }
 });

@@ -129,6 +129,7 @@ std::string GameData::ToJson() const {
     Member(l, "score", level.score);
     Member(l, "cols", level.cols);
     if (!level.digits.empty()) Member(l, "digits", level.digits);
+    if (level.generation != 0) Member(l, "generation", level.generation);
     l += '}';
     std::string j = "{";
     j.reserve(l.size() + 256);
@@ -179,28 +180,57 @@ static_assert(GameData::kMaxLevelCells * 12 + GameData::kMaxLevelDigits * 2 + 51
                   GameData::kMaxTextBytes,
               "a record that reads must write back within the read limit");
 
-// An array member of 32-bit integers; any other entry makes the whole member count as missing.
-void ReadIntArray(const Json& j, const char* name, std::vector<int32_t>& out) {
+// The snapshot's members are read strictly: one that is there with another type is damage (the
+// board would resume with a score or a count nobody played), named in `why`.
+bool ReadLevelInt(const Json& j, const char* name, int32_t& out, std::string& why) {
     auto it = j.find(name);
-    if (it == j.end() || !it->is_array()) return;
+    if (it == j.end()) return true;
+    if (!FitsInt32(*it)) {
+        why = std::string(name) + " is not a 32-bit integer";
+        return false;
+    }
+    out = static_cast<int32_t>(it->get<int64_t>());
+    return true;
+}
+
+bool ReadLevelArray(const Json& j, const char* name, size_t most, std::vector<int32_t>& out,
+                    std::string& why) {
+    auto it = j.find(name);
+    if (it == j.end()) return true;
+    if (!it->is_array()) {
+        why = std::string(name) + " is not an array";
+        return false;
+    }
+    if (it->size() > most) {
+        why = std::to_string(it->size()) + " " + name + " entries, more than a board of " +
+              std::to_string(kMaxBoardPositions) + " positions holds";
+        return false;
+    }
     std::vector<int32_t> values;
     values.reserve(it->size());
     for (const Json& v : *it) {
-        if (!FitsInt32(v)) return;
+        if (!FitsInt32(v)) {
+            why = std::string(name) + " holds an entry that is not a 32-bit integer";
+            return false;
+        }
         values.push_back(static_cast<int32_t>(v.get<int64_t>()));
     }
     out = std::move(values);
+    return true;
 }
 
-game::LevelData ReadLevelData(const Json& j) {
+// None, with the reason in `why`, for a snapshot that cannot be a board's.
+std::optional<game::LevelData> ReadLevelData(const Json& j, std::string& why) {
     game::LevelData level;
-    if (!j.is_object()) return level;
-    ReadIntArray(j, "cells", level.cells);
-    ReadInt(j, "stage", level.stage);
-    ReadInt(j, "expandLeft", level.expandLeft);
-    ReadInt(j, "score", level.score);
-    ReadInt(j, "cols", level.cols);
-    ReadIntArray(j, "digits", level.digits);
+    if (!j.is_object()) return level;  // null or absent in records of earlier versions
+    const bool ok = ReadLevelArray(j, "cells", GameData::kMaxLevelCells, level.cells, why) &&
+                    ReadLevelInt(j, "stage", level.stage, why) &&
+                    ReadLevelInt(j, "expandLeft", level.expandLeft, why) &&
+                    ReadLevelInt(j, "score", level.score, why) &&
+                    ReadLevelInt(j, "cols", level.cols, why) &&
+                    ReadLevelArray(j, "digits", GameData::kMaxLevelDigits, level.digits, why) &&
+                    ReadLevelInt(j, "generation", level.generation, why);
+    if (!ok) return std::nullopt;
     if (std::any_of(level.digits.begin(), level.digits.end(),
                     [](int32_t d) { return d < 0 || d > 9; }))
         level.digits.clear();
@@ -241,7 +271,7 @@ bool NestsTooDeep(const std::string& text) {
 
 }  // namespace
 
-std::optional<GameData> GameData::FromJson(const std::string& text) {
+std::optional<GameData> GameData::FromJson(const std::string& text, std::string* snapshotDamage) {
     if (text.size() > kMaxTextBytes || NestsTooDeep(text)) return std::nullopt;
     // No exceptions: a text that does not parse comes back as a discarded value.
     const Json j = Json::parse(text, nullptr, false);
@@ -255,10 +285,15 @@ std::optional<GameData> GameData::FromJson(const std::string& text) {
     ReadInt(j, "hammerItemCount", d.hammerItemCount);
     d.tipsItemCount = std::clamp(d.tipsItemCount, 0, kMaxItemCount);
     d.hammerItemCount = std::clamp(d.hammerItemCount, 0, kMaxItemCount);
-    auto level = j.find("levelData");
-    d.levelData = level != j.end() ? ReadLevelData(*level) : game::LevelData{};
-    if (d.levelData->cells.size() > kMaxLevelCells || d.levelData->digits.size() > kMaxLevelDigits)
-        return std::nullopt;
+    d.levelData = game::LevelData{};
+    if (auto level = j.find("levelData"); level != j.end()) {
+        std::string why;
+        // A damaged snapshot is dropped on its own; the rest of the record stands.
+        if (std::optional<game::LevelData> read = ReadLevelData(*level, why))
+            d.levelData = std::move(*read);
+        else if (snapshotDamage)
+            *snapshotDamage = why;
+    }
     ReadBool(j, "audioOn", d.audioOn);
     ReadBool(j, "vibrateOn", d.vibrateOn);
     ReadOptionalBool(j, "keepGame", d.keepGame);

@@ -88,10 +88,12 @@ class GameData {
     // The file text: one object, members in field order, no whitespace.
     std::string ToJson() const;
     // Reads members by name; a missing member, or one of the wrong type, keeps its default.
-    // Item counts are kept between 0 and kMaxItemCount. Returns none when the text is not a
-    // JSON object at all, is longer than kMaxTextBytes, or holds more than kMaxLevelCells
-    // snapshot entries (or kMaxLevelDigits digits).
-    static std::optional<GameData> FromJson(const std::string& text);
+    // Item counts are kept between 0 and kMaxItemCount. A snapshot that cannot be a board's (a
+    // member of the wrong type, more than kMaxLevelCells entries or kMaxLevelDigits digits) is
+    // read as the empty one, and `snapshotDamage` says why. Returns none when the text is not a
+    // JSON object at all or is longer than kMaxTextBytes.
+    static std::optional<GameData> FromJson(const std::string& text,
+                                            std::string* snapshotDamage = nullptr);
 
   private:
     GameDataStore* store_ = nullptr;

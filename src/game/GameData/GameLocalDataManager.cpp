@@ -2,6 +2,7 @@
 #include "game/GameData/GameLocalDataManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Services.h"
 
@@ -20,9 +21,20 @@ const std::string& GameLocalDataManager::FilePath() {
 }
 
 GameData* GameLocalDataManager::Cache(GameData record) {
+    Learnt(record);
     cached_ = std::make_unique<GameData>(std::move(record));
     cached_->SetStore(this);
     return cached_.get();
+}
+
+// The record as this game found it: the base of its switches and the kept game it has seen.
+void GameLocalDataManager::Learnt(const GameData& record) {
+    switches_ = Switches::Of(record);
+    lastLevel_ = record.levelData.value_or(LevelData{});
+    const int32_t generation = lastLevel_.generation;
+    lastGeneration_ = std::max(lastGeneration_, generation);
+    std::lock_guard lock(onFile_->mutex);
+    onFile_->generation = onFile_->previous = generation;
 }
 
 void GameLocalDataManager::Create() {
@@ -50,8 +62,11 @@ GameData* GameLocalDataManager::ReadRecord() {
                         std::to_string(GameData::kMaxTextBytes) +
                         " bytes, more than any record holds");
     engine::LogMessage(engine::LogExcerpt(*text));
-    if (std::optional<GameData> parsed = GameData::FromJson(*text))
+    std::string damage;
+    if (std::optional<GameData> parsed = GameData::FromJson(*text, &damage)) {
+        if (!damage.empty()) engine::LogWarning("kept game ignored: " + damage);
         return Cache(std::move(*parsed));
+    }
     return SetAside(" could not be read");
 }
 
@@ -63,7 +78,11 @@ GameData* GameLocalDataManager::SetAside(const std::string& why) {
     for (int n = 0; n < kAsideNames; ++n) {
         const std::string suffix =
             std::string(kCorruptSuffix) + (n == 0 ? "" : "." + std::to_string(n));
-        if (!files.RenameNoReplace(filePath, filePath + suffix)) continue;
+        const engine::IFiles::Renamed moved = files.RenameNoReplace(filePath, filePath + suffix);
+        if (moved == engine::IFiles::Renamed::Taken) continue;
+        // A free name that still cannot be had (a full storage, a folder without the right):
+        // every other name would fail the same way, each try costing a copy of the file.
+        if (moved == engine::IFiles::Renamed::Failed) break;
         engine::LogWarning(std::string(kFileName) + why + "; kept as " + kFileName + suffix +
                            " and started a new record");
         InitNewRecord();
@@ -102,54 +121,124 @@ GameData* GameLocalDataManager::GetGameData() {
     return Cache(fresh);
 }
 
-// What another game may have stored that a save must never take back.
-void GameLocalDataManager::KeepGrowing(GameData& mine, const Growing& stored) {
+void GameLocalDataManager::Merge(GameData& mine, const Switches& base, const GameData& stored,
+                                 KeptOnFile& onFile) {
     mine.highScore = std::max(mine.highScore, stored.highScore);
     mine.privacyPass = mine.privacyPass || stored.privacyPass;
     mine.guideFinish = mine.guideFinish || stored.guideFinish;
-}
-
-void GameLocalDataManager::Remember(std::string text, std::optional<Growing> growing) {
-    lastText_ = std::move(text);
-    lastGrowing_ = growing;
-    remembered_ = true;
-}
-
-std::optional<GameLocalDataManager::Growing> GameLocalDataManager::ReadStored() {
-    engine::IFiles& files = *engine::Svc().files;
-    if (leaveFile_ || !files.Exists(filePath)) return std::nullopt;
-    std::optional<std::string> text = files.ReadAtMost(filePath, GameData::kMaxTextBytes + 1);
-    if (!text || text->size() > GameData::kMaxTextBytes) return std::nullopt;
-    if (remembered_ && *text == lastText_) return lastGrowing_;
-    std::optional<GameData> stored = GameData::FromJson(*text);
-    std::optional<Growing> growing;
-    if (stored) growing = Growing::Of(*stored);
-    Remember(std::move(*text), growing);
-    return growing;
+    if (mine.audioOn == base.audioOn) mine.audioOn = stored.audioOn;
+    if (mine.vibrateOn == base.vibrateOn) mine.vibrateOn = stored.vibrateOn;
+    const bool keepingHere = mine.KeepGame();
+    if (mine.keepGame == base.keepGame) mine.keepGame = stored.keepGame;
+    if (mine.allowUndo == base.allowUndo) mine.allowUndo = stored.allowUndo;
+    // A kept game other than the one this game last saw (or the one before, in case its last
+    // write failed) was kept by another game since: it is the newer one and stays. A snapshot
+    // without a generation was kept by no game that names its boards: nothing to take over.
+    const int32_t generation = stored.levelData ? stored.levelData->generation : 0;
+    if (generation != 0 && generation != onFile.generation && generation != onFile.previous)
+        onFile.elsewhere = true;
+    // Keeping turned off by another game takes this game's board off the file with it.
+    if (onFile.elsewhere || (keepingHere && !mine.KeepGame())) mine.levelData = stored.levelData;
+    // The hint and hammer counts go with the kept game: a launch resumes its board with them.
+    if (onFile.elsewhere) {
+        mine.tipsItemCount = stored.tipsItemCount;
+        mine.hammerItemCount = stored.hammerItemCount;
+    }
 }
 
 void GameLocalDataManager::TakeInStored() {
     Open();
-    if (!cached_) return;
-    if (std::optional<Growing> stored = ReadStored()) KeepGrowing(*cached_, *stored);
+    engine::IFiles& files = *engine::Svc().files;
+    if (!cached_ || leaveFile_ || !files.Exists(filePath)) return;
+    std::optional<std::string> text = files.ReadAtMost(filePath, GameData::kMaxTextBytes + 1);
+    if (!text || text->size() > GameData::kMaxTextBytes) return;
+    std::optional<GameData> stored = GameData::FromJson(*text);
+    if (!stored) return;
+    cached_->highScore = std::max(cached_->highScore, stored->highScore);
+    cached_->privacyPass = cached_->privacyPass || stored->privacyPass;
+    const int32_t generation = stored->levelData ? stored->levelData->generation : 0;
+    {
+        std::lock_guard lock(onFile_->mutex);
+        // This store reads back its own latest text while it is being written.
+        if (generation != 0 && generation != onFile_->generation &&
+            generation != onFile_->previous && generation != lastGeneration_)
+            onFile_->elsewhere = true;
+    }
+    lastGeneration_ = std::max(lastGeneration_, generation);
+    NoticeElsewhere();
+}
+
+bool GameLocalDataManager::KeptElsewhere() {
+    NoticeElsewhere();
+    std::lock_guard lock(onFile_->mutex);
+    return onFile_->elsewhere;
+}
+
+void GameLocalDataManager::NoticeElsewhere() {
+    if (toldElsewhere_) return;
+    {
+        std::lock_guard lock(onFile_->mutex);
+        if (!onFile_->elsewhere) return;
+    }
+    toldElsewhere_ = true;
+    keptElsewhere.Emit();
 }
 
 void GameLocalDataManager::SaveGameData(const GameData& record) {
     Open();
     if (leaveFile_) return;
+    NoticeElsewhere();  // a write since the last save may have learnt it
     GameData out = record;
+    out.SetStore(nullptr);
     // The flags the session kept from a record deleted in it are not the player's any more.
     if (deletedPrivacyPass_) out.privacyPass = false;
     if (deletedGuideFinish_) out.guideFinish = false;
-    if (std::optional<Growing> stored = ReadStored()) {
-        KeepGrowing(out, *stored);
-        if (cached_.get() == &record) KeepGrowing(*cached_, *stored);
+    // A board this game keeps is named by a new generation whenever it changed here (in memory
+    // too, so the record held is the one on file); a save of anything else leaves the board as
+    // it was named, so a copy that only turns a switch takes no game over.
+    if (out.KeepGame() && out.levelData) {
+        out.levelData->generation = lastLevel_.generation;
+        if (*out.levelData != lastLevel_) {
+            if (lastGeneration_ < std::numeric_limits<int32_t>::max()) ++lastGeneration_;
+            out.levelData->generation = lastGeneration_;
+            lastLevel_ = *out.levelData;
+        }
+        if (cached_.get() == &record) cached_->levelData->generation = out.levelData->generation;
     }
-    std::string text = out.ToJson();
-    if (engine::Svc().files->WriteAllTextAtomic(filePath, text))
-        Remember(std::move(text), Growing::Of(out));
-    else
+    const Switches base = switches_;
+    switches_ = Switches::Of(out);
+    auto mine = std::make_shared<const GameData>(std::move(out));
+    std::shared_ptr<KeptOnFile> onFile = onFile_;
+    // Runs when the store writes, perhaps later and on its own thread: only its captures. The
+    // merges of one store run one at a time; the lock is held only for what the main thread
+    // reads too, never while parsing or printing.
+    auto merge = [mine, base, onFile](const std::optional<std::string>& stored) {
+        GameData written = *mine;
+        // While the file holds this game's last text, nobody else has saved: what was written is
+        // merged again without parsing it (a kept board makes it tens of kilobytes).
+        const bool ours = stored && onFile->lastRecord && *stored == onFile->lastWritten;
+        std::optional<GameData> theirs;
+        if (!ours && stored && stored->size() <= GameData::kMaxTextBytes)
+            theirs = GameData::FromJson(*stored);
+        {
+            std::lock_guard lock(onFile->mutex);
+            if (ours)
+                Merge(written, base, *onFile->lastRecord, *onFile);
+            else if (theirs)
+                Merge(written, base, *theirs, *onFile);
+            if (!onFile->elsewhere) {
+                onFile->previous = onFile->generation;
+                onFile->generation = written.levelData ? written.levelData->generation : 0;
+            }
+        }
+        onFile->lastWritten = written.ToJson();
+        onFile->lastRecord = std::move(written);
+        return onFile->lastWritten;
+    };
+    auto text = [mine] { return mine->ToJson(); };
+    if (!engine::Svc().files->WriteAllTextMerged(filePath, text, merge))
         engine::LogWarning(std::string("Could not save ") + kFileName);
+    NoticeElsewhere();  // a store that writes in the call has just learnt it
 }
 
 void GameLocalDataManager::DeleteGameData() {
@@ -163,6 +252,11 @@ void GameLocalDataManager::DeleteGameData() {
         retired_.push_back(std::move(cached_));
     }
     files.Delete(filePath);
+    std::lock_guard lock(onFile_->mutex);
+    onFile_->generation = onFile_->previous = 0;
+    onFile_->lastWritten.clear();
+    onFile_->lastRecord.reset();
+    lastLevel_ = LevelData{};
 }
 
 }  // namespace game

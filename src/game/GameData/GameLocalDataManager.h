@@ -2,9 +2,12 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/Signal.h"
 #include "game/GameData/GameData.h"
 
 namespace game {
@@ -32,13 +35,24 @@ class GameLocalDataManager final : public GameDataStore {
     // been made: a missing or unreadable file gives a fresh record.
     GameData* GetGameData();
     // Replaces the file's content with the record (temporary file, fsync, rename). Another game
-    // (a second tab or process) may have saved since this one read: what only ever grows, the
-    // best score, consent and the finished tutorial, is kept from the file and taken into the
-    // cached record; the rest (switches, item counts) is this game's latest word.
+    // (a second tab or process) may have saved since this one read; what it stored is merged in
+    // at the moment of the write (IFiles::WriteAllTextMerged): the best score is never lowered,
+    // consent and the finished tutorial are never dropped, a switch is written as this game set
+    // it only when this game changed it, and a kept game this game has not seen is never written
+    // over (KeptElsewhere), nor are the item counts that go with it. Otherwise the item counts
+    // are this game's latest word.
     void SaveGameData(const GameData& record) override;
-    // Takes into the cached record what another game stored (as a save does), without writing.
-    // Called when the platform says the file changed, and before the best score is compared.
+    // Takes into the cached record the best score and the consent another game stored, without
+    // writing. Called when the platform says the file changed, and before the best score is
+    // compared. What this game plays, the tutorial or a scored game, was decided at its launch
+    // and stays.
     void TakeInStored();
+    // Whether another game kept a game in progress since this one last saw the kept game: the
+    // board in play here is not the latest, and this game keeps nothing more (GameKeeper says so
+    // to the player). Learnt at a save, or when the platform says the file changed.
+    bool KeptElsewhere();
+    // Raised once, on the main thread, when this game learns that.
+    engine::Signal<> keptElsewhere;
     // Removes the file and forgets the cached record. The fresh record made afterwards keeps
     // the session's consent and tutorial flags, so the game in play goes on as it was, but no
     // file written afterwards carries them: the next launch is a first run.
@@ -65,24 +79,39 @@ class GameLocalDataManager final : public GameDataStore {
     std::unique_ptr<GameData> cached_;
     // The file could not be read nor moved: it is left alone and this launch saves nothing.
     bool leaveFile_ = false;
-    // What a save must never take back: the members that only ever grow.
-    struct Growing {
-        int32_t highScore = 0;
-        bool privacyPass = false;
-        bool guideFinish = false;
-        static Growing Of(const GameData& record) {
-            return {record.highScore, record.privacyPass, record.guideFinish};
+    // The switches as this game last saved or read them: a save writes a switch only when this
+    // game changed it since.
+    struct Switches {
+        bool audioOn = true, vibrateOn = true;
+        std::optional<bool> keepGame, allowUndo;
+        static Switches Of(const GameData& record) {
+            return {record.audioOn, record.vibrateOn, record.keepGame, record.allowUndo};
         }
     };
-    // Those of the record as stored now, when the file holds one that reads. The text last
-    // written or read is remembered with them: while the file still holds it, nobody else has
-    // saved, and it is not parsed again (a kept board makes it tens of kilobytes).
-    std::optional<Growing> ReadStored();
-    void Remember(std::string text, std::optional<Growing> growing);
-    static void KeepGrowing(GameData& mine, const Growing& stored);
-    std::string lastText_;
-    std::optional<Growing> lastGrowing_;
-    bool remembered_ = false;
+    // What the writes of this game know of the kept game on file, shared with the merges that may
+    // run on the store's thread. The mutex guards what the main thread reads too; the last text
+    // and record are the merges' own.
+    struct KeptOnFile {
+        std::mutex mutex;
+        int32_t generation = 0;  // the kept game on file as this game last read or wrote it
+        int32_t previous = 0;    // the one before
+        bool elsewhere = false;  // another game has kept a newer one since
+        // This game's last text and record: while the file holds it, nobody else has saved.
+        std::string lastWritten;
+        std::optional<GameData> lastRecord;
+    };
+    // Merges what `stored` holds into `mine` (see SaveGameData).
+    static void Merge(GameData& mine, const Switches& base, const GameData& stored,
+                      KeptOnFile& onFile);
+    void Learnt(const GameData& record);
+    void NoticeElsewhere();
+    Switches switches_;
+    std::shared_ptr<KeptOnFile> onFile_ = std::make_shared<KeptOnFile>();
+    // The largest generation this game has seen or written; the next kept board is one more.
+    int32_t lastGeneration_ = 0;
+    // The board this game last read or kept, with its generation.
+    LevelData lastLevel_;
+    bool toldElsewhere_ = false;
     // The flags of the record deleted in this launch, for the fresh one that follows; held in
     // memory only, never written.
     bool deletedPrivacyPass_ = false;

@@ -17,7 +17,17 @@ struct LevelData {
     // The digit each position shows, in index order (an empty place keeps its greyed digit).
     // Written only when it holds any, so an empty snapshot keeps its five members.
     std::vector<int32_t> digits;
+    // Which kept game this is: each copy of the game that keeps one writes a number larger than
+    // any it has seen, so a copy learns that another (a second tab or process) kept a newer game
+    // since it last looked (GameLocalDataManager). 0, and not written, for a snapshot made
+    // without the keep switch, so a record that never kept a game keeps its bytes.
+    int32_t generation = 0;
 
+    // Whether it holds no game (a kept game that ended keeps its generation).
+    bool Empty() const {
+        return cells.empty() && digits.empty() && stage == 0 && expandLeft == 0 && score == 0 &&
+               cols == 0;
+    }
     bool operator==(const LevelData&) const = default;
 };
 

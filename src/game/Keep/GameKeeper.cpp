@@ -50,9 +50,28 @@ KeptBoard GameKeeper::Kept(int knocked) const {
     return kept;
 }
 
-bool GameKeeper::Keeping() const {
-    // A restart under way has no game to keep; the next deal keeps the new one.
-    return playing_ && On() && !(stateManager && stateManager->InState(GameState::RESTARTING));
+bool GameKeeper::Elsewhere() {
+    if (!localData->KeptElsewhere()) return false;
+    if (!told_) {
+        told_ = true;
+        keptElsewhere.Emit();
+    }
+    return true;
+}
+
+void GameKeeper::OnKeptElsewhere() {
+    if (On()) Elsewhere();
+}
+
+void GameKeeper::Update() {
+    if (playing_ && !told_ && On()) Elsewhere();
+}
+
+bool GameKeeper::Keeping() {
+    // A restart under way has no game to keep; the next deal keeps the new one. A newer game
+    // that another copy keeps is not written over.
+    return playing_ && On() && !Elsewhere() &&
+           !(stateManager && stateManager->InState(GameState::RESTARTING));
 }
 
 void GameKeeper::Keep() {
@@ -79,9 +98,9 @@ void GameKeeper::OnDealt() {
 
 void GameKeeper::OnGameEnded() {
     playing_ = false;
-    if (!On()) return;
+    if (!On() || Elsewhere()) return;
     GameData* record = localData->GetGameData();
-    if (record->levelData && *record->levelData == LevelData{}) return;
+    if (record->levelData && record->levelData->Empty()) return;
     record->SetLevelData(LevelData{});
 }
 

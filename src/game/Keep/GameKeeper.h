@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/Component.h"
+#include "engine/Signal.h"
 #include "game/Keep/KeptBoard.h"
 
 namespace game {
@@ -20,7 +21,9 @@ class ScoreController;
 // Every change a player could not make again by hand (a removal, a knock, an expansion, an undo,
 // a new board) goes to the record's snapshot at once, through the record's one atomic write, so
 // a launch after a crash or a killed tab finds the board that was last shown. A game that ends
-// leaves nothing behind. With the switch off nothing is read or written.
+// leaves nothing behind. With the switch off nothing is read or written. Of two copies of the
+// game on one record, the one that moved last holds the kept game; the other, once it learns
+// that, keeps nothing more instead of writing its older board over it.
 class GameKeeper : public engine::Behaviour {
   public:
     // Set by the scene builder.
@@ -49,14 +52,27 @@ class GameKeeper : public engine::Behaviour {
     void OnHammerSpending(Cell* cell);
     // Likewise an undo's hammer comes back with the board from before its knock.
     void OnItemReturning();
+    // Heard from the record's store: another copy of the game (a tab, a process) kept a newer
+    // game. This copy keeps nothing more, so the newer game is not written over, and says so.
+    void OnKeptElsewhere();
 
-    bool WantsUpdate() const override { return false; }
+    // Raised once, when this copy stops keeping because the game goes on elsewhere.
+    engine::Signal<> keptElsewhere;
+
+    // While a game is kept, looks each frame whether the store's thread has learnt that the game
+    // goes on elsewhere, so the player hears it at the move that found it out.
+    void Update() override;
 
   private:
     bool On() const;
-    bool Keeping() const;
+    // Whether moves are kept now: a game in play, no restart under way, and no newer game kept
+    // by another copy (which tells the player the first time).
+    bool Keeping();
     // Current(), with this position also knocked out (-1: none).
     KeptBoard Kept(int knocked) const;
+    // Whether the game goes on elsewhere; tells the player the first time.
+    bool Elsewhere();
+    bool told_ = false;
     // From a normal board's deal until its game ends: the stretch in which there is a game to
     // keep (a cleared board counts, its next stage not dealt yet).
     bool playing_ = false;

@@ -27,15 +27,15 @@ LevelData KeptBoard::ToLevelData() const {
 
 std::optional<KeptBoard> KeptBoard::FromLevelData(const LevelData& level, std::string& why) {
     why.clear();
-    if (level == LevelData{}) return std::nullopt;
+    if (level.Empty()) return std::nullopt;
     auto bad = [&why](std::string text) {
         why = std::move(text);
         return std::nullopt;
     };
     if (level.cols != 6 && level.cols != 9)
         return bad("columns " + std::to_string(level.cols) + " (a board has 6 or 9)");
-    if (level.stage < 1 || level.stage > kMaxStage)
-        return bad("stage " + std::to_string(level.stage));
+    // Any stage play reaches: it stops at the largest an int holds, and scores saturate.
+    if (level.stage < 1) return bad("stage " + std::to_string(level.stage));
     if (level.score < 0) return bad("score " + std::to_string(level.score));
     if (level.expandLeft < 0 || level.expandLeft > GameData::kMaxItemCount)
         return bad("expansions left " + std::to_string(level.expandLeft));

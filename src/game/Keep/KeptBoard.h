@@ -12,10 +12,6 @@
 namespace game {
 
 struct KeptBoard {
-    // The highest stage a snapshot may name: far past any game played, and low enough that the
-    // multiplier times a removal's points stays inside 32 bits.
-    static constexpr int32_t kMaxStage = 1000000;
-
     // No positions: the board had just been cleared, and the stage is dealt afresh.
     BoardPicture board;
     int32_t stage = 1;

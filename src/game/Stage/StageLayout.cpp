@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "engine/Node.h"
@@ -112,7 +113,11 @@ engine::Node* StageLayout::Container(engine::Node* preferred) const {
 void StageLayout::UpdateLayout() {
     if (!stageItemPool || !stagePathPool) return;
     const int minStage = std::max(1, currentStage - sideStageCount);
-    const int maxStage = currentStage + sideStageCount;
+    // Play stops at the largest stage an int holds; the strip then ends one short of it, so no
+    // neighbour's number runs past it.
+    constexpr int kLastShown = std::numeric_limits<int>::max() - 1;
+    const int maxStage =
+        currentStage > kLastShown - sideStageCount ? kLastShown : currentStage + sideStageCount;
     UpdatePathItems(minStage, maxStage);
     UpdateItems(minStage, maxStage);
 }

@@ -58,6 +58,9 @@ using kit::PaintRounded;
 using kit::Stretched;
 using kit::Text;
 using kit::TextChild;
+
+// How long the guide line says that the game goes on in another tab or window.
+constexpr float kKeptElsewhereSeconds = 4.0f;
 using kit::Track;
 using namespace hud;
 
@@ -640,6 +643,11 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     scoring->gameOver.Connect(
         flow, [flow, scoring](bool) { flow->CurrentGame().End(scoring->score, scoring->stage); });
     history->undone.Connect(flow, [flow] { flow->CurrentGame().TakeBack(); });
+    game.localData.keptElsewhere.Connect(keeper, [keeper] { keeper->OnKeptElsewhere(); });
+    if (GuideController* guideLine = gs.guideController)
+        keeper->keptElsewhere.Connect(guideLine, [guideLine] {
+            guideLine->ShowGuideText(texts::kKeptElsewhere, kKeptElsewhereSeconds);
+        });
     scoring->nextLevel = [flow] { return flow->_StartNormalLevel(false); };
     privacy->agreed.Connect(flow, [flow] { flow->StartGame(); });
     finish->closed.Connect(flow, [flow] { flow->StartNormalLevel(true); });

@@ -1,7 +1,9 @@
 // BrowserStorage.cpp: the IFiles calls as local storage keys.
 #include "platform/web/BrowserStorage.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/web/JsBridge.h"
 
@@ -16,13 +18,26 @@ bool BrowserStorage::Full() {
 }
 
 bool BrowserStorage::Exists(const std::string& path) const {
-    return ReadAllText(path).has_value();
+    if (auto it = written_.find(path); it != written_.end()) return it->second.has_value();
+    return nm_storage_has(path.c_str()) != 0;
 }
 
 std::optional<std::string> BrowserStorage::ReadAllText(const std::string& path) const {
+    return Read(path, -1);
+}
+
+std::optional<std::string> BrowserStorage::ReadAtMost(const std::string& path,
+                                                      size_t maxBytes) const {
+    constexpr size_t kMost = static_cast<size_t>(std::numeric_limits<int>::max());
+    std::optional<std::string> text = Read(path, static_cast<int>(std::min(maxBytes, kMost)));
+    if (text && text->size() > maxBytes) text->resize(maxBytes);
+    return text;
+}
+
+std::optional<std::string> BrowserStorage::Read(const std::string& path, int maxBytes) const {
     if (auto it = written_.find(path); it != written_.end()) return it->second;
     int length = 0;
-    uint8_t* data = nm_storage_get(path.c_str(), &length);
+    uint8_t* data = nm_storage_get(path.c_str(), &length, maxBytes);
     if (!data) return std::nullopt;
     std::string text(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
     std::free(data);
@@ -53,8 +68,7 @@ bool BrowserStorage::Delete(const std::string& path) {
 
 bool BrowserStorage::Rename(const std::string& from, const std::string& to) {
     if (inMemory_) return false;
-    std::optional<std::string> text = ReadAllText(from);
-    if (!text || !WriteAllText(to, *text)) return false;
+    if (!nm_storage_copy(from.c_str(), to.c_str())) return false;
     Delete(from);
     return true;
 }

@@ -27,14 +27,19 @@ class BrowserStorage : public engine::IFiles {
     std::string PersistentDataPath() const override { return root_; }
     bool Exists(const std::string& path) const override;
     std::optional<std::string> ReadAllText(const std::string& path) const override;
+    // Converts only the start of a long value, so a value of megabytes is found too long at once.
+    std::optional<std::string> ReadAtMost(const std::string& path, size_t maxBytes) const override;
     bool WriteAllText(const std::string& path, const std::string& text) override;
     bool WriteAllTextAtomic(const std::string& path, const std::string& text) override;
     bool Delete(const std::string& path) override;
-    // Copies, then removes the old key: a refused copy leaves the original where it was. With
-    // writes kept in memory nothing is moved (the stored original must not go).
+    // Copies the value as it is, then removes the old key: a refused copy (no room) leaves the
+    // original where it was. With writes kept in memory nothing is moved (the stored original
+    // must not go).
     bool Rename(const std::string& from, const std::string& to) override;
 
   private:
+    // maxBytes < 0: the whole value.
+    std::optional<std::string> Read(const std::string& path, int maxBytes) const;
     std::string root_;
     bool inMemory_ = false;
     std::map<std::string, std::optional<std::string>> written_;  // none: deleted

@@ -37,7 +37,10 @@ int nm_vibrate(int milliseconds);
 // Storage
 int nm_storage_available();
 int nm_storage_full();  // available, but a write was refused for want of room
-uint8_t* nm_storage_get(const char* key, int* length);  // malloc'd, or null when absent
+// malloc'd, or null when absent; maxBytes >= 0 converts only about that much of a long value.
+uint8_t* nm_storage_get(const char* key, int* length, int maxBytes);
+int nm_storage_has(const char* key);
+int nm_storage_copy(const char* from, const char* to);  // the value as it is; 0 when refused
 int nm_storage_set(const char* key, const uint8_t* data, int length);
 int nm_storage_remove(const char* key);
 

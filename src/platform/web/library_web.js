@@ -623,9 +623,12 @@ mergeInto(LibraryManager.library, {
     return NM.probeStorage() && NM.storageFull ? 1 : 0;
   },
 
-  // The value's bytes (malloc'd, length at lenPtr), or 0 when the key is absent.
+  // The value's bytes (malloc'd, length at lenPtr), or 0 when the key is absent. With maxBytes
+  // of 0 or more only the value's start is converted: every character is at least one byte, so
+  // that many characters give at least that many bytes (the caller cuts the rest), and a value of
+  // megabytes costs nothing to find too long.
   nm_storage_get__deps: ['$NM'],
-  nm_storage_get: function(keyPtr, lenPtr) {
+  nm_storage_get: function(keyPtr, lenPtr, maxBytes) {
     var s = NM.probeStorage();
     if (!s) return 0;
     var value;
@@ -635,6 +638,7 @@ mergeInto(LibraryManager.library, {
       return 0;
     }
     if (value === null) return 0;
+    if (maxBytes >= 0 && value.length > maxBytes) value = value.substring(0, maxBytes);
     var bytes = NM.textToBytes(value);
     var ptr = _malloc(bytes.length + 1);
     HEAPU8.set(bytes, ptr);
@@ -650,6 +654,33 @@ mergeInto(LibraryManager.library, {
     try {
       var text = NM.bytesToText(dataPtr, len);
       s.setItem(UTF8ToString(keyPtr), text !== null ? text : NM.bytesToBinary(dataPtr, len));
+    } catch (e) {
+      return 0;
+    }
+    return 1;
+  },
+
+  nm_storage_has__deps: ['$NM'],
+  nm_storage_has: function(keyPtr) {
+    var s = NM.probeStorage();
+    if (!s) return 0;
+    try {
+      return s.getItem(UTF8ToString(keyPtr)) !== null ? 1 : 0;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // Copies a value to another key as it is, without converting it: 1 done, 0 failed (a full
+  // storage refuses the copy, and the original stays).
+  nm_storage_copy__deps: ['$NM'],
+  nm_storage_copy: function(fromPtr, toPtr) {
+    var s = NM.probeStorage();
+    if (!s) return 0;
+    try {
+      var value = s.getItem(UTF8ToString(fromPtr));
+      if (value === null) return 0;
+      s.setItem(UTF8ToString(toPtr), value);
     } catch (e) {
       return 0;
     }

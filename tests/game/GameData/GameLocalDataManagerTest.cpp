@@ -150,17 +150,18 @@ TEST_F(RecordTest, ReadsMembersByNameWithDefaultsForMissingOrMistypedOnes) {
     EXPECT_FALSE(d->guideFinish);
     EXPECT_EQ(d->tipsItemCount, 0);
     EXPECT_EQ(d->hammerItemCount, 0);
+    // A snapshot with an entry of the wrong type is no board: it alone is dropped, with a line.
     ASSERT_TRUE(d->levelData.has_value());
-    EXPECT_EQ(d->levelData->cols, 9);
-    EXPECT_TRUE(d->levelData->cells.empty());
-    // Nothing was rewritten by reading, and no warning: the file was a record.
+    EXPECT_EQ(d->levelData, LevelData{});
+    ASSERT_EQ(log().Texts(engine::LogLevel::Warning).size(), 1u);
+    EXPECT_NE(log().Texts(engine::LogLevel::Warning)[0].find("cells"), std::string::npos);
+    // Nothing was rewritten by reading: the file was a record.
     EXPECT_EQ(files().writeCount, 0);
-    EXPECT_TRUE(log().Texts(engine::LogLevel::Warning).empty());
     // The next save writes every member, in order.
     d->SetPrivacyPass(true);
     EXPECT_EQ(File(), R"({"privacyPass":true,"highScore":77,"stage":1,"guideFinish":false,)"
                       R"("tipsItemCount":0,"hammerItemCount":0,"levelData":{"cells":[],"stage":0,)"
-                      R"("expandLeft":0,"score":0,"cols":9},"audioOn":true,"vibrateOn":false})");
+                      R"("expandLeft":0,"score":0,"cols":0},"audioOn":true,"vibrateOn":false})");
 }
 
 TEST_F(RecordTest, ItemCountsAreReadAsAPlayerCouldHaveThem) {
@@ -233,6 +234,29 @@ TEST_F(RecordTest, AnUnreadableFileThatCannotBeMovedStaysAndIsNeverSavedOver) {
     EXPECT_EQ(warnings[0].find(".corrupt"), std::string::npos) << warnings[0];
 }
 
+// A move to a free name that fails (no room for a copy of a huge value in the browser's storage)
+// would fail under every other name too: it is tried once, not once a name, each try copying the
+// whole file.
+TEST_F(RecordTest, AFileThatCannotBeMovedToAFreeNameIsTriedOnce) {
+    struct CountingFiles : engine::MemoryFiles {
+        bool Rename(const std::string& from, const std::string& to) override {
+            ++renames;
+            return MemoryFiles::Rename(from, to);
+        }
+        int renames = 0;
+    };
+    auto counting = std::make_unique<CountingFiles>();
+    CountingFiles* f = counting.get();
+    services.files = std::move(counting);
+    f->files[kPath] = "{\"privacyPass\":tr";
+    f->files[std::string(kPath) + ".corrupt"] = "an earlier one";
+    f->failRenames = true;
+    Relaunch();
+    EXPECT_EQ(f->renames, 1);
+    EXPECT_EQ(f->files.at(kPath), "{\"privacyPass\":tr");
+    EXPECT_EQ(log().Texts(engine::LogLevel::Warning).size(), 1u);
+}
+
 TEST_F(RecordTest, ARecordLargerThanAnyTheGameWritesIsKeptAsideUnreadAndNeverLogged) {
     // A valid record of 10 MB: a board snapshot no game of ours would save.
     std::string cells = "0";
@@ -260,8 +284,13 @@ TEST_F(RecordTest, TheLargestSnapshotThatReadsAlsoReadsBackOnceWritten) {
     EXPECT_LE(largest.size(), GameData::kMaxTextBytes);
     ASSERT_TRUE(GameData::FromJson(largest).has_value());
     EXPECT_EQ(GameData::FromJson(largest)->ToJson(), largest);
+    // One entry more is no board: the snapshot goes, the record reads.
+    d.privacyPass = true;
     d.levelData->cells.push_back(1);
-    EXPECT_FALSE(GameData::FromJson(d.ToJson()).has_value());
+    std::optional<GameData> over = GameData::FromJson(d.ToJson());
+    ASSERT_TRUE(over.has_value());
+    EXPECT_TRUE(over->privacyPass);
+    EXPECT_EQ(over->levelData, LevelData{});
 }
 
 TEST_F(RecordTest, AReadRecordIsLoggedWholeWhenShortAndByItsStartWhenLong) {
@@ -380,12 +409,55 @@ TEST_F(RecordTest, ASaveKeepsTheBestScoreAndConsentAnotherGameStored) {
     EXPECT_TRUE(next->guideFinish);
     EXPECT_FALSE(next->audioOn);
     EXPECT_EQ(next->hammerItemCount, 1);
-    EXPECT_EQ(rb->highScore, 500);  // taken in by the game that saved last
+    b.TakeInStored();  // as at game over, or when the platform says the file changed
+    EXPECT_EQ(rb->highScore, 500);
     EXPECT_TRUE(rb->privacyPass);
     // A lower best of its own never overwrites the stored one.
     rb->highScore = 0;
     ra->SetHighScore(300);
     EXPECT_EQ(Relaunch()->highScore, 500);
+}
+
+// What a game is playing, the tutorial or a scored game, is decided when it starts: another
+// game finishing the tutorial is kept on file by every save, but the tutorial under way here
+// stays the tutorial, whether this game saves or hears that the file changed.
+TEST_F(RecordTest, AnotherGameFinishingTheTutorialDoesNotEndTheTutorialUnderWay) {
+    files().files[kPath] = R"({"privacyPass":true})";
+    GameLocalDataManager a, b;
+    GameData* ra = a.GetGameData();
+    GameData* rb = b.GetGameData();
+    rb->SetGuideFinish(true);
+    rb->SetHighScore(300);
+    ra->SetAudioOn(false);
+    EXPECT_FALSE(ra->guideFinish);
+    a.TakeInStored();
+    EXPECT_FALSE(ra->guideFinish);
+    EXPECT_EQ(ra->highScore, 300);
+    GameData* next = Relaunch();
+    EXPECT_TRUE(next->guideFinish);
+    EXPECT_EQ(next->highScore, 300);
+    EXPECT_FALSE(next->audioOn);
+}
+
+// A switch is written as this game last set it only when it set it: a save of anything else
+// does not turn back what another game changed.
+TEST_F(RecordTest, ASaveWritesOnlyTheSwitchesThisGameChanged) {
+    files().files[kPath] = R"({"privacyPass":true,"guideFinish":true})";
+    GameLocalDataManager a, b;
+    GameData* ra = a.GetGameData();
+    GameData* rb = b.GetGameData();
+    rb->SetAudioOn(false);
+    rb->SetAllowUndo(true);
+    ra->SetVibrateOn(false);
+    ra->SetHammerItemCount(1);
+    GameData* next = Relaunch();
+    EXPECT_FALSE(next->audioOn);
+    EXPECT_FALSE(next->vibrateOn);
+    EXPECT_TRUE(next->AllowUndo());
+    EXPECT_EQ(next->hammerItemCount, 1);
+    // Turned back by the game that set it, it is written so.
+    rb->SetAudioOn(true);
+    EXPECT_TRUE(Relaunch()->audioOn);
 }
 
 }  // namespace

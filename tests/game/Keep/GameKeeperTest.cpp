@@ -4,9 +4,11 @@
 
 #include "engine/UI.h"
 #include "game/GameFixture.h"
+#include "game/Guide/GuideController.h"
 #include "game/Keep/GameKeeper.h"
 #include "game/Keep/KeptBoard.h"
 #include "game/Keep/MoveHistory.h"
+#include "game/Texts.h"
 
 namespace game::testing {
 namespace {
@@ -95,7 +97,7 @@ const Damage kDamages[] = {
     {"columns not 6 or 9", [](LevelData& l) { l.cols = 7; }, "columns"},
     {"no columns", [](LevelData& l) { l.cols = 0; }, "columns"},
     {"stage 0", [](LevelData& l) { l.stage = 0; }, "stage"},
-    {"stage past the limit", [](LevelData& l) { l.stage = KeptBoard::kMaxStage + 1; }, "stage"},
+    {"a negative stage", [](LevelData& l) { l.stage = -3; }, "stage"},
     {"a negative score", [](LevelData& l) { l.score = -5; }, "score"},
     {"expansions past the item limit", [](LevelData& l) { l.expandLeft = 100; }, "expansions"},
     {"cells one entry short", [](LevelData& l) { l.cells.pop_back(); }, "cell entries"},
@@ -206,7 +208,7 @@ TEST_F(GameKeeperTest, AClearedStageResumesAtTheNextStageAndGameOverLeavesNothin
     Tap(0);
     Tap(1);
     ASSERT_EQ(State(), GameState::GAMEOVER);
-    EXPECT_EQ(OnFile()->levelData, LevelData{});
+    EXPECT_TRUE(OnFile()->levelData->Empty()) << "what ended leaves nothing to resume";
     Seconds(3.0);
     Relaunch();
     EXPECT_EQ(Score()->Stage(), 1);
@@ -309,7 +311,13 @@ TEST_F(GameKeeperTest, AResumedBoardWithNoMoveLeftEndsTheGame) {
             EXPECT_EQ(State(), GameState::GAMEOVER);
             EXPECT_TRUE(Flow()->finishLayer->IsShown());
             EXPECT_EQ(OnFile()->highScore, 50);
-            EXPECT_EQ(OnFile()->levelData, LevelData{});
+            // Nothing left to resume; the ended game still names its generation, so an older
+            // copy sees it as the newer one.
+            ASSERT_TRUE(OnFile()->levelData);
+            LevelData left = *OnFile()->levelData;
+            EXPECT_GT(left.generation, 0);
+            left.generation = 0;
+            EXPECT_EQ(left, LevelData{});
         } else {
             EXPECT_EQ(State(), GameState::GAMING);
             EXPECT_FALSE(Flow()->finishLayer->IsShown());
@@ -372,6 +380,167 @@ TEST_F(GameKeeperTest, WithTheSwitchOffASnapshotIsNeitherReadNorWritten) {
     Tap(0);
     Tap(1);
     EXPECT_EQ(OnFile()->levelData, GoodSnapshot());
+}
+
+// A member of the snapshot that is not a 32-bit integer (or an array of them) is damage, not a
+// missing member: the board would resume with a score or a count nobody played.
+TEST_F(GameKeeperTest, ASnapshotMemberOfTheWrongTypeIsIgnoredWithOneLine) {
+    struct Case {
+        const char* member;
+        const char* value;
+    } cases[] = {{"score", "2147483648"}, {"score", "1.5"},       {"score", R"("NaN")"},
+                 {"stage", "true"},       {"cols", "-1e3"},       {"expandLeft", "null"},
+                 {"cells", "{}"},         {"digits", "[5,3.5,7]"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + c.value);
+        GameData record = *GameData::FromJson(WithMembers(R"("keepGame":true)"));
+        record.levelData = GoodSnapshot();
+        nlohmann::ordered_json j = nlohmann::ordered_json::parse(record.ToJson());
+        j["levelData"][c.member] = nlohmann::ordered_json::parse(c.value);
+        Launch({{kRecordPath, j.dump()}});
+        Settle();
+        EXPECT_EQ(Warnings(), 1u);
+        for (const std::string& w : Log().Texts(engine::LogLevel::Warning))
+            EXPECT_NE(w.find(c.member), std::string::npos) << w;
+        EXPECT_EQ(Board()->TotalCells(), 35) << "a fresh board, not the damaged one";
+        EXPECT_EQ(Score()->Score(), 0);
+        EXPECT_EQ(OnFile()->highScore, 40);
+        EXPECT_TRUE(OnFile()->privacyPass);
+    }
+}
+
+// A snapshot larger than any board is dropped on its own: the player keeps consent, the
+// finished tutorial, the best score and the switches.
+TEST_F(GameKeeperTest, ASnapshotLargerThanAnyBoardIsDroppedAloneWithOneLine) {
+    struct Case {
+        const char* name;
+        size_t digits, cells;
+    } cases[] = {
+        {"one digit too many", GameData::kMaxLevelDigits + 1, 2 * GameData::kMaxLevelDigits},
+        {"cells past the limit", 3, GameData::kMaxLevelCells + 2},
+        {"both", GameData::kMaxLevelDigits + 1, GameData::kMaxLevelCells + 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameData record = *GameData::FromJson(WithMembers(R"("keepGame":true,"allowUndo":true)"));
+        record.levelData = LevelData{std::vector<int32_t>(c.cells, 1), 2, 4, 120, 6,
+                                     std::vector<int32_t>(c.digits, 5)};
+        Launch({{kRecordPath, record.ToJson()}});
+        Settle();
+        EXPECT_EQ(Warnings(), 1u);
+        EXPECT_FALSE(Files().Exists(std::string(kRecordPath) + ".corrupt"));
+        EXPECT_EQ(Board()->TotalCells(), 35);
+        GameData now = *OnFile();
+        EXPECT_TRUE(now.privacyPass);
+        EXPECT_TRUE(now.guideFinish);
+        EXPECT_EQ(now.highScore, 40);
+        EXPECT_FALSE(now.vibrateOn);
+        EXPECT_TRUE(now.KeepGame());
+        EXPECT_TRUE(now.AllowUndo());
+    }
+}
+
+// Play goes on past any stage a person reaches and stops at the largest one an int holds; a game
+// kept there resumes there.
+TEST_F(GameKeeperTest, AGameKeptAtAnyStagePlayReachesResumesThere) {
+    for (int32_t stage : {1000001, INT32_MAX}) {
+        SCOPED_TRACE(stage);
+        GameData record = *GameData::FromJson(WithMembers(R"("keepGame":true)"));
+        record.levelData =
+            LevelData{{0, 1, 1, 1, 2, 1, 3, 1}, stage, 4, 2147000000, 6, {5, 5, 1, 2}};
+        Launch({{kRecordPath, record.ToJson()}});
+        Settle();
+        EXPECT_EQ(Warnings(), 0u);
+        EXPECT_EQ(Score()->Stage(), stage);
+        Tap(0);
+        Tap(1);
+        EXPECT_EQ(Score()->Score(), INT32_MAX);
+        Relaunch();
+        EXPECT_EQ(Warnings(), 0u);
+        EXPECT_EQ(Score()->Stage(), stage);
+        EXPECT_EQ(Board()->Picture().Value(0), 0);
+    }
+}
+
+// Another copy of the game (a second tab or process, with a store of its own on the same file)
+// resumed the kept game and played on. This copy's board is now the older one: its next move is
+// not written over the newer game, nor is its game over, and the player is told once.
+TEST_F(GameKeeperTest, AnOlderCopyNeverWritesOverTheNewerGameKeptByAnotherAndSaysSo) {
+    LaunchKeeping();
+    Deal(6, {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 5, 5, 8, 8, 4, 6});
+    Tap(0);
+    Tap(1);
+    GameLocalDataManager other;
+    GameData* theirs = other.GetGameData();
+    std::string why;
+    std::optional<KeptBoard> newer = KeptBoard::FromLevelData(*theirs->levelData, why);
+    ASSERT_TRUE(newer) << why;
+    newer->board.positions[12] = BoardPicture::Position(0, 5);
+    newer->board.positions[13] = BoardPicture::Position(0, 5);
+    newer->score += 30;
+    theirs->hammerItemCount = 0;  // the newer game spent its hammers
+    theirs->SetLevelData(newer->ToLevelData());
+
+    Tap(14);  // 8 and 8
+    Tap(15);
+    Seconds(1.0);
+    EXPECT_EQ(KeptBoard::FromLevelData(*OnFile()->levelData, why), newer) << why;
+    EXPECT_EQ(gs->guideController->guideText->text, texts::kKeptElsewhere);
+    // Switches and the rest still save; the newer game stays as it is.
+    Press("settings");
+    Seconds(1.0);
+    Press("audio");
+    EXPECT_FALSE(OnFile()->audioOn);
+    EXPECT_EQ(KeptBoard::FromLevelData(*OnFile()->levelData, why), newer) << why;
+    EXPECT_EQ(OnFile()->hammerItemCount, 0) << "the counts the newer game resumes with";
+    EXPECT_EQ(Items()->hammerButton->GetItemCount(), 2);
+    Press("close");
+    Seconds(1.0);
+    Items()->expandButton->SetItem(0);
+    Deal(6, {1, 1, 2});
+    Tap(0);
+    Tap(1);
+    ASSERT_EQ(State(), GameState::GAMEOVER);
+    EXPECT_EQ(KeptBoard::FromLevelData(*OnFile()->levelData, why), newer) << why;
+    // The next launch resumes the newer game.
+    Seconds(3.0);
+    Relaunch();
+    EXPECT_EQ(gs->gameKeeper->Current(), *newer);
+}
+
+// The platform says the file changed (the browser's storage event): the older copy learns it at
+// once, before its next move, and says so once.
+TEST_F(GameKeeperTest, HearingThatAnotherCopyKeptANewerGameTellsThePlayerAtOnce) {
+    LaunchKeeping();
+    Deal(6, {1, 1, 2, 3, 4, 5});
+    GameLocalDataManager other;
+    GameData* theirs = other.GetGameData();
+    theirs->SetHighScore(900);
+    LevelData moved = *theirs->levelData;  // a move there
+    moved.score += 10;
+    theirs->SetLevelData(moved);
+    EXPECT_NE(gs->guideController->guideText->text, texts::kKeptElsewhere);
+    gs->game->localData.TakeInStored();
+    Seconds(1.0);
+    EXPECT_EQ(gs->guideController->guideText->text, texts::kKeptElsewhere);
+    EXPECT_EQ(gs->game->localData.GetGameData()->highScore, 900);
+}
+
+// Copies that keep nothing, and a copy that is the only one keeping, never hear of it.
+TEST_F(GameKeeperTest, ACopyThatSavesOnlyOtherThingsDoesNotStopTheKeepingOne) {
+    LaunchKeeping();
+    Deal(6, {1, 1, 2, 3, 4, 5});
+    GameLocalDataManager other;
+    GameData* theirs = other.GetGameData();
+    theirs->SetVibrateOn(true);
+    theirs->SetHammerItemCount(1);
+    Tap(0);
+    Tap(1);
+    gs->game->localData.TakeInStored();
+    Seconds(1.0);
+    EXPECT_NE(gs->guideController->guideText->text, texts::kKeptElsewhere);
+    std::string why;
+    EXPECT_EQ(KeptBoard::FromLevelData(*OnFile()->levelData, why), gs->gameKeeper->Current());
+    EXPECT_FALSE(gs->game->localData.KeptElsewhere());
 }
 
 }  // namespace

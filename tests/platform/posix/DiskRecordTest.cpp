@@ -1,10 +1,15 @@
 // DiskRecordTest.cpp: the user record on a real disk: an interrupted save leaves the last
-// complete record, and an unreadable file is kept beside the new one.
+// complete record, an unreadable file is kept beside the new one, and two processes saving into
+// one folder keep the record whole.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "engine/Services.h"
@@ -98,6 +103,73 @@ TEST_F(DiskRecordTest, TwoProgramsOnOneFolderKeepEachOthersBestScoreAndConsent) 
     EXPECT_EQ(next->highScore, 900);
     EXPECT_TRUE(next->privacyPass);
     EXPECT_FALSE(next->vibrateOn);
+}
+
+// A process of its own with a store on the folder that saves `saves` times (a switch turned over
+// and over, as a player in the settings might); its exit status counts the saves that failed.
+pid_t SavingProcess(const std::string& dir, int saves, bool background) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    int failed = 0;
+    {
+        engine::Services services;
+        auto disk = std::make_unique<platform::DiskFiles>(dir);
+        disk->FlushInBackground(background);
+        platform::DiskFiles* files = disk.get();
+        services.files = std::move(disk);
+        engine::SetServices(&services);
+        {
+            GameLocalDataManager store;
+            GameData* d = store.GetGameData();
+            for (int i = 0; i < saves; ++i)
+                d->SetAudioOn(!d->AudioOn());
+            files->WaitForFlushes();
+            d->SetVibrateOn(!d->VibrateOn());  // reports a failure of the last queued write
+            files->WaitForFlushes();
+        }
+        auto& log = static_cast<engine::RecordingLog&>(*services.log);
+        for (const std::string& w : log.Texts(engine::LogLevel::Warning))
+            if (w.find("Could not save") != std::string::npos) ++failed;
+        engine::SetServices(nullptr);
+    }
+    _exit(std::min(failed, 255));
+}
+
+TEST_F(DiskRecordTest, TwoProcessesSavingIntoOneFolderNeverFailAndTheRecordIsNeverMissing) {
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "written by the store's thread" : "written in the call");
+        Store().GetGameData()->SetPrivacyPass(true);
+        const pid_t a = SavingProcess(dir, 400, background);
+        const pid_t b = SavingProcess(dir, 400, background);
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        // A third program reads the record all the while.
+        int reads = 0, missing = 0, unreadable = 0;
+        int exited = 0, failed = 0;
+        while (exited < 2) {
+            std::ifstream in(path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            ++reads;
+            if (!in)
+                ++missing;
+            else if (!GameData::FromJson(text.str()) ||
+                     !GameData::FromJson(text.str())->privacyPass)
+                ++unreadable;
+            int status = 0;
+            for (pid_t p : {a, b}) {
+                if (waitpid(p, &status, WNOHANG) != p) continue;
+                ++exited;
+                failed += WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
+            }
+        }
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(missing, 0) << "in " << reads << " reads";
+        EXPECT_EQ(unreadable, 0) << "in " << reads << " reads";
+        // Nothing but the record is left in the folder.
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            EXPECT_EQ(e.path().filename(), "userdata.json");
+    }
 }
 
 }  // namespace
