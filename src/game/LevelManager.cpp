@@ -95,6 +95,14 @@ engine::Routine LevelManager::_StartGame() {
 // StartGuideLevel and its script live in LevelManagerTutorial.cpp.
 
 engine::Routine LevelManager::_StartNormalLevel(bool playShowAnim) {
+    if (playShowAnim) {
+        if (std::optional<KeptBoard> parked = takeParkedGame ? takeParkedGame() : std::nullopt) {
+            co_await ResumeLevel(std::move(*parked));
+            co_return;
+        }
+        if (std::optional<uint32_t> seed = takeGameSeed ? takeGameSeed() : std::nullopt)
+            engine::Svc().random->Seed(*seed);
+    }
     co_await OpenLevel(playShowAnim, ShapeOfStage(CurrentStage()));
     co_await DealStage();
 }

@@ -2,6 +2,7 @@
 // normal level, dealing every board, and the game-over sequence.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -58,6 +59,11 @@ class LevelManager : public engine::Behaviour {
     // The game kept from the last launch, if any (GameKeeper::TakeKeptBoard); asked once, when
     // the first normal level of a launch starts.
     std::function<std::optional<KeptBoard>()> takeKeptBoard;
+    // Asked as each new normal game begins (not a next stage): a game set aside to go on with,
+    // then the seed the new game is dealt from (a ranked run's or the daily board's). Unset, or
+    // answering none, the game is dealt as it always was.
+    std::function<std::optional<KeptBoard>()> takeParkedGame;
+    std::function<std::optional<uint32_t>()> takeGameSeed;
 
     void StartGame();
     void StartNormalLevel(bool playShowAnim = true);
