@@ -138,6 +138,10 @@ Json OnlineMember(const game::online::OnlineController& c) {
                     {"rank", f.lastRank->rank},
                     {"players", f.lastRank->players},
                     {"score", f.lastRank->score}};
+    Json rows = Json::array();
+    for (const auto& r : c.ShownRows())
+        rows.push_back(
+            Json{{"rank", r.rank}, {"nickname", r.nickname}, {"score", r.score}, {"me", r.me}});
     const game::online::OnlineViews& v = c.views;
     const char* kind = c.Kind() == game::online::GameKind::Daily           ? "daily"
                        : c.Kind() == game::online::GameKind::DailyPractice ? "practice"
@@ -154,7 +158,7 @@ Json OnlineMember(const game::online::OnlineController& c) {
              {"date", today}, {"played", played}, {"streak", c.Streak()}, {"days", f.dailyPlayed}}},
         {"game", kind},
         {"finishLine", c.FinishLineText()},
-        {"ranks", Json{{"board", c.shownBoard}, {"state", c.RanksState()}}},
+        {"ranks", Json{{"board", c.shownBoard}, {"state", c.RanksState()}, {"rows", rows}}},
         {"panels", Json{{"consent", Shown(v.consentPanel)},
                         {"nickname", Shown(v.nicknamePanel)},
                         {"ranks", Shown(v.ranksPanel)},

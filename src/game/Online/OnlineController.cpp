@@ -568,7 +568,10 @@ void OnlineController::FillRanks() {
             if (IntOf(around[i], "rank") > lastTop || lastTop == 0) near.push_back(&around[i]);
     }
     size_t row = 0;
+    shownRows_.clear();
     auto fill = [&](const Json* e) {
+        shownRows_.push_back(
+            {IntOf(*e, "rank"), StringOf(*e, "nickname"), IntOf(*e, "score"), isMe(*e)});
         if (row >= views.rows.size()) return;
         OnlineViews::Row& r = views.rows[row++];
         SetShown(r.node, true);
@@ -576,6 +579,7 @@ void OnlineController::FillRanks() {
         SetText(r.name, StringOf(*e, "nickname"));
         SetText(r.score, Thousands(IntOf(*e, "score")));
         SetShown(r.highlight, isMe(*e));
+        if (r.rank) r.rank->color = isMe(*e) ? hud::kText : hud::kMutedText;
     };
     if (ready) {
         for (const Json* e : shown)
@@ -662,6 +666,7 @@ void OnlineController::FillDaily() {
 
 void OnlineController::StartDaily() {
     ShowPanel(views.dailyPanel, false);
+    if (closeSettings) closeSettings();
     const bool over = finishLayer && finishLayer->IsShown();
     if (over) {
         dailyNext_ = true;
@@ -776,6 +781,7 @@ void OnlineController::OnGameOver(int32_t score, int32_t stage) {
     if (!moves.is_array()) moves = Json::array();
     if (kind_ != GameKind::Normal) {
         const std::string date = dailyDate_.empty() ? Today() : dailyDate_;
+        shownBoard = "daily:" + date;
         file_.MarkDailyPlayed(date, score);
         if (kind_ == GameKind::Daily && file_.ranking) {
             file_.Enqueue(Finish{"", "daily:" + date, std::move(moves), score, stage});
@@ -794,6 +800,7 @@ void OnlineController::OnGameOver(int32_t score, int32_t stage) {
         SetFinishLine("");
         return;
     }
+    shownBoard = "all";
     if (file_.currentRun) {
         const Run run = *file_.currentRun;
         file_.currentRun.reset();

@@ -105,6 +105,8 @@ class OnlineController : public engine::Behaviour {
     std::function<void(KeptBoard)> resumeGame;
     // Starts a new normal game at once, ending the one in play without asking.
     std::function<void()> startNewGame;
+    // Closes the settings panel if it is up (the daily board starts from it).
+    std::function<void()> closeSettings;
     // Plays the panels' sounds.
     std::function<void()> clickSound;
 
@@ -158,6 +160,14 @@ class OnlineController : public engine::Behaviour {
     const std::string& NicknameDraft() const { return draft_; }
     bool Busy() const { return busy_; }
     std::string shownBoard;  // the board the rankings panel shows
+    struct ShownRow {
+        int64_t rank = 0;
+        std::string nickname;
+        int64_t score = 0;
+        bool me = false;
+    };
+    // The rows the panel shows, in order: the top, then those around the player.
+    const std::vector<ShownRow>& ShownRows() const { return shownRows_; }
 
     void Awake() override;
     void Start() override;
@@ -200,6 +210,7 @@ class OnlineController : public engine::Behaviour {
     nlohmann::json top_, around_, me_;
     bool ranksFailed_ = false, ranksOffline_ = false;
     std::string finishLine_;
+    std::vector<ShownRow> shownRows_;
     bool deleting_ = false;
 };
 

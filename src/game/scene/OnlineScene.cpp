@@ -22,6 +22,7 @@
 #include "game/Sound/SoundManager.h"
 #include "game/UI/GameFinishLayer.h"
 #include "game/UI/ScreenFit.h"
+#include "game/UI/SettingPanel.h"
 #include "game/Widget/SwitchButton.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/HudTheme.h"
@@ -308,6 +309,10 @@ void BuildOnline(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     if (ScoreController* scoring = gs.scoreController)
         scoring->gameOver.Connect(
             c, [c, scoring](bool) { c->OnGameOver(scoring->Score(), scoring->Stage()); });
+    if (SettingPanel* settings = gs.settingPanel)
+        c->closeSettings = [settings] {
+            if (settings->IsShown()) settings->Close();
+        };
     gs.online = c;
     canvasRoot->AddChild(std::move(node));
 }
