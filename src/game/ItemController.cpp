@@ -119,7 +119,9 @@ void ItemController::OnTipsClick() {
 }
 
 void ItemController::OnExpandClick() {
-    if (disableItem || (stateManager && stateManager->InState(GameState::EXPANDING))) return;
+    // Only a board in play grows: one that has ended (a stage cleared, the game lost) or is
+    // being restarted would spend an expansion on a board that is going.
+    if (disableItem || (stateManager && !stateManager->InState(GameState::GAMING))) return;
     if (hammer) hammer->CheckHammer();
     GuideController* guide = guideController;
     if (guide && guide->isGuidingExpand()) guide->HideGuide();

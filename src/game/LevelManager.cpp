@@ -11,7 +11,9 @@
 #include "game/Game.h"
 #include "game/GameController.h"
 #include "game/GameData/GameLocalDataManager.h"
+#include "game/GameStateManager.h"
 #include "game/ItemController.h"
+#include "game/Rules/Rules.h"
 #include "game/ScoreController.h"
 #include "game/Sound/SoundManager.h"
 #include "game/Stage/StageLayout.h"
@@ -22,17 +24,6 @@
 namespace game {
 
 namespace {
-// Board sizes: a small board on the first two stages, a wide one with the adjustment after.
-constexpr int kSmallBoardDigits = 35;
-constexpr int kSmallBoardCols = 6;
-constexpr int kLargeBoardDigits = 70;
-constexpr int kLargeBoardCols = 9;
-constexpr int kLastSmallStage = 2;
-// Item counts dealt at every normal level.
-constexpr int kExpandPerLevel = 5;
-constexpr int kHammerPerLevel = 2;
-constexpr int kTipsPerLevel = 3;
-
 engine::CanvasGroup* GroupOf(engine::Node* n) {
     return n ? n->GetComponent<engine::CanvasGroup>() : nullptr;
 }
@@ -98,13 +89,14 @@ engine::Routine LevelManager::_StartNormalLevel(bool playShowAnim) {
     if (playShowAnim) {
         if (std::optional<KeptBoard> parked = takeParkedGame ? takeParkedGame() : std::nullopt) {
             co_await ResumeLevel(std::move(*parked));
+            if (parkedResumed) parkedResumed();
             co_return;
         }
         if (std::optional<uint32_t> seed = takeGameSeed ? takeGameSeed() : std::nullopt)
-            engine::Svc().random->Seed(*seed);
+            nextSeed_ = *seed;
     }
     co_await OpenLevel(playShowAnim, ShapeOfStage(CurrentStage()));
-    co_await DealStage();
+    co_await DealStage(CurrentStage() == 1);
 }
 
 int LevelManager::CurrentStage() const {
@@ -112,9 +104,8 @@ int LevelManager::CurrentStage() const {
 }
 
 std::pair<int, int> LevelManager::ShapeOfStage(int stage) {
-    const bool large = stage > kLastSmallStage;
-    return {large ? kLargeBoardCols : kSmallBoardCols,
-            large ? kLargeBoardDigits : kSmallBoardDigits};
+    const rules::StageShape shape = rules::ShapeOfStage(stage);
+    return {shape.cols, shape.digits};
 }
 
 engine::Routine LevelManager::OpenLevel(bool playShowAnim, std::pair<int, int> shape) {
@@ -135,9 +126,12 @@ engine::Routine LevelManager::ResumeLevel(KeptBoard kept) {
                            : std::pair{kept.board.cols, static_cast<int>(kept.board.size())};
     co_await OpenLevel(true, shape);
     if (scoring) scoring->Resume(kept.stage, kept.score);
+    // Its moves before the launch are gone: this game cannot be played again from a seed.
+    game_.Begin(0);
+    game_.Mark("resumed", 1);
     // Kept just after a cleared board: the stage it had reached is dealt afresh.
     if (kept.board.size() == 0) {
-        co_await DealStage();
+        co_await DealStage(false);
         co_return;
     }
     if (kept.stage == 1 && scoring) scoring->HideMultiplier();
@@ -149,17 +143,19 @@ engine::Routine LevelManager::ResumeLevel(KeptBoard kept) {
     if (board) co_await board->ResumeBoard(std::move(kept.board));
 }
 
-engine::Routine LevelManager::DealStage() {
+engine::Routine LevelManager::DealStage(bool newGame) {
     GameController* board = gameController;
     ScoreController* scoring = scoreController;
     const int stage = CurrentStage();
     if (stage == 1 && scoring) scoring->HideMultiplier();
-    const bool large = stage > kLastSmallStage;
-    const auto [cols, count] = ShapeOfStage(stage);
-    std::vector<int> digits(static_cast<size_t>(count));
-    engine::Random& random = *engine::Svc().random;
-    for (int& d : digits)
-        d = random.RangeInclusive(1, 9);
+    if (newGame) {
+        // 31 bits, so that every client's JSON carries the seed exactly.
+        const uint32_t seed = nextSeed_ ? *std::exchange(nextSeed_, std::nullopt)
+                                        : engine::Svc().random->NextU32() & 0x7FFFFFFFu;
+        game_.Begin(seed);
+    }
+    // The board of this stage of the run, adjustment included, from the run's own stream.
+    rules::Deal deal = rules::DealStage(game_.Seed(), stage);
 
     // The tutorial counts as finished from the first normal board on.
     Record()->SetGuideFinish(true);
@@ -167,11 +163,35 @@ engine::Routine LevelManager::DealStage() {
     if (ItemController* items = itemController) {
         items->OnNormalLevel();
         // Counts are dealt afresh at every level; leftovers do not carry over.
-        if (items->expandButton) items->expandButton->SetItem(kExpandPerLevel);
-        if (items->hammerButton) items->hammerButton->SetItem(kHammerPerLevel);
-        if (items->tipsButton) items->tipsButton->SetItem(kTipsPerLevel);
+        if (items->expandButton) items->expandButton->SetItem(rules::kExpandPerLevel);
+        if (items->hammerButton) items->hammerButton->SetItem(rules::kHammerPerLevel);
+        if (items->tipsButton) items->tipsButton->SetItem(rules::kTipsPerLevel);
     }
-    if (board) co_await board->InitializeBoard(cols, std::move(digits), large);
+    // The board is empty when a level deals: the digits already carry the adjustment.
+    if (board) co_await board->InitializeBoard(deal.cols, std::move(deal.digits), false);
+}
+
+nlohmann::json LevelManager::MovesJson() const {
+    const ScoreController* scoring = scoreController;
+    return game_.ToJson(scoring ? scoring->score : 0, scoring ? scoring->stage : 1);
+}
+
+bool LevelManager::StartGameFromSeed(uint32_t seed) {
+    GameController* board = gameController;
+    if (!game_.Open() || !board) {
+        nextSeed_ = seed;
+        return true;
+    }
+    if (!stateManager || !stateManager->InState(GameState::GAMING) || board->ExpansionPending() ||
+        board->TotalCells() == 0)
+        return false;
+    nextSeed_ = seed;
+    board->RestartGame();
+    return true;
+}
+
+void LevelManager::MarkNotPlayed(const std::string& kind, nlohmann::json what) {
+    game_.Mark(kind, std::move(what));
 }
 
 engine::Routine LevelManager::ShowBoard() {

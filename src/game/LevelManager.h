@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "game/Keep/KeptBoard.h"
+#include "game/Rules/GameRecord.h"
 
 namespace engine {
 class CanvasGroup;
@@ -64,6 +67,8 @@ class LevelManager : public engine::Behaviour {
     // answering none, the game is dealt as it always was.
     std::function<std::optional<KeptBoard>()> takeParkedGame;
     std::function<std::optional<uint32_t>()> takeGameSeed;
+    // Told once a game set aside has been resumed.
+    std::function<void()> parkedResumed;
 
     void StartGame();
     void StartNormalLevel(bool playShowAnim = true);
@@ -73,6 +78,22 @@ class LevelManager : public engine::Behaviour {
     engine::Routine StartGuideLevel();
     void OnGameOver(bool newBest = false);
     engine::Routine PlayGameOver(bool newBest);
+
+    // The game in play as the rules took it: its seed and its moves, for a replay elsewhere.
+    const rules::GameRecord& CurrentGame() const { return game_; }
+    rules::GameRecord& CurrentGame() { return game_; }
+    uint32_t RunSeed() const { return game_.Seed(); }
+    // {"seed","rules","moves","score","stage","over","takenBack"} of the game in play.
+    nlohmann::json MovesJson() const;
+    // The next new game is dealt from `seed` (once) instead of a seed of its own.
+    void SetNextGameSeed(uint32_t seed) { nextSeed_ = seed; }
+    // A new normal game dealt from `seed`: a game in play is given up (as a restart does);
+    // otherwise the next new game takes the seed. False when a board is busy (an expansion, a
+    // restart, a stage changing) and nothing changed.
+    bool StartGameFromSeed(uint32_t seed);
+    // Something that is no player's move touched the game in play (a developer action, a board
+    // dealt by hand): the game can no longer be replayed.
+    void MarkNotPlayed(const std::string& kind, nlohmann::json what);
 
     void ShowNormalUI();
     void HideGameUI();
@@ -90,8 +111,9 @@ class LevelManager : public engine::Behaviour {
     engine::Routine OpenLevel(bool playShowAnim, std::pair<int, int> shape);
     int CurrentStage() const;
     static std::pair<int, int> ShapeOfStage(int stage);
-    // Deals the current stage's board with the counts of a new level.
-    engine::Routine DealStage();
+    // Deals the current stage's board with the counts of a new level; a new game at stage 1
+    // takes a seed of its own first.
+    engine::Routine DealStage(bool newGame);
     engine::Routine ShowBoard();
     // The user record (consent, tutorial done).
     GameData* Record() const;
@@ -102,6 +124,9 @@ class LevelManager : public engine::Behaviour {
     engine::Routine WaitForNoEliminate();
     engine::Routine waitForExpandButtonClick();
     engine::Routine WaitForAllClear();
+
+    rules::GameRecord game_;
+    std::optional<uint32_t> nextSeed_;
 };
 
 }  // namespace game

@@ -12,10 +12,10 @@ TEST(CommandLine, HelpListsEveryOption) {
     EXPECT_EQ(r.status, 0);
     for (const char* opt :
          {"--help", "--headless", "--script", "--seed", "--data-dir", "--font", "--fps",
-          "--no-network", "--connect-timeout", "--request-timeout", "--size"})
+          "--no-network", "--connect-timeout", "--request-timeout", "--size", "--replay"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
     for (const char* cmd : {"frames", "wait", "tap", "tapat", "drag", "press", "debug", "deal",
-                            "state", "screenshot", "quit"})
+                            "state", "moves", "screenshot", "quit"})
         EXPECT_NE(r.out.find(cmd), std::string::npos) << cmd;
 }
 

@@ -15,6 +15,7 @@
 #include "game/Online/Nickname.h"
 #include "game/Online/WallClock.h"
 #include "game/Rules/DailySeed.h"
+#include "game/Rules/Replay.h"
 #include "game/ScoreController.h"
 #include "game/UI/GameFinishLayer.h"
 #include "game/Widget/SwitchButton.h"
@@ -685,6 +686,8 @@ void OnlineController::StartDaily() {
                  {"score", level.score}, {"cols", level.cols},   {"digits", level.digits}};
         file_.parkedRun = file_.currentRun;
         file_.currentRun.reset();
+        if (rules::GameRecord* record = gameRecord ? gameRecord() : nullptr)
+            parkedRecord_ = *record;
         Save();
         dailyNext_ = true;
         if (startNewGame) startNewGame();
@@ -726,7 +729,8 @@ std::optional<KeptBoard> OnlineController::TakeParkedGame() {
     std::optional<KeptBoard> kept = KeptBoard::FromLevelData(level, why);
     file_.parked = nullptr;
     if (kept) {
-        file_.currentRun = file_.parkedRun;
+        parkedBack_ = true;
+        file_.currentRun = parkedRecord_ ? file_.parkedRun : std::nullopt;
         kind_ = GameKind::Normal;
         file_.playing.clear();
     } else if (!why.empty()) {
@@ -735,6 +739,14 @@ std::optional<KeptBoard> OnlineController::TakeParkedGame() {
     file_.parkedRun.reset();
     Save();
     return kept;
+}
+
+void OnlineController::OnParkedResumed() {
+    if (!parkedBack_) return;
+    parkedBack_ = false;
+    rules::GameRecord* record = gameRecord ? gameRecord() : nullptr;
+    if (record && parkedRecord_) *record = *parkedRecord_;
+    parkedRecord_.reset();
 }
 
 std::optional<uint32_t> OnlineController::TakeGameSeed() {
@@ -763,6 +775,12 @@ std::optional<uint32_t> OnlineController::TakeGameSeed() {
     }
     file_.currentRun = file_.nextRun;
     file_.nextRun.reset();
+    // A run of other rules would replay to another game: this one is played unranked.
+    if (file_.currentRun && file_.currentRun->rules != rules::kRulesVersion) {
+        engine::LogWarning("the score service's run is for rules " +
+                           std::to_string(file_.currentRun->rules) + "; this game is not ranked");
+        file_.currentRun.reset();
+    }
     Save();
     Pump();
     if (file_.currentRun) return file_.currentRun->seed;
@@ -777,7 +795,8 @@ void OnlineController::SetFinishLine(const std::string& text) {
 }
 
 void OnlineController::OnGameOver(int32_t score, int32_t stage) {
-    Json moves = currentMoves ? currentMoves() : Json::array();
+    const rules::GameRecord* record = gameRecord ? gameRecord() : nullptr;
+    Json moves = record ? record->Moves() : Json::array();
     if (!moves.is_array()) moves = Json::array();
     if (kind_ != GameKind::Normal) {
         const std::string date = dailyDate_.empty() ? Today() : dailyDate_;

@@ -16,6 +16,7 @@
 #include "game/Keep/KeptBoard.h"
 #include "game/Online/PlayerFile.h"
 #include "game/Online/ScoreService.h"
+#include "game/Rules/GameRecord.h"
 
 namespace engine {
 class Label;
@@ -98,11 +99,8 @@ class OnlineController : public engine::Behaviour {
     GameController* gameController = nullptr;
     GameKeeper* keeper = nullptr;
     GameFinishLayer* finishLayer = nullptr;
-    // The moves of the game in play as the rules took them; an empty list until the rules
-    // record them.
-    std::function<nlohmann::json()> currentMoves;
-    // Resumes a parked game (the flow's ResumeGame).
-    std::function<void(KeptBoard)> resumeGame;
+    // The record of the game in play as the rules took it (its seed and moves).
+    std::function<rules::GameRecord*()> gameRecord;
     // Starts a new normal game at once, ending the one in play without asking.
     std::function<void()> startNewGame;
     // Closes the settings panel if it is up (the daily board starts from it).
@@ -143,6 +141,9 @@ class OnlineController : public engine::Behaviour {
     std::optional<uint32_t> TakeGameSeed();
     // A game parked while the daily board was played, to go on with; asked by the flow.
     std::optional<KeptBoard> TakeParkedGame();
+    // The parked game is back on the board: its moves so far are its own again, so it can
+    // still be ranked (within this launch; a relaunch resumes it as a kept game, unranked).
+    void OnParkedResumed();
     void OnGameOver(int32_t score, int32_t stage);
     void OnGameAbandoned();
     // The program regained the network or the page came back: try again now.
@@ -211,6 +212,8 @@ class OnlineController : public engine::Behaviour {
     bool ranksFailed_ = false, ranksOffline_ = false;
     std::string finishLine_;
     std::vector<ShownRow> shownRows_;
+    std::optional<rules::GameRecord> parkedRecord_;
+    bool parkedBack_ = false;
     bool deleting_ = false;
 };
 

@@ -27,4 +27,9 @@ struct ReplayResult {
 // with valid = false and the reason.
 ReplayResult Replay(uint32_t seed, const nlohmann::json& moves);
 
+// A finished game as the game's move line gives it, {"seed","rules","moves","score","stage"}:
+// valid only when its rules are these, its moves replay, they end the game, and the claimed
+// score and stage are the replay's.
+ReplayResult CheckFinishedGame(const nlohmann::json& game);
+
 }  // namespace game::rules

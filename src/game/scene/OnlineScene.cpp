@@ -300,7 +300,8 @@ void BuildOnline(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     if (LevelManager* flow = gs.levelManager) {
         flow->takeParkedGame = [c] { return c->TakeParkedGame(); };
         flow->takeGameSeed = [c] { return c->TakeGameSeed(); };
-        c->resumeGame = nullptr;
+        flow->parkedResumed = [c] { c->OnParkedResumed(); };
+        c->gameRecord = [flow] { return &flow->CurrentGame(); };
     }
     if (GameController* board = gs.gameController) {
         c->startNewGame = [board] { board->RestartGame(); };
