@@ -3,7 +3,7 @@
 // Prints the addresses it serves on; PORT 0 picks a free one. Text and the wasm go out compressed
 // (brotli, else gzip) to a browser that accepts it, as a real host serves them.
 import {createReadStream, readFileSync, statSync} from 'node:fs';
-import {createServer} from 'node:http';
+import {createServer, request as httpRequest} from 'node:http';
 import {networkInterfaces} from 'node:os';
 import {extname, join, normalize, sep} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -49,12 +49,38 @@ function encodingFor(req, file, info) {
   return null;
 }
 
+// The score service's paths, passed through to it when a service is given, so the page calls it on
+// its own origin.
+const SERVICE_PATHS = /^\/(leaderboard(\?|$)|v1\/)/;
+
+function passThrough(service, req, res) {
+  const target = new URL(req.url, service);
+  const headers = {...req.headers, host: target.host};
+  // The service limits rates by the player's address: this server's word for it replaces any the
+  // client sent.
+  headers['x-forwarded-for'] = String(req.socket.remoteAddress || '').replace(/^::ffff:/, '');
+  const upstream = httpRequest(target, {method: req.method, headers}, (answer) => {
+    res.writeHead(answer.statusCode, answer.headers);
+    answer.pipe(res);
+  });
+  upstream.on('error', () => {
+    if (res.headersSent) return res.destroy();
+    res.writeHead(502, {'Content-Type': 'application/json'}).end('{"error":"the score service is not running"}');
+  });
+  req.pipe(upstream);
+}
+
 // Resolves to {server, port, stop}. Files outside root are never served. html, when given, rewrites
 // each HTML page's text before it is sent (the browser tests put their hooks in a page this way where
-// the browser's driver cannot); a page so rewritten goes out as it is, uncompressed.
-export function serve(root, port = 0, host = '127.0.0.1', {html} = {}) {
+// the browser's driver cannot); a page so rewritten goes out as it is, uncompressed. service, when
+// given (http://HOST:PORT), receives /leaderboard and /v1/... as they come.
+export function serve(root, port = 0, host = '127.0.0.1', {html, service} = {}) {
   const base = normalize(root) + sep;
   const server = createServer((req, res) => {
+    if (service && SERVICE_PATHS.test(req.url)) {
+      passThrough(service, req, res);
+      return;
+    }
     let path;
     try {
       path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -129,7 +155,9 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     console.error('usage: node serve.mjs SITE_FOLDER [PORT] [HOST]');
     process.exit(2);
   }
-  const {port: actual} = await serve(root, Number(port), host);
+  // NM_SCORE_SERVICE=http://127.0.0.1:3000 passes the score service's paths through to it.
+  const service = process.env.NM_SCORE_SERVICE || undefined;
+  const {port: actual} = await serve(root, Number(port), host, {service});
   console.log(`Serving ${root}`);
   console.log(`  on this machine:   http://localhost:${actual}/`);
   if (host === '0.0.0.0') {
