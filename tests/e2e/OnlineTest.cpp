@@ -1,9 +1,13 @@
-// OnlineTest.cpp: the real program's rankings and daily board against a score service on a
-// loopback port (tests/online/stand_in_service.py, its state in a file so it can stop and come
-// back): agreeing and naming, a ranked game and a daily game, a second player, a game finished
-// offline and sent later, a kill -9 with a game queued, and deleting everything.
+// OnlineTest.cpp: the real program's rankings and daily board against the real score service
+// (numbermatch-server on SQLite, a free loopback port): agreeing and naming, a ranked game and a
+// daily game played to their end and ranked, a second player who sees the first, a game finished
+// with the service down and sent after a relaunch, a kill -9 with a game queued, deleting
+// everything; and with both switches off, the whole-game script sends nothing but the rules'
+// start-up read. The games are real: a player of the rules' own core (rules::Match) plays the
+// run's seed alongside the program and taps what it chose, so the service's replay accepts them.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,45 +15,79 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
 #include "Run.h"
+#include "game/Board/PairSearch.h"
+#include "game/Rules/DailySeed.h"
+#include "game/Rules/Match.h"
 
 extern char** environ;
 
 namespace {
 
 using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
 
-// The stand-in service as a child process on a port the OS picked.
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings)
+        out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// Reads one line from fd within `seconds`; false on time-out or end.
+bool ReadLine(int fd, std::string& buffer, std::string& line, double seconds) {
+    const auto until = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    for (;;) {
+        if (size_t nl = buffer.find('\n'); nl != std::string::npos) {
+            line = buffer.substr(0, nl);
+            buffer.erase(0, nl + 1);
+            return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buf[65536];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        buffer.append(buf, static_cast<size_t>(n));
+    }
+}
+
+// numbermatch-server on a SQLite file of the test; a restart keeps the file.
 class Service {
   public:
-    explicit Service(const std::string& stateFile) {
+    explicit Service(std::string database) : database_(std::move(database)) { Start(); }
+    ~Service() { Stop(); }
+    void Start() {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, out[1], 1);
         posix_spawn_file_actions_addclose(&fa, out[0]);
-        std::string script = std::string(NM_SOURCE_DIR) + "/tests/online/stand_in_service.py";
-        std::vector<std::string> args{"python3", script, "--port", "0", "--state", stateFile};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawnp(&pid_, "python3", &fa, nullptr, argv.data(), environ);
+        std::vector<std::string> args{NM_SERVER_BINARY,      "--listen",
+                                      "127.0.0.1:0",         "--database",
+                                      "sqlite:" + database_, "--no-rate-limits"};
+        std::vector<char*> argv = Pointers(args);
+        posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&fa);
         close(out[1]);
-        std::string line;
-        char c = 0;
-        while (read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
+        std::string buffer, line;
+        if (ReadLine(out[0], buffer, line, 20)) {
+            const size_t at = line.find("127.0.0.1:");
+            if (at != std::string::npos) port_ = std::atoi(line.c_str() + at + 10);
+        }
         close(out[0]);
-        port_ = std::atoi(line.c_str());
     }
-    ~Service() { Stop(); }
     void Stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
@@ -59,7 +97,6 @@ class Service {
     }
     int port() const { return port_; }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/leaderboard"; }
-    // GET /v1/players/me with a player's secret: the status.
     int MeStatus(const std::string& secret) const {
         httplib::Client client("127.0.0.1", port_);
         auto r = client.Get("/v1/players/me", {{"Authorization", "Bearer " + secret}});
@@ -67,45 +104,79 @@ class Service {
     }
 
   private:
+    std::string database_;
     pid_t pid_ = -1;
     int port_ = 0;
 };
 
-const std::string kGameOver =
-    "deal 4 1 2 3 4\n"
-    "press expand\nwait 2.5\npress expand\nwait 2.5\npress expand\nwait 2.5\n"
-    "press expand\nwait 2.5\npress expand\nwait 2.5\n"
-    "deal 3 5 5 1 2 4 2\ntap 0\ntap 1\nwait 4\n";
+// The program headless on a pipe: lines go in as the test decides them, state lines come out.
+// Headless frames run as fast as they can, so a wait for the service is a loop of short waits
+// bounded in real time.
+class Game {
+  public:
+    Game(const std::string& dir, const std::string& url) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addclose(&fa, in[1]);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        std::vector<std::string> args{
+            NM_BINARY, "--headless",        "--seed", "5",        "--data-dir",
+            dir,       "--leaderboard-url", url,      "--script", "-"};
+        std::vector<char*> argv = Pointers(args);
+        posix_spawn(&pid_, NM_BINARY, &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(in[0]);
+        close(out[1]);
+        in_ = in[1];
+        out_ = out[0];
+    }
+    ~Game() {
+        if (in_ >= 0) Send("quit\n");
+        if (in_ >= 0) close(in_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+        if (out_ >= 0) close(out_);
+    }
+    void Send(const std::string& lines) {
+        if (write(in_, lines.data(), lines.size()) < 0) ADD_FAILURE() << "the program is gone";
+    }
+    Json State() {
+        Send("state\n");
+        std::string line;
+        if (!ReadLine(out_, buffer_, line, 60)) return Json();
+        return Json::parse(line, nullptr, false);
+    }
+    // Short waits until `done` holds for the state line, within `seconds` of real time.
+    Json WaitFor(const std::function<bool(const Json&)>& done, double seconds = 10) {
+        const auto until =
+            Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        Json s;
+        do {
+            Send("wait 0.05\n");
+            s = State();
+            if (s.is_discarded() || s.is_null() || done(s)) return s;
+        } while (Clock::now() < until);
+        return s;
+    }
+    void Kill9() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        close(in_);
+        in_ = -1;
+    }
 
-std::string Agree(const std::string& name) {
-    return "wait 2\npress settings\nwait 0.5\npress ranking\nwait 0.5\nstate\npress rankagree\n"
-           "wait 0.5\ndebug nickname " +
-           name + "\nwait 1.5\nstate\n";
-}
-
-// A new game in the settings, once the run fetched ahead is at hand.
-const std::string kNewGame = "press settings\nwait 0.5\npress restart\nwait 4\n";
-// From the game-over card: a new game, then the daily board from the settings, which asks before
-// it ends the game in play.
-const std::string kDaily =
-    "press finish\nwait 4\npress settings\nwait 0.5\npress daily\nwait 0.5\npress dailystart\n"
-    "wait 0.5\npress confirmyes\nwait 4\n";
-
-struct Launch {
-    e2e::Result result;
-    std::vector<Json> states;
+  private:
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    std::string buffer_;
 };
 
-Launch Play(const e2e::TempDir& dir, const std::string& url, const std::string& script) {
-    const std::string path = dir.Write("script.txt", script + "quit\n");
-    Launch l;
-    // Windowed on the offscreen driver: frames are paced in real time, so answers arrive.
-    l.result = e2e::Execute(
-        {"--seed", "5", "--data-dir", dir.path(), "--leaderboard-url", url, "--script", path},
-        {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
-    for (const std::string& line : l.result.OutLines())
-        l.states.push_back(Json::parse(line, nullptr, false));
-    return l;
+Json OnlineOf(const Json& s) {
+    return s.is_object() && s.contains("online") ? s["online"] : Json::object();
 }
 
 Json PlayerFile(const e2e::TempDir& dir) {
@@ -115,194 +186,251 @@ Json PlayerFile(const e2e::TempDir& dir) {
     return Json::parse(ss.str(), nullptr, false);
 }
 
+// Plays the game in play to its end: the rules' core plays the same seed, choosing the first
+// pair (or an expansion when there is none), and the program is tapped the same way once its
+// board has settled. Its cells are compared with the core's after every move.
+::testing::AssertionResult PlayToTheEnd(Game& game, uint32_t seed) {
+    game::rules::Match match(seed);
+    std::vector<game::CellPair> pairs;
+    for (int moves = 0; moves < 1500 && !match.Over(); ++moves) {
+        pairs.clear();
+        game::search::FindPairs(match.Grid(), match.TotalCells(), &pairs, true);
+        const int stage = match.Stage();
+        if (!pairs.empty()) {
+            const auto [a, b] = pairs[0];
+            if (!match.Pair(a, b, false).empty()) return ::testing::AssertionFailure() << "pair";
+            // A cleared board shows its card before the next stage is dealt.
+            game.Send("tap " + std::to_string(a) + "\ntap " + std::to_string(b) +
+                      (match.Stage() != stage ? "\nwait 8\n" : "\nwait 1.2\n"));
+        } else if (match.Expand().empty()) {
+            match.Settle();
+            game.Send("press expand\nwait 3\n");
+        } else {
+            break;
+        }
+        if (moves % 10 == 0 || match.Over()) {
+            const Json s = game.State();
+            if (!match.Over() && s["score"] != match.Score())
+                return ::testing::AssertionFailure()
+                       << "after move " << moves << " the program has " << s["score"]
+                       << " points and the rules " << match.Score();
+        }
+    }
+    if (!match.Over()) return ::testing::AssertionFailure() << "the game did not end";
+    game.Send("wait 4\n");
+    const Json s = game.State();
+    if (s["state"] != "GAMEOVER")
+        return ::testing::AssertionFailure() << "the program is not at game over: " << s["state"];
+    return ::testing::AssertionSuccess() << match.Score();
+}
+
+uint32_t RunSeed(const e2e::TempDir& dir) {
+    const Json f = PlayerFile(dir);
+    return f.contains("currentRun") ? f["currentRun"]["seed"].get<uint32_t>() : 0;
+}
+
 struct Online : ::testing::Test {
     e2e::TempDir serviceDir;
-    std::string stateFile = serviceDir.File("service.json");
+    std::string database = serviceDir.path() + "/scores.sqlite3";
     e2e::TempDir ann;
     void SetUp() override { ann.Write("userdata.json", e2e::ReturningPlayerRecord()); }
+
+    // Consent and a nickname; then waits until the service gave the player a run.
+    static Json AgreeAndName(Game& g, const std::string& name) {
+        g.Send("wait 3\npress settings\nwait 0.5\npress ranking\nwait 0.5\n");
+        const Json asked = g.State();
+        EXPECT_TRUE(OnlineOf(asked)["panels"]["consent"].get<bool>()) << asked.dump();
+        EXPECT_FALSE(OnlineOf(asked)["registered"].get<bool>());
+        g.Send("press rankagree\nwait 0.5\ndebug nickname " + name + "\nwait 0.5\n");
+        return g.WaitFor([](const Json& s) { return OnlineOf(s).value("nextRun", false); });
+    }
+    // A new game from the settings, dealt from the run at hand.
+    static void NewGame(Game& g) {
+        g.Send("press settings\nwait 0.5\npress restart\nwait 4\n");
+        g.State();  // once it has run those lines
+    }
 };
 
 TEST_F(Online, APlayerAgreesNamesThemselfAndSeesTheRankOfAGameAndADailyGame) {
-    Service service(stateFile);
+    Service service(database);
     ASSERT_GT(service.port(), 0);
-    Launch l = Play(ann, service.Url(),
-                    Agree("Ann") + kNewGame + kGameOver + "state\n" + kDaily + kGameOver +
-                        "state\npress finishranks\nwait 1.5\nstate\n");
-    ASSERT_EQ(l.result.status, 0) << l.result.err;
-    ASSERT_EQ(l.states.size(), 5u) << l.result.out;
-    // The consent panel is up and the switch still off: nothing was sent for it yet.
-    EXPECT_TRUE(l.states[0]["online"]["panels"]["consent"].get<bool>());
-    EXPECT_FALSE(l.states[0]["online"]["ranking"].get<bool>());
-    EXPECT_FALSE(l.states[0]["online"]["registered"].get<bool>());
-    Json named = l.states[1]["online"];
-    EXPECT_TRUE(named["ranking"].get<bool>());
-    EXPECT_EQ(named["nickname"], "Ann");
-    EXPECT_TRUE(named["registered"].get<bool>());
-    EXPECT_TRUE(named["nextRun"].get<bool>());
-    // The normal game's rank, on the card too.
-    Json normal = l.states[2]["online"];
-    EXPECT_EQ(l.states[2]["state"], "GAMEOVER");
-    EXPECT_EQ(normal["lastRank"]["board"], "all");
-    EXPECT_EQ(normal["lastRank"]["rank"], 1);
-    EXPECT_EQ(normal["finishLine"], "第 1 名 · 共 1 人");
-    EXPECT_EQ(normal["queued"], 0);
-    // The daily game's, on the day's board, and the day marked in the calendar.
-    Json daily = l.states[3]["online"];
-    const std::string today = daily["daily"]["date"];
-    EXPECT_EQ(daily["lastRank"]["board"], "daily:" + today);
-    EXPECT_EQ(daily["finishLine"], "第 1 名 · 共 1 人");
-    EXPECT_TRUE(daily["daily"]["played"].get<bool>());
-    EXPECT_EQ(daily["daily"]["streak"], 1);
-    // The panel from the card shows the day's board with the player highlighted.
-    Json ranks = l.states[4]["online"]["ranks"];
-    EXPECT_EQ(ranks["board"], "daily:" + today);
-    EXPECT_EQ(ranks["state"], "ready");
-    ASSERT_EQ(ranks["rows"].size(), 1u) << ranks.dump();
-    EXPECT_EQ(ranks["rows"][0]["nickname"], "Ann");
-    EXPECT_TRUE(ranks["rows"][0]["me"].get<bool>());
+    std::string today;
+    {
+        Game g(ann.path(), service.Url());
+        const Json named = OnlineOf(AgreeAndName(g, "Ann"));
+        EXPECT_TRUE(named["ranking"].get<bool>());
+        EXPECT_EQ(named["nickname"], "Ann");
+        ASSERT_TRUE(named["nextRun"].get<bool>()) << named.dump();
+        NewGame(g);
+        const uint32_t seed = RunSeed(ann);
+        ASSERT_NE(seed, 0u);
+        ASSERT_TRUE(PlayToTheEnd(g, seed));
+        Json normal = g.WaitFor([](const Json& s) {
+            return OnlineOf(s)["lastRank"].is_object() &&
+                   OnlineOf(s)["lastRank"].value("players", 0) > 0;
+        });
+        Json o = OnlineOf(normal);
+        EXPECT_EQ(o["lastRank"]["board"], "all") << o.dump();
+        EXPECT_EQ(o["lastRank"]["rank"], 1);
+        EXPECT_EQ(o["finishLine"], "第 1 名 · 共 1 人");
+        EXPECT_EQ(o["queued"], 0);
+        today = o["daily"]["date"];
+
+        // The daily board from the settings: the game in play ends only once the player says so.
+        g.Send(
+            "press finish\nwait 4\npress settings\nwait 0.5\npress daily\nwait 0.5\n"
+            "press dailystart\nwait 0.5\n");
+        EXPECT_TRUE(OnlineOf(g.State())["panels"]["confirm"].get<bool>());
+        g.Send("press confirmyes\nwait 4\n");
+        EXPECT_EQ(OnlineOf(g.State())["game"], "daily");
+        ASSERT_TRUE(PlayToTheEnd(g, game::rules::DailySeed(today)));
+        Json daily = OnlineOf(g.WaitFor([&](const Json& s) {
+            return OnlineOf(s)["lastRank"].value("board", "") == "daily:" + today &&
+                   OnlineOf(s)["lastRank"].value("players", 0) > 0;
+        }));
+        EXPECT_EQ(daily["lastRank"]["rank"], 1) << daily.dump();
+        EXPECT_EQ(daily["finishLine"], "第 1 名 · 共 1 人");
+        EXPECT_TRUE(daily["daily"]["played"].get<bool>());
+        EXPECT_EQ(daily["daily"]["streak"], 1);
+        // The panel from the card: the day's board with the player highlighted.
+        g.Send("press finishranks\n");
+        Json ranks = OnlineOf(g.WaitFor([](const Json& s) {
+            return OnlineOf(s)["ranks"].value("state", "") == "ready";
+        }))["ranks"];
+        EXPECT_EQ(ranks["board"], "daily:" + today);
+        ASSERT_EQ(ranks["rows"].size(), 1u) << ranks.dump();
+        EXPECT_EQ(ranks["rows"][0]["nickname"], "Ann");
+        EXPECT_TRUE(ranks["rows"][0]["me"].get<bool>());
+    }
     // The id and secret live in the player file, never in the record.
-    Json file = PlayerFile(ann);
-    EXPECT_FALSE(file.value("secret", "").empty());
+    const Json file = PlayerFile(ann);
+    const std::string secret = file.value("secret", "");
+    EXPECT_FALSE(secret.empty());
     std::ifstream record(ann.File("userdata.json"));
     std::stringstream text;
     text << record.rdbuf();
-    EXPECT_EQ(text.str().find(file.value("secret", "")), std::string::npos);
-    EXPECT_EQ(text.str().find("ranking"), std::string::npos);
+    EXPECT_EQ(text.str().find(secret), std::string::npos);
+    EXPECT_EQ(text.str().find(file.value("id", "")), std::string::npos);
 
     // A second player on the same service sees the first on both boards.
     e2e::TempDir bob;
     bob.Write("userdata.json", e2e::ReturningPlayerRecord());
-    Launch b = Play(bob, service.Url(),
-                    Agree("Bob") +
-                        "press settings\nwait 0.5\npress ranks\nwait 1.5\nstate\npress "
-                        "ranksdaily\nwait 1.5\nstate\n");
-    ASSERT_EQ(b.result.status, 0) << b.result.err;
-    ASSERT_EQ(b.states.size(), 4u);
-    for (size_t i : {2, 3}) {
-        Json r = b.states[i]["online"]["ranks"];
-        ASSERT_EQ(r["rows"].size(), 1u) << r.dump();
+    Game b(bob.path(), service.Url());
+    AgreeAndName(b, "Bob");
+    for (const char* board : {"all", "daily"}) {
+        b.Send(std::string(board) == "all" ? "press close\nwait 0.5\npress settings\nwait 0.5\n"
+                                             "press ranks\n"
+                                           : "press ranksdaily\n");
+        Json r = OnlineOf(b.WaitFor([](const Json& s) {
+            return OnlineOf(s)["ranks"].value("state", "") == "ready";
+        }))["ranks"];
+        ASSERT_EQ(r["rows"].size(), 1u) << board << " " << r.dump();
         EXPECT_EQ(r["rows"][0]["nickname"], "Ann");
         EXPECT_FALSE(r["rows"][0]["me"].get<bool>());
+        EXPECT_EQ(r["board"], std::string(board) == "all" ? "all" : "daily:" + today);
     }
-    EXPECT_EQ(b.states[2]["online"]["ranks"]["board"], "all");
-    EXPECT_EQ(b.states[3]["online"]["ranks"]["board"], "daily:" + today);
 }
 
-TEST_F(Online, AGameFinishedOfflineIsSentAfterARelaunchWithTheServiceUp) {
-    std::string secret;
-    {
-        Service service(stateFile);
-        Launch l = Play(ann, service.Url(), Agree("Ann"));
-        ASSERT_EQ(l.result.status, 0) << l.result.err;
-        ASSERT_TRUE(l.states[1]["online"]["nextRun"].get<bool>());
+TEST_F(Online, AGameFinishedOfflineIsSentAfterARelaunchAndAKillLosesNothing) {
+    // Two games, each begun on a run fetched while online and finished with the service down:
+    // the first program quits, the second is killed once it has reported its queued game.
+    Service service(database);
+    ASSERT_GT(service.port(), 0);
+    for (bool killed : {false, true}) {
+        {
+            Game g(ann.path(), service.Url());
+            if (!killed)
+                AgreeAndName(g, "Ann");
+            else
+                g.WaitFor([](const Json& s) { return OnlineOf(s).value("nextRun", false); });
+        }
+        ASSERT_TRUE(PlayerFile(ann).contains("nextRun"));
+        service.Stop();
+        {
+            Game off(ann.path(),
+                     "http://127.0.0.1:" + std::to_string(service.port()) + "/leaderboard");
+            off.Send("wait 3\n");
+            off.State();
+            const uint32_t seed = RunSeed(ann);
+            ASSERT_NE(seed, 0u);
+            ASSERT_TRUE(PlayToTheEnd(off, seed));
+            Json o = OnlineOf(off.WaitFor([](const Json& s) {
+                return OnlineOf(s).value("finishLine", "") == "联网后将发送成绩";
+            }));
+            EXPECT_EQ(o["queued"], 1) << o.dump();
+            EXPECT_EQ(o["finishLine"], "联网后将发送成绩");
+            if (killed) off.Kill9();
+        }
+        ASSERT_EQ(PlayerFile(ann)["queue"].size(), 1u);
+        service.Start();
+        ASSERT_GT(service.port(), 0);
+        Game on(ann.path(), service.Url());
+        Json o = OnlineOf(on.WaitFor([](const Json& s) {
+            return OnlineOf(s).value("queued", 1) == 0 && OnlineOf(s)["lastRank"].is_object();
+        }));
+        EXPECT_EQ(o["queued"], 0) << o.dump();
+        EXPECT_EQ(o["lastRank"]["board"], "all");
+        EXPECT_EQ(o["lastRank"]["rank"], 1);
     }
-    // The service is down: the run kept from the last launch deals the game, which waits.
-    Launch off = Play(ann, "http://127.0.0.1:9/leaderboard", "wait 3\n" + kGameOver + "state\n");
-    ASSERT_EQ(off.result.status, 0) << off.result.err;
-    Json queued = off.states.at(0)["online"];
-    EXPECT_EQ(queued["queued"], 1);
-    EXPECT_EQ(queued["finishLine"], "联网后将发送成绩");
-    EXPECT_TRUE(queued["lastRank"].is_null());
-    EXPECT_EQ(PlayerFile(ann)["queue"].size(), 1u);
-
-    Service again(stateFile);
-    Launch on = Play(ann, again.Url(), "wait 2\nstate\n");
-    ASSERT_EQ(on.result.status, 0) << on.result.err;
-    Json sent = on.states.at(0)["online"];
-    EXPECT_EQ(sent["queued"], 0);
-    EXPECT_EQ(sent["lastRank"]["board"], "all");
-    EXPECT_EQ(sent["lastRank"]["rank"], 1);
-}
-
-// The program reads its script from a pipe that stays open, so it is still running when the
-// test kills it, after it reported the queued game.
-TEST_F(Online, AKillWithAGameQueuedLosesNothing) {
-    {
-        Service service(stateFile);
-        ASSERT_EQ(Play(ann, service.Url(), Agree("Ann")).result.status, 0);
-    }
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, in[1]);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<std::string> args{NM_BINARY,
-                                  "--seed",
-                                  "5",
-                                  "--data-dir",
-                                  ann.path(),
-                                  "--leaderboard-url",
-                                  "http://127.0.0.1:9/leaderboard",
-                                  "--script",
-                                  "-"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e)
-        envs.push_back(*e);
-    envs.push_back("SDL_VIDEODRIVER=offscreen");
-    envs.push_back("SDL_AUDIODRIVER=dummy");
-    std::vector<char*> envp;
-    for (auto& e : envs)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, NM_BINARY, &fa, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    close(in[0]);
-    close(out[1]);
-    const std::string script = "wait 3\n" + kGameOver + "state\n";
-    ASSERT_EQ(write(in[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
-    std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    close(in[1]);
-    close(out[0]);
-    ASSERT_EQ(Json::parse(line, nullptr, false)["online"]["queued"], 1) << line;
-
-    Service service(stateFile);
-    Launch on = Play(ann, service.Url(), "wait 2\nstate\n");
-    ASSERT_EQ(on.result.status, 0) << on.result.err;
-    EXPECT_EQ(on.states.at(0)["online"]["queued"], 0);
-    EXPECT_EQ(on.states.at(0)["online"]["lastRank"]["rank"], 1);
 }
 
 TEST_F(Online, DeletingLeavesNothingOnTheServiceAndTurnsTheSwitchOff) {
-    Service service(stateFile);
-    Launch l = Play(ann, service.Url(), Agree("Ann") + kNewGame + kGameOver);
-    ASSERT_EQ(l.result.status, 0) << l.result.err;
+    Service service(database);
+    ASSERT_GT(service.port(), 0);
+    Game g(ann.path(), service.Url());
+    AgreeAndName(g, "Ann");
     const std::string secret = PlayerFile(ann).value("secret", "");
     ASSERT_FALSE(secret.empty());
     EXPECT_EQ(service.MeStatus(secret), 200);
-    // Asked first; "cancel" keeps everything.
-    Launch d = Play(ann, service.Url(),
-                    "wait 1\npress settings\nwait 0.5\npress rankdelete\nwait 0.5\nstate\n"
-                    "press confirmno\nwait 0.5\nstate\npress rankdelete\nwait 0.5\n"
-                    "press confirmyes\nwait 1.5\nstate\n");
-    ASSERT_EQ(d.result.status, 0) << d.result.err;
-    ASSERT_EQ(d.states.size(), 3u);
-    EXPECT_TRUE(d.states[0]["online"]["panels"]["confirm"].get<bool>());
-    EXPECT_TRUE(d.states[1]["online"]["registered"].get<bool>());
-    Json gone = d.states[2]["online"];
+    // Asked first; cancelling keeps everything.
+    g.Send("press close\nwait 0.5\npress settings\nwait 0.5\npress rankdelete\nwait 0.5\n");
+    EXPECT_TRUE(OnlineOf(g.State())["panels"]["confirm"].get<bool>());
+    g.Send("press confirmno\nwait 0.5\n");
+    EXPECT_TRUE(OnlineOf(g.State())["registered"].get<bool>());
+    g.Send("press rankdelete\nwait 0.5\npress confirmyes\n");
+    Json gone =
+        OnlineOf(g.WaitFor([](const Json& s) { return !OnlineOf(s).value("registered", true); }));
     EXPECT_FALSE(gone["ranking"].get<bool>());
     EXPECT_FALSE(gone["registered"].get<bool>());
     EXPECT_EQ(gone["nickname"], "");
     EXPECT_FALSE(gone["panels"]["confirm"].get<bool>());
     const int status = service.MeStatus(secret);
     EXPECT_TRUE(status == 401 || status == 404) << status;
-    Json file = PlayerFile(ann);
+    const Json file = PlayerFile(ann);
     EXPECT_FALSE(file.contains("id"));
     EXPECT_FALSE(file.contains("secret"));
     EXPECT_FALSE(file["ranking"].get<bool>());
+}
+
+// With both switches off the whole game sends one request, the rules' start-up read, writes no
+// player file and its state lines carry no `online` member.
+TEST_F(Online, WithBothSwitchesOffTheWholeGameSendsOnlyTheStartUpRead) {
+    httplib::Server server;
+    std::vector<std::string> seen;
+    std::mutex m;
+    server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(m);
+        seen.push_back(req.method + " " + req.path);
+        res.set_content("{\"board\":\"all\",\"entries\":[]}", "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    e2e::TempDir dir;
+    const std::string script = std::string(NM_SOURCE_DIR) + "/tests/e2e/scripts/whole_game.txt";
+    e2e::Result r = e2e::Execute(
+        {"--headless", "--seed", "7", "--data-dir", dir.path(), "--leaderboard-url",
+         "http://127.0.0.1:" + std::to_string(port) + "/leaderboard", "--script", script});
+    server.stop();
+    thread.join();
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& line : r.OutLines())
+        EXPECT_FALSE(Json::parse(line).contains("online")) << line;
+    EXPECT_FALSE(std::ifstream(dir.File("online.json")).good());
+    // Headless, the program may end before its start-up read has reached the service.
+    EXPECT_LE(seen.size(), 1u);
+    for (const std::string& request : seen)
+        EXPECT_EQ(request, "GET /leaderboard");
 }
 
 }  // namespace
