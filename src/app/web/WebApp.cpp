@@ -1,6 +1,7 @@
 // WebApp.cpp: start-up, the browser's frames, pointer mapping, scripts and screenshots.
 #include "app/web/WebApp.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -13,13 +14,16 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "engine/TextInput.h"
 #include "game/Network/LeaderboardClient.h"
+#include "game/Online/WallClock.h"
 #include "platform/common/PngWriter.h"
 #include "platform/web/BrowserStorage.h"
 #include "platform/web/FetchHttp.h"
 #include "platform/web/JsBridge.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebGlRenderer.h"
+#include "platform/web/WebTextInput.h"
 #include "platform/web/WebVibrator.h"
 
 namespace app {
@@ -82,6 +86,7 @@ WebApp::WebApp(WebOptions options) : options_(std::move(options)) {}
 
 WebApp::~WebApp() {
     EndGame();
+    if (engine::TextInput() == textInput_.get()) engine::SetTextInput(nullptr);
     renderer_.reset();
 }
 
@@ -110,6 +115,11 @@ void WebApp::InstallServices() {
             "The browser refuses local storage: the record is kept in memory and is lost when the "
             "page closes");
     }
+    // The page's keyboard for the nickname; the player's zone for the daily board's clock.
+    textInput_ = std::make_unique<platform::WebTextInput>();
+    engine::SetTextInput(textInput_.get());
+    game::online::TheWallClock().offsetMinutes =
+        EM_ASM_INT({ return -new Date().getTimezoneOffset(); });
     if (options_.network) {
         s.http = std::make_unique<platform::FetchHttp>();
     } else {

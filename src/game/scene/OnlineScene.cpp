@@ -119,6 +119,8 @@ void BuildNickname(engine::TextureRegistry& textures, Node* parent, GameScene& g
     TextChild(card, "Title", {800, 90}, {0, 290}, texts::kNicknameTitle, 56, kText);
     Node* field = Centred(card, "Field", {720, 130}, {0, 130});
     PaintRounded(textures, field, kButtonRadius, kButtonColor, false);
+    // Where the page lays its input element.
+    gs.controls["nicknamefield"] = field;
     Node* text = Centred(field, "Text", {660, 130});
     c->views.nicknameField = Text(text, "", 46, kText, false, engine::TextAlign::MiddleLeft);
     c->views.nicknameRule = TextChild(card, "Rule", {800, 60}, {0, 20}, "", 30, kMutedText, false);

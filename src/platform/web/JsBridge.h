@@ -41,6 +41,12 @@ uint8_t* nm_storage_get(const char* key, int* length);  // malloc'd, or null whe
 int nm_storage_set(const char* key, const uint8_t* data, int length);
 int nm_storage_remove(const char* key);
 
+// A line of text typed on the page's own keyboard, into an input element over the control
+// "nicknamefield"; each edit comes back through nm_text_input_changed, enter through
+// nm_text_input_submitted (WebTextInput.cpp).
+void nm_text_input_begin(const char* initial, int maxBytes);
+void nm_text_input_end();
+
 // Fetch; the answer arrives through nm_fetch_done (FetchHttp.cpp).
 void nm_fetch(int id, const char* method, const char* url, const char* headersJson,
               const uint8_t* body, int bodyLength, int cap, int timeoutMs);
