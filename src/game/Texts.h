@@ -58,6 +58,7 @@ inline constexpr const char* kRanking = "排行榜";      // "rankings" (the swi
 inline constexpr const char* kDaily = "每日挑战";      // "daily challenge"
 inline constexpr const char* kRanks = "排行榜";        // "rankings" (the panel)
 inline constexpr const char* kRename = "修改";         // "change" (the nickname)
+inline constexpr const char* kNickname = "昵称";       // "nickname"
 inline constexpr const char* kDeleteMyData = "删除我的数据";  // "delete my data"
 
 // ------------------------------------------------------------ developer frame-rate display

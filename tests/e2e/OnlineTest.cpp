@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -186,18 +187,50 @@ Json PlayerFile(const e2e::TempDir& dir) {
     return Json::parse(ss.str(), nullptr, false);
 }
 
+// A position whose centre lies inside the board window, so that its tap reaches its cell.
+bool InWindow(const Json& s, int i) {
+    if (!s.contains("cellCenters") || !s.contains("boardWindow") ||
+        i >= static_cast<int>(s["cellCenters"].size()))
+        return false;
+    const double x = s["cellCenters"][i][0], y = s["cellCenters"][i][1];
+    const double wx = s["boardWindow"][0], wy = s["boardWindow"][1];
+    const double ww = s["boardWindow"][2], wh = s["boardWindow"][3];
+    return x > wx + 40 && x < wx + ww - 40 && y > wy + 40 && y < wy + wh - 40;
+}
+
 // Plays the game in play to its end: the rules' core plays the same seed, choosing the first
-// pair (or an expansion when there is none), and the program is tapped the same way once its
-// board has settled. Its cells are compared with the core's after every move.
+// pair whose cells are in view (or an expansion when there is no pair), and the program is tapped
+// the same way once its board has settled; the board scrolls when the pairs lie out of view. The
+// score is compared with the core's after every move.
 ::testing::AssertionResult PlayToTheEnd(Game& game, uint32_t seed) {
     game::rules::Match match(seed);
     std::vector<game::CellPair> pairs;
-    for (int moves = 0; moves < 1500 && !match.Over(); ++moves) {
+    Json s = game.State();
+    int scrolls = 0;
+    for (int moves = 0; moves < 3000 && !match.Over(); ++moves) {
         pairs.clear();
-        game::search::FindPairs(match.Grid(), match.TotalCells(), &pairs, true);
+        game::search::FindPairs(match.Grid(), match.TotalCells(), &pairs);
         const int stage = match.Stage();
         if (!pairs.empty()) {
-            const auto [a, b] = pairs[0];
+            const auto seen = std::find_if(pairs.begin(), pairs.end(), [&](game::CellPair p) {
+                return InWindow(s, p.first) && InWindow(s, p.second);
+            });
+            if (seen == pairs.end()) {
+                // Out of view: to the top, then down a window at a time.
+                if (++scrolls > 40)
+                    return ::testing::AssertionFailure()
+                           << "no pair in view: " << pairs[0].first << " " << pairs[0].second
+                           << " window " << s["boardWindow"].dump() << " centres "
+                           << s["cellCenters"][pairs[0].first].dump() << " "
+                           << s["cellCenters"][pairs[0].second].dump() << " state " << s["state"]
+                           << " cells " << s["cells"].dump();
+                game.Send(scrolls % 10 == 1 ? "drag 540 900 540 1900\nwait 1\n"
+                                            : "drag 540 1200 540 900\nwait 1\n");
+                s = game.State();
+                continue;
+            }
+            scrolls = 0;
+            const auto [a, b] = *seen;
             if (!match.Pair(a, b, false).empty()) return ::testing::AssertionFailure() << "pair";
             // A cleared board shows its card before the next stage is dealt.
             game.Send("tap " + std::to_string(a) + "\ntap " + std::to_string(b) +
@@ -208,17 +241,15 @@ Json PlayerFile(const e2e::TempDir& dir) {
         } else {
             break;
         }
-        if (moves % 10 == 0 || match.Over()) {
-            const Json s = game.State();
-            if (!match.Over() && s["score"] != match.Score())
-                return ::testing::AssertionFailure()
-                       << "after move " << moves << " the program has " << s["score"]
-                       << " points and the rules " << match.Score();
-        }
+        s = game.State();
+        if (!match.Over() && s["score"] != match.Score())
+            return ::testing::AssertionFailure()
+                   << "after move " << moves << " the program has " << s["score"]
+                   << " points and the rules " << match.Score();
     }
     if (!match.Over()) return ::testing::AssertionFailure() << "the game did not end";
     game.Send("wait 4\n");
-    const Json s = game.State();
+    s = game.State();
     if (s["state"] != "GAMEOVER")
         return ::testing::AssertionFailure() << "the program is not at game over: " << s["state"];
     return ::testing::AssertionSuccess() << match.Score();
@@ -342,7 +373,10 @@ TEST_F(Online, AGameFinishedOfflineIsSentAfterARelaunchAndAKillLosesNothing) {
             if (!killed)
                 AgreeAndName(g, "Ann");
             else
-                g.WaitFor([](const Json& s) { return OnlineOf(s).value("nextRun", false); });
+                // Once this launch's first game has taken its run and the next one has come.
+                g.WaitFor([](const Json& s) {
+                    return s.value("totalCells", 0) > 0 && OnlineOf(s).value("nextRun", false);
+                });
         }
         ASSERT_TRUE(PlayerFile(ann).contains("nextRun"));
         service.Stop();

@@ -54,6 +54,9 @@ inline constexpr const char* kAgain = "再练一局";
 
 namespace {
 
+// The room the settings' account row gives the nickname (SettingsScene.cpp).
+constexpr float kAccountNameWidth = 270;
+
 std::string Thousands(int64_t n) {
     std::string digits = std::to_string(n < 0 ? -n : n), out;
     for (size_t i = 0; i < digits.size(); ++i) {
@@ -415,8 +418,20 @@ void OnlineController::CancelNickname() {
 void OnlineController::FillAccount() {
     if (views.rankingSwitch) views.rankingSwitch->SetOn(file_.ranking);
     SetShown(views.accountRow, file_.ranking);
-    SetText(views.accountName,
-            "昵称：" + (file_.nickname.empty() ? std::string("未设置") : file_.nickname));
+    const std::string name = file_.nickname.empty() ? std::string("未设置") : file_.nickname;
+    SetText(views.accountName, name);
+    if (views.accountName) {
+        // Up to 16 characters in the row's room: a long name takes a smaller size.
+        float ems = 0;
+        for (size_t i = 0; i < name.size();) {
+            const unsigned char c = static_cast<unsigned char>(name[i]);
+            const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            ems += len >= 3 ? 1.0f : 0.6f;
+            i += len;
+        }
+        views.accountName->fontSize =
+            std::clamp(kAccountNameWidth / std::max(ems, 1.0f), 18.0f, 36.0f);
+    }
 }
 
 // ---------------------------------------------------------------- deleting
@@ -441,6 +456,7 @@ void OnlineController::ConfirmYes() {
         ShowPanel(views.confirmPanel, false);
         ShowPanel(views.dailyPanel, false);
         dailyNext_ = true;
+        if (closeSettings) closeSettings();
         if (startNewGame) startNewGame();
         return;
     }
@@ -667,10 +683,10 @@ void OnlineController::FillDaily() {
 
 void OnlineController::StartDaily() {
     ShowPanel(views.dailyPanel, false);
-    if (closeSettings) closeSettings();
     const bool over = finishLayer && finishLayer->IsShown();
     if (over) {
         dailyNext_ = true;
+        if (closeSettings) closeSettings();
         finishLayer->Hide();
         return;
     }
@@ -690,6 +706,7 @@ void OnlineController::StartDaily() {
             parkedRecord_ = *record;
         Save();
         dailyNext_ = true;
+        if (closeSettings) closeSettings();
         if (startNewGame) startNewGame();
         return;
     }
@@ -703,6 +720,7 @@ void OnlineController::StartDaily() {
     }
     // Already on the daily board: a new practice game of it.
     dailyNext_ = true;
+    if (closeSettings) closeSettings();
     if (startNewGame) startNewGame();
 }
 

@@ -71,7 +71,7 @@ constexpr Vec2 kCardSize{800, 1730};
 // Raised so that its lower edge stays clear above the item bar under a full first board; the rows
 // it does not show (the tutorial's, the rankings' account row while they are off) keep that edge
 // and bring its top down.
-constexpr float kCardY = 80;
+constexpr float kCardY = 30;
 constexpr int kCardRadius = 40;  // corner radii as on the HUD's cards, rows and buttons
 constexpr int kRowRadius = 32;
 constexpr int kButtonRadius = 36;
@@ -87,9 +87,9 @@ constexpr float kAccountRowY = -365;
 constexpr Vec2 kSwitchSize{150, 86};  // also the switch textures' size in pixels
 constexpr Vec2 kPanelButtonSize{560, 120};
 constexpr Vec2 kHalfButtonSize{330, 120};
-constexpr Vec2 kSmallButtonSize{150, 100};
-constexpr Vec2 kDeleteButtonSize{236, 100};
-constexpr float kSmallCaptionSize = 34;
+constexpr Vec2 kSmallButtonSize{120, 100};
+constexpr Vec2 kDeleteButtonSize{216, 100};
+constexpr float kSmallCaptionSize = 32;
 constexpr float kRestartY = -565;
 constexpr float kCloseY = -745;
 // During the tutorial the card closes up by the rows it does not show: the restart button and the
@@ -309,11 +309,14 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
                            kButtonRadius, kRowColor, texts::kRanks, kText, nullptr);
     Node* account = Centred(card, "AccountRow", kRowSize, {0, kAccountRowY});
     PaintRounded(textures, account, kRowRadius, kRowColor, false);
-    Node* accountCaption = Centred(account, "Caption", {300, kRowSize.y}, {-150, 0});
+    TextChild(account, "Caption", {280, 40}, {-160, 32}, texts::kNickname, 26, hud::kMutedText,
+              false)
+        ->alignment = engine::TextAlign::MiddleLeft;
+    Node* accountCaption = Centred(account, "Name", {280, 70}, {-160, -16});
     engine::Label* accountName =
         Text(accountCaption, "", 36, kText, false, engine::TextAlign::MiddleLeft);
     const float deleteX = kRowSize.x * 0.5f - 20 - kDeleteButtonSize.x * 0.5f;
-    const float renameX = deleteX - kDeleteButtonSize.x * 0.5f - 16 - kSmallButtonSize.x * 0.5f;
+    const float renameX = deleteX - kDeleteButtonSize.x * 0.5f - 12 - kSmallButtonSize.x * 0.5f;
     Node* rename =
         kit::CaptionButton(textures, account, "NicknameButton", kSmallButtonSize, {renameX, 0},
                            kButtonRadius, kIconColor, texts::kRename, kText, nullptr);
