@@ -5,134 +5,24 @@
 // sees the first on both boards; deleting leaves nothing on the service.
 // engines: chromium firefox webkit
 import assert from 'node:assert/strict';
-import {spawn} from 'node:child_process';
-import {existsSync, mkdtempSync, rmSync} from 'node:fs';
-import {tmpdir} from 'node:os';
-import {dirname, join} from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {nativeBinary, openGame, phonePage, recordKey, returningRecord, run, serveSite, siteDir,
+import {openGame, phonePage, recordKey, returningRecord, run, serveSite, siteDir,
         start} from './harness.mjs';
+import {playToTheEnd, startService, waitFor} from './online_play.mjs';
 
-const serverBinary = process.env.NM_SERVER_BINARY || join(dirname(nativeBinary), 'numbermatch-server');
-
-let env, second, service, dataDir;
-
-// The service on a port of its own; resolves with its address once it says where it listens.
-function startService(origins) {
-  dataDir = mkdtempSync(join(tmpdir(), 'nm-online-'));
-  const args = ['--listen', '127.0.0.1:0', '--database', `sqlite:${join(dataDir, 'scores.sqlite3')}`,
-                '--no-rate-limits'];
-  for (const o of origins) args.push('--allow-origin', o);
-  const child = spawn(serverBinary, args, {stdio: ['ignore', 'pipe', 'inherit']});
-  return new Promise((resolve, reject) => {
-    let out = '';
-    const timer = setTimeout(() => reject(new Error('the score service did not start')), 20000);
-    child.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/http:\/\/127\.0\.0\.1:(\d+)/);
-      if (m) {
-        clearTimeout(timer);
-        resolve({child, url: `http://127.0.0.1:${m[1]}`});
-      }
-    });
-    child.on('exit', () => reject(new Error('the score service ended: ' + out)));
-  });
-}
+let env, second, service;
 
 before(async () => {
-  assert.ok(existsSync(serverBinary), `no score service at ${serverBinary} (build the debug preset)`);
   env = await start();
   second = await serveSite(env, siteDir);
   service = await startService([env.origin, `http://127.0.0.1:${second.port}`]);
 });
 after(async () => {
-  service?.child.kill('SIGTERM');
+  service?.stop();
   await second?.stop();
   await env?.close();
-  if (dataDir) rmSync(dataDir, {recursive: true, force: true});
 });
-
-// The removable pairs of a state line's board, smaller index first: equal digits or digits
-// adding up to 10 with nothing but empty positions between them on a row, a column, a diagonal
-// or in reading order.
-function pairs(cells, cols) {
-  const out = [];
-  const n = cells.length;
-  const match = (a, b) => a === b || a + b === 10;
-  for (let i = 0; i < n; ++i) {
-    if (cells[i] === 0) continue;
-    const found = new Set();
-    const walk = (step, colStep) => {
-      let j = i + step, c = (i % cols) + colStep;
-      while (j < n && c >= 0 && c < cols && cells[j] === 0) j += step, c += colStep;
-      if (j < n && c >= 0 && c < cols && match(cells[i], cells[j])) found.add(j);
-    };
-    let j = i + 1;
-    while (j < n && cells[j] === 0) ++j;
-    if (j < n && match(cells[i], cells[j])) found.add(j);
-    walk(cols, 0);
-    walk(cols + 1, 1);
-    walk(cols - 1, -1);
-    for (const k of [...found].sort((a, b) => a - b)) out.push([i, k]);
-  }
-  return out;
-}
-
-// A position whose centre lies inside the board window, so its tap reaches its cell.
-function inWindow(s, i) {
-  const [x, y] = s.cellCenters[i] ?? [];
-  const [wx, wy, ww, wh] = s.boardWindow ?? [0, 0, 0, 0];
-  return x !== undefined && x > wx + 40 && x < wx + ww - 40 && y > wy + 40 && y < wy + wh - 40;
-}
-
-async function state(page) {
-  const r = await run(page, 'state');
-  return r.states[0];
-}
-
-// Short waits until done(state) holds, within `seconds` of real time: the page's frames advance
-// only through scripts, and the service answers in real time.
-async function waitFor(page, done, seconds = 15) {
-  const until = Date.now() + seconds * 1000;
-  let s;
-  do {
-    const r = await run(page, 'wait 0.05\nstate');
-    s = r.states[0];
-    if (done(s)) return s;
-    await new Promise((res) => setTimeout(res, 30));
-  } while (Date.now() < until);
-  return s;
-}
-
-// Plays the game in play to game over: the first pair in the window, an expansion when there is
-// none; the board scrolls to the top now and then so that the first pairs stay in view.
-async function playToTheEnd(page) {
-  let s = await state(page);
-  for (let moves = 0; moves < 1500 && s.state !== 'GAMEOVER'; ++moves) {
-    const found = pairs(s.cells, s.cols).filter(([a, b]) => inWindow(s, a) && inWindow(s, b));
-    let script;
-    if (found.length) {
-      const [a, b] = found[0];
-      script = `tap ${a}\ntap ${b}\nwait 1.2\nstate`;
-    } else if (s.items.expand > 0 && pairs(s.cells, s.cols).length === 0) {
-      script = 'press expand\nwait 3\nstate';
-    } else {
-      // Pairs lie beyond the window: back to the top.
-      script = 'drag 540 900 540 1900\nwait 1\nstate';
-    }
-    const r = await run(page, script);
-    assert.equal(r.status, 0, r.err.join('\n'));
-    const next = r.states[0];
-    // A cleared board shows its card before the next stage is dealt.
-    if (next.stage !== s.stage) s = (await run(page, 'wait 8\nstate')).states[0];
-    else s = next;
-    if (s.state === 'GAMEOVER') break;
-  }
-  s = (await run(page, 'wait 4\nstate')).states[0];
-  assert.equal(s.state, 'GAMEOVER', 'the game ended');
-  return s;
-}
 
 async function openPlayer(origin) {
   const p = await phonePage(env);

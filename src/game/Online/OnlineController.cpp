@@ -615,7 +615,7 @@ void OnlineController::FillRanks() {
         if (!used) SetShown(views.rows[i].node, false);
     }
     std::string summary;
-    if (ready || ranksState_ == "empty") {
+    if (ready) {
         const int64_t rank = IntOf(me_, "rank");
         if (rank > 0) {
             summary = "我的排名：第 " + Thousands(rank) + " 名";
