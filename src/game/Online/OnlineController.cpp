@@ -194,7 +194,7 @@ void OnlineController::Pump() {
         busy_ = true;
         svc.SetNickname(
             file_.nickname, then([](OnlineController& c, const Answer& a) {
-                if (a.status == 401 || a.status == 404) return c.ForgetPlayer(), c.Pump();
+                if (a.status == 401 || a.status == 404) return c.StartAgain();
                 if (a.Refused())
                     engine::LogWarning("the score service refused the nickname: " + a.Reason());
                 else if (!a.Ok())
@@ -258,13 +258,7 @@ void OnlineController::Sent(const Answer&) {
 }
 
 void OnlineController::Offline(const Answer& a) {
-    if (a.status == 401) {
-        // The service no longer knows this player (deleted elsewhere): start as a new one.
-        ForgetPlayer();
-        file_.ranking = true;
-        Save();
-        return Pump();
-    }
+    if (a.status == 401) return StartAgain();
     online_ = false;
     if (finishLine_ == texts::kSending) SetFinishLine(texts::kWillSend);
     if (!retrying_) StartRoutine(RetryLater());
@@ -309,6 +303,21 @@ void OnlineController::OnFinished(const Finish& f, const Answer& a) {
         Save();
     }
     Sent(a);
+}
+
+void OnlineController::StartAgain() {
+    // The service no longer knows this player (deleted from another device): a new id under the
+    // same name. Its runs went with the old one, so the games waiting for them go too.
+    engine::LogWarning("the score service no longer knows this player; registering again");
+    file_.id.clear();
+    file_.secret.clear();
+    file_.nicknameSent = false;
+    file_.nextRun.reset();
+    file_.currentRun.reset();
+    file_.parkedRun.reset();
+    std::erase_if(file_.queue, [](const Finish& f) { return !f.run.empty(); });
+    Save();
+    Pump();
 }
 
 void OnlineController::ForgetPlayer() {

@@ -188,6 +188,7 @@ class OnlineController : public engine::Behaviour {
     void SetFinishLine(const std::string& text);
     void OnFinished(const Finish& f, const Answer& a);
     void ForgetPlayer();
+    void StartAgain();
     void BeginDaily();
     ScoreService Service() const;
     engine::Routine RetryLater();
