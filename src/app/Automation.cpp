@@ -79,7 +79,7 @@ const std::vector<std::string>& PressNames() {
         // The rankings and the daily board.
         "ranking", "rankagree", "rankcancel", "nickname", "nicknameok", "nicknamecancel", "ranks",
         "ranksdaily", "ranksall", "ranksrefresh", "rankclose", "rankdelete", "confirmyes",
-        "confirmno", "daily", "dailystart", "dailyclose", "finishranks"};
+        "confirmno", "daily", "dailychip", "dailystart", "dailyclose", "finishranks"};
     return names;
 }
 

@@ -114,6 +114,7 @@ void OnlineController::Start() {
         dailyDate_ = file_.playingDate;
     }
     FillAccount();
+    RefreshDailyChip();
     if (file_.ranking) Pump();
 }
 
@@ -857,6 +858,10 @@ void OnlineController::OnGameOver(int32_t score, int32_t stage) {
     }
     Save();
     Pump();
+}
+
+void OnlineController::RefreshDailyChip() {
+    SetShown(views.dailyChip, localData && localData->GetGameData()->GuideFinish());
 }
 
 void OnlineController::OnGameAbandoned() {

@@ -256,6 +256,21 @@ void BuildFinishParts(engine::TextureRegistry& textures, GameScene& gs,
     gs.controls["finishranks"] = ranks;
 }
 
+// The way to the daily board on the stage map: a chip on the title's row, between the title and
+// the gear; shown once the tutorial is done.
+void BuildDailyChip(engine::TextureRegistry& textures, GameScene& gs, online::OnlineController* c) {
+    Node* area = gs.hudLayer ? gs.hudLayer->Find("TopStageArea") : nullptr;
+    if (!area) return;
+    Node* chip = Centred(area, "DailyChip", {184, 76}, {268, 76});
+    PaintRounded(textures, chip, 38, kButtonColor, true);
+    TextChild(chip, "Caption", {184, 76}, {}, texts::kDailyTitle, 30, kText);
+    kit::HitArea(chip, {184, 76});
+    chip->AddComponent<engine::Button>()->onClick = [c] { c->ShowDaily(); };
+    chip->SetActive(false);
+    c->views.dailyChip = chip;
+    gs.controls["dailychip"] = chip;
+}
+
 }  // namespace
 
 void BuildOnline(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
@@ -282,6 +297,7 @@ void BuildOnline(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     // Over the others: it asks about what they started.
     BuildConfirm(textures, panels, gs, c);
     BuildFinishParts(textures, gs, c);
+    BuildDailyChip(textures, gs, c);
 
     // The settings' controls.
     GameScene::SettingsOnline& s = gs.settingsOnline;
@@ -307,6 +323,7 @@ void BuildOnline(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     }
     if (GameController* board = gs.gameController) {
         c->startNewGame = [board] { board->RestartGame(); };
+        board->dealt.Connect(c, [c] { c->RefreshDailyChip(); });
         board->restartStarted.Connect(c, [c] { c->OnGameAbandoned(); });
     }
     if (ScoreController* scoring = gs.scoreController)

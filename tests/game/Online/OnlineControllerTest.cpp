@@ -327,3 +327,40 @@ TEST_F(OnlineControllerTest, TheDailyBoardIsTheDaysSeedOnceRankedThenPracticeAnd
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(OnlineControllerTest, WithTheGameKeptTheDailyBoardSetsTheGameInPlayAsideAndGivesItBack) {
+    LaunchOnline(
+        {{kRecordPath, std::string(kReturning).substr(0, std::string(kReturning).size() - 1) +
+                           R"(,"keepGame":true})"}},
+        Willing);
+    AgreeAndName();
+    Press("settings");
+    Seconds(0.5);
+    Press("restart");
+    Seconds(4);
+    const std::vector<int> before = Values();
+    const uint32_t seed = Flow()->RunSeed();
+    ASSERT_TRUE(C().File().currentRun);
+    const std::string run = C().File().currentRun->id;
+    C().StartDaily();
+    Seconds(5);
+    EXPECT_FALSE(C().views.confirmPanel->activeSelf()) << "nothing to ask: the game is kept";
+    EXPECT_EQ(C().Kind(), online::GameKind::Daily);
+    EXPECT_NE(Values(), before);
+    EXPECT_TRUE(File()["parked"].is_object()) << "on file, not only in memory";
+    EndGame(12);
+    Press("finish");
+    Seconds(5);
+    EXPECT_EQ(C().Kind(), online::GameKind::Normal);
+    EXPECT_EQ(Values(), before) << "the game set aside is back as it was";
+    EXPECT_EQ(Flow()->RunSeed(), seed) << "with its own record, so it can still be ranked";
+    ASSERT_TRUE(C().File().currentRun);
+    EXPECT_EQ(C().File().currentRun->id, run);
+    EXPECT_FALSE(File().contains("parked"));
+}
+
+}  // namespace
+}  // namespace game::testing
