@@ -45,7 +45,9 @@ void BM_Replay(benchmark::State& state) {
     state.counters["score"] = r.score;
     state.counters["over"] = r.gameOver;
 }
-BENCHMARK(BM_Replay)->Arg(200)->Arg(2000)->Arg(6000)->Unit(benchmark::kMillisecond);
+// 200 and 2,000 moves, and (asking for more than any game has) the longest whole game found, to
+// its game over.
+BENCHMARK(BM_Replay)->Arg(200)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The finished game as the service receives it: its JSON text read, then replayed and checked.
 void BM_CheckFinishedGameFromText(benchmark::State& state) {

@@ -149,15 +149,38 @@ export function serve(root, port = 0, host = '127.0.0.1', {html, service} = {}) 
   });
 }
 
+// One line for a listen() that failed: which port or address, why, and what to give instead
+// (again: how to choose another port, in the words of the command that was run).
+export function listenTrouble(err, port, host, again) {
+  switch (err && err.code) {
+    case 'EADDRINUSE': return `port ${port} is in use by another program; choose another: ${again}`;
+    case 'EACCES': return `port ${port} needs more rights than this user has (ports below 1024 are the system's); choose another: ${again}`;
+    case 'EADDRNOTAVAIL': return `address ${host} is not one of this machine's; give one of its addresses, or 0.0.0.0 for all`;
+    case 'ERR_SOCKET_BAD_PORT': return `'${port}' is not a port number (0 to 65535); choose another: ${again}`;
+    default: return `cannot serve on port ${port} (${(err && (err.code || err.message)) || err}); choose another: ${again}`;
+  }
+}
+
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const [root, port = '8080', host = '0.0.0.0'] = process.argv.slice(2);
+  // How to pick another port, in the words of the command that started this one.
+  const again = `${process.env.NM_SERVE_COMMAND || 'node web/serve.mjs SITE_FOLDER'} PORT (0 picks a free one)`;
   if (!root) {
     console.error('usage: node serve.mjs SITE_FOLDER [PORT] [HOST]');
     process.exit(2);
   }
   // NM_SCORE_SERVICE=http://127.0.0.1:3000 passes the score service's paths through to it.
   const service = process.env.NM_SCORE_SERVICE || undefined;
-  const {port: actual} = await serve(root, Number(port), host, {service});
+  // Digits only: Number() would take ' 80', '0x50' or '' as ports.
+  const number = /^[0-9]{1,5}$/.test(port) ? Number(port) : NaN;
+  let actual;
+  try {
+    if (!(number <= 65535)) throw Object.assign(new Error('bad port'), {code: 'ERR_SOCKET_BAD_PORT'});
+    ({port: actual} = await serve(root, number, host, {service}));
+  } catch (e) {
+    console.error(`serve: ${listenTrouble(e, port, host, again)}`);
+    process.exit(2);
+  }
   console.log(`Serving ${root}`);
   console.log(`  on this machine:   http://localhost:${actual}/`);
   if (host === '0.0.0.0') {

@@ -100,6 +100,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             }
             o.width = w;
             o.height = h;
+            o.sizeGiven = true;
         } else {
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return std::nullopt;

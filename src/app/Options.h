@@ -22,6 +22,7 @@ struct Options {
     long requestTimeoutMs = 15000;
     std::string leaderboardUrl;  // empty: the development server on this machine
     int width = 540, height = 960;
+    bool sizeGiven = false;  // --size: kept as given; the default is fitted to the display
     std::string replay;  // empty: play; else the games to replay ("-": standard input)
 };
 

@@ -789,11 +789,13 @@ void GameController::FindRandomCanEliminate() {
 void GameController::TriggerCheckGameState() {
     if (!stateManager->InState(GameState::GAMING)) return;
     CheckRowEliminate();
-    if (IsAllClear()) {
+    const rules::Verdict verdict = rules::AfterRows(board, totalCells, SearchPositions());
+    if (verdict == rules::Verdict::Cleared) {
         stateManager->Enter(GameState::GAMEOVER);
         boardCleared.Emit();
     }
-    if (stateManager->InState(GameState::GAMING) && !CheckCanEliminate()) noPairLeft.Emit();
+    if (verdict == rules::Verdict::NoPair && stateManager->InState(GameState::GAMING))
+        noPairLeft.Emit();
 }
 
 void GameController::RestartGame() {

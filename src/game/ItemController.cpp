@@ -164,7 +164,10 @@ bool ItemController::TakeCellTap(Cell* cell) {
     // A knock under way owns the taps on cells until the hammer is home: another would spend a
     // hammer without removing anything.
     if (hammer && hammer->KnockUnderWay()) return true;
-    if (!hammer || !hammer->Selected() || !UseHammer()) return false;
+    if (!hammer || !hammer->Selected() || !hammerButton || hammerButton->IsExhausted())
+        return false;
+    hammerSpending.Emit(cell);
+    if (!UseHammer()) return false;
     hammer->knockCell(cell);
     return true;
 }

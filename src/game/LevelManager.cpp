@@ -140,7 +140,11 @@ engine::Routine LevelManager::ResumeLevel(KeptBoard kept) {
         items->OnNormalLevel();
         if (items->expandButton) items->expandButton->SetItem(kept.expandLeft);
     }
-    if (board) co_await board->ResumeBoard(std::move(kept.board));
+    if (!board) co_return;
+    co_await board->ResumeBoard(std::move(kept.board));
+    // The board is checked as after a move: one kept with no pair and no expansion left ends
+    // the game here, and one kept at a knock's start loses the rows the knock emptied.
+    board->TriggerCheckGameState();
 }
 
 engine::Routine LevelManager::DealStage(bool newGame) {

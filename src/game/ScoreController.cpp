@@ -96,8 +96,6 @@ void ScoreController::ResetStage() {
     SetStage(1);
     score = 0;
     UpdateNumberText(0);
-    // A new game has no multiplier: the last game's must not stay up through the next opening.
-    HideMultiplier();
 }
 
 void ScoreController::Resume(int32_t keptStage, int32_t keptScore) {

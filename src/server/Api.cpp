@@ -350,19 +350,13 @@ class Handler {
                             std::to_string(game::rules::kRulesVersion));
         if (now_ > run->expiresAt) return Rejected("the run expired at " + IsoTime(run->expiresAt));
 
-        const game::rules::ReplayResult replay =
-            game::rules::Replay(static_cast<uint32_t>(run->seed), *moves);
-        if (!replay.valid)
-            return Rejected(replay.reason.empty() ? "the moves are not a game of this run"
-                                                  : replay.reason);
-        if (!replay.gameOver) return Rejected("the moves do not end the game");
-        if (replay.movesApplied != moves->size()) return Rejected("a move after the game ended");
-        if (replay.score != *score)
-            return Rejected("the moves score " + std::to_string(replay.score) + ", not " +
-                            std::to_string(*score));
-        if (replay.stage != *stage)
-            return Rejected("the moves end on stage " + std::to_string(replay.stage) + ", not " +
-                            std::to_string(*stage));
+        // The rules' own check: the run's seed and rules (never the client's), the moves played
+        // again, and the claim against what they give.
+        const game::rules::ReplayResult check = game::rules::CheckFinish(
+            static_cast<uint32_t>(run->seed), static_cast<int>(run->rules), *moves, *score, *stage);
+        if (!check.valid)
+            return Rejected(check.reason.empty() ? "the moves are not a game of this run"
+                                                 : check.reason);
 
         FinishOutcome out = store_.RecordFinish(*run, movesHash, *score, *stage, now_);
         if (out.recorded) {

@@ -218,6 +218,9 @@ Session::Session(tcp::socket socket, Service& service)
     : stream_(std::move(socket)), service_(service) {
     ++service_.connections();
     beast::error_code ec;
+    // An answer goes out whole at once; waiting for the client's delayed acknowledgement would
+    // add 40 ms to every request on a kept-alive connection.
+    stream_.socket().set_option(tcp::no_delay(true), ec);
     address_ = stream_.socket().remote_endpoint(ec).address().to_string();
 }
 

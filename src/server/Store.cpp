@@ -363,13 +363,14 @@ std::vector<Entry> Store::Around(const std::string& board, const std::string& pl
         out.push_back(ReadEntry(me[0]));
         for (const SqlRow& r : below)
             out.push_back(ReadEntry(r));
-        // The first row's place: rows ahead of it, and rows with a better score.
+        // The first row's place, in one pass over the rows ahead of the player: how many stand
+        // ahead of it, and how many score more than it.
         SqlRows counts = sql_->Query(
-            "SELECT COUNT(*) FROM entries WHERE board = $1 AND superseded_seq IS NULL AND "
-            "sort_key > $2",
-            {board, key});
+            "SELECT COUNT(*), COALESCE(SUM(CASE WHEN sort_key >= $3 THEN 1 ELSE 0 END), 0) FROM "
+            "entries WHERE board = $1 AND superseded_seq IS NULL AND sort_key > $2",
+            {board, key, SortKey(out[0].score + 1, kSeqRange - 1)});
         const int64_t position = counts.at(0).Int(0) - static_cast<int64_t>(above.size());
-        NumberFrom(out, RankOfScore(board, out[0].score), position);
+        NumberFrom(out, counts.at(0).Int(1) + 1, position);
         return out;
     });
 }
@@ -377,20 +378,22 @@ std::vector<Entry> Store::Around(const std::string& board, const std::string& pl
 Standing Store::Me(const std::string& board, const std::string& playerId) {
     return Transaction(false, [&] {
         Standing s;
-        s.players = sql_->Query(
-                            "SELECT COUNT(*) FROM entries WHERE board = $1 AND superseded_seq IS "
-                            "NULL",
-                            {board})
-                        .at(0)
-                        .Int(0);
         SqlRows me = sql_->Query(
             "SELECT e.player_id, p.nickname, e.score, e.stage, e.finished_at FROM entries e JOIN "
             "players p ON p.id = e.player_id WHERE e.board = $1 AND e.player_id = $2 AND "
             "e.superseded_seq IS NULL",
             {board, playerId});
+        // Everyone on the board and those who score more, in one pass.
+        const int64_t better = me.empty() ? std::numeric_limits<int64_t>::max()
+                                          : SortKey(me[0].Int(2) + 1, kSeqRange - 1);
+        SqlRows counts = sql_->Query(
+            "SELECT COUNT(*), COALESCE(SUM(CASE WHEN sort_key >= $2 THEN 1 ELSE 0 END), 0) FROM "
+            "entries WHERE board = $1 AND superseded_seq IS NULL",
+            {board, better});
+        s.players = counts.at(0).Int(0);
         if (!me.empty()) {
             s.entry = ReadEntry(me[0]);
-            s.entry->rank = RankOfScore(board, s.entry->score);
+            s.entry->rank = counts.at(0).Int(1) + 1;
         }
         return s;
     });

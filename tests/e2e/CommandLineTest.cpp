@@ -61,4 +61,19 @@ TEST(CommandLine, WithoutADisplayAndWithoutAScriptItRefusesToRunInvisibly) {
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
 }
 
+TEST(CommandLine, WithNoDisplayAtAllOnlyTheGamesOwnLineIsPrinted) {
+    // As on a machine with neither X nor Wayland: SDL tries them all, and the Wayland library
+    // would print a line of its own about XDG_RUNTIME_DIR.
+    e2e::TempDir dir;
+    e2e::Result r =
+        e2e::Execute({"--data-dir", dir.path(), "--no-network"}, {{"DISPLAY", ""},
+                                                                  {"WAYLAND_DISPLAY", ""},
+                                                                  {"XDG_RUNTIME_DIR", ""},
+                                                                  {"SDL_VIDEODRIVER", ""},
+                                                                  {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(r.ErrLines().size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("numbermatch: no display", 0), 0u) << r.err;
+}
+
 }  // namespace

@@ -2,6 +2,10 @@
 // board, runs, and what it refuses (bad requests, sizes, origins, rates), on SQLite and PostgreSQL.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -241,11 +245,80 @@ TEST(Protection, RatesAreLimitedPerAddressAndPlayerWithRetryAfter) {
     Call(s.port(), "POST", "/v1/runs/x/finish",
          Json::parse("{\"moves\":" + moves + ",\"score\":1,\"stage\":1}"), p.secret,
          {{"X-Forwarded-For", "203.0.113.99"}});
-    s.Stop();
+    // A clean stop on SIGTERM (under the sanitizers: no fault and no leak on the way out).
+    EXPECT_EQ(s.Stop(), 0) << s.output();
     EXPECT_EQ(s.output().find(p.secret), std::string::npos) << s.output();
     EXPECT_EQ(s.output().find("secret-move-marker"), std::string::npos) << s.output();
     EXPECT_EQ(s.output().find("203.0.113"), std::string::npos) << s.output();
     EXPECT_EQ(s.output().find("198.51.100"), std::string::npos) << s.output();
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+TEST(Protection, AKeptAliveConnectionServesAHundredRequestsThenCloses) {
+    TempDir dir;
+    Service s("sqlite:" + dir.path() + "/s.sqlite3", {"--no-rate-limits"});
+    ASSERT_TRUE(s.ok()) << s.output();
+    std::string requests;
+    for (int i = 0; i < 101; ++i)
+        requests += "GET /leaderboard HTTP/1.1\r\nHost: x\r\n\r\n";
+    const std::string answers = RawExchange(s.port(), requests);
+    size_t count = 0, last = 0;
+    for (size_t at = answers.find("HTTP/1.1 200"); at != std::string::npos;
+         at = answers.find("HTTP/1.1 200", at + 1))
+        ++count, last = at;
+    EXPECT_EQ(count, 100u);
+    EXPECT_NE(answers.find("Connection: close", last), std::string::npos);
+    EXPECT_EQ(answers.substr(0, last).find("Connection: close"), std::string::npos);
+}
+
+TEST(Protection, ADatabaseOutOfReachStopsTheStartWithItsReason) {
+    Service s("postgresql://nm:hunter2@127.0.0.1:1/scores");
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.Stop(), 1);
+    EXPECT_NE(s.output().find("cannot connect to postgresql://nm@127.0.0.1:1/scores"),
+              std::string::npos)
+        << s.output();
+    EXPECT_EQ(s.output().find("hunter2"), std::string::npos) << s.output();
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+// A request trickling in is cut off (the whole request has 15 s to arrive), and nobody else
+// waits for it meanwhile.
+TEST(Protection, ASlowSenderIsCutOffAndDelaysNoOne) {
+    TempDir dir;
+    Service s("sqlite:" + dir.path() + "/s.sqlite3", {"--no-rate-limits"});
+    ASSERT_TRUE(s.ok()) << s.output();
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(s.port()));
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const std::string start = "GET /leaderboard HTTP/1.1\r\nHost: x\r\n";
+    ASSERT_EQ(write(fd, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+    bool closed = false;
+    // One more header line a second, never the end of the headers; bounded at 30 s.
+    for (int second = 0; second < 30 && !closed; ++second) {
+        EXPECT_EQ(Call(s.port(), "GET", "/leaderboard").status, 200);
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 1000) > 0) {
+            char buf[256];
+            closed = read(fd, buf, sizeof buf) <= 0;
+        }
+        if (!closed) (void)!write(fd, "X-Slow: 1\r\n", 11);
+    }
+    close(fd);
+    EXPECT_TRUE(closed);
 }
 
 }  // namespace

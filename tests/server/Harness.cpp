@@ -24,7 +24,19 @@ extern char** environ;
 namespace servertest {
 namespace {
 
-constexpr const char* kPgBin = "/usr/lib/postgresql/15/bin";
+// The newest PostgreSQL server programs Debian installed (/usr/lib/postgresql/N/bin).
+std::string PgBin() {
+    std::string best;
+    int bestVersion = -1;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/usr/lib/postgresql", ec)) {
+        const int v = std::atoi(e.path().filename().c_str());
+        if (v > bestVersion && std::filesystem::exists(e.path() / "bin" / "initdb"))
+            bestVersion = v, best = (e.path() / "bin").string();
+    }
+    return best;
+}
+const std::string kPgBin = PgBin();
 
 int Spawn(const std::vector<std::string>& args, int outFd, bool wait) {
     std::vector<char*> argv;
@@ -116,6 +128,10 @@ Postgres::Postgres() {
         error_ = "no temporary folder";
         return;
     }
+    if (kPgBin.empty()) {
+        error_ = "no PostgreSQL server programs in /usr/lib/postgresql (scripts/install-deps)";
+        return;
+    }
     if (geteuid() == 0) {
         passwd* nobody = getpwnam("nobody");
         if (!nobody || chown(dir_.path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
@@ -124,8 +140,8 @@ Postgres::Postgres() {
         }
     }
     const std::string data = dir_.path() + "/data";
-    if (AsPostgresUser({std::string(kPgBin) + "/initdb", "-D", data, "-A", "trust", "-U", "nm",
-                        "-E", "UTF8", "--no-sync"}) != 0) {
+    if (AsPostgresUser({kPgBin + "/initdb", "-D", data, "-A", "trust", "-U", "nm", "-E", "UTF8",
+                        "--no-sync"}) != 0) {
         error_ = "initdb failed";
         return;
     }
@@ -135,7 +151,7 @@ Postgres::Postgres() {
         const std::string options = "-c listen_addresses=127.0.0.1 -p " + std::to_string(port_) +
                                     " -c unix_socket_directories=" + dir_.path() +
                                     " -c max_connections=200 -c fsync=on";
-        ok_ = AsPostgresUser({std::string(kPgBin) + "/pg_ctl", "-D", data, "-o", options, "-l",
+        ok_ = AsPostgresUser({kPgBin + "/pg_ctl", "-D", data, "-o", options, "-l",
                               dir_.path() + "/log", "-w", "-t", "30", "start"}) == 0;
     }
     if (!ok_) error_ = "pg_ctl start failed";
@@ -143,14 +159,14 @@ Postgres::Postgres() {
 
 Postgres::~Postgres() {
     if (ok_)
-        AsPostgresUser({std::string(kPgBin) + "/pg_ctl", "-D", dir_.path() + "/data", "-m",
-                        "immediate", "-w", "stop"});
+        AsPostgresUser(
+            {kPgBin + "/pg_ctl", "-D", dir_.path() + "/data", "-m", "immediate", "-w", "stop"});
 }
 
 std::string Postgres::NewDatabase() {
     const std::string name = "nm" + std::to_string(++databases_);
-    AsPostgresUser({std::string(kPgBin) + "/createdb", "-h", "127.0.0.1", "-p",
-                    std::to_string(port_), "-U", "nm", name});
+    AsPostgresUser(
+        {kPgBin + "/createdb", "-h", "127.0.0.1", "-p", std::to_string(port_), "-U", "nm", name});
     return "postgresql://nm@127.0.0.1:" + std::to_string(port_) + "/" + name;
 }
 
@@ -216,11 +232,61 @@ Service::~Service() {
     if (outFd_ >= 0) close(outFd_);
 }
 
+Program::Program(std::vector<std::string> args, const std::vector<std::string>& env,
+                 const std::string& marker) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> all(env);
+    for (char** e = environ; *e; ++e)
+        all.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : all)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
+    if (posix_spawnp(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    outFd_ = fds[0];
+    if (pid_ < 0) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd p{outFd_, POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        char buf[512];
+        const ssize_t n = read(outFd_, buf, sizeof buf);
+        if (n <= 0) break;
+        output_.append(buf, static_cast<size_t>(n));
+        const size_t at = output_.find(marker);
+        if (at != std::string::npos &&
+            output_.find_first_not_of("0123456789", at + marker.size()) != std::string::npos) {
+            port_ = std::atoi(output_.c_str() + at + marker.size());
+            break;
+        }
+    }
+}
+
+Program::~Program() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (outFd_ >= 0) close(outFd_);
+}
+
 Reply Call(int port, const std::string& method, const std::string& path,
            const std::optional<Json>& body, const std::string& secret,
            const std::map<std::string, std::string>& headers) {
     httplib::Client c("127.0.0.1", port);
     c.set_connection_timeout(5);
+    c.set_tcp_nodelay(true);
     c.set_read_timeout(20);
     httplib::Headers h;
     if (!secret.empty()) h.emplace("Authorization", "Bearer " + secret);

@@ -71,6 +71,25 @@ class Service {
     std::string output_;
 };
 
+// A program that names its port on its first lines (after `marker`, such as "localhost:"),
+// stopped when this goes.
+class Program {
+  public:
+    Program(std::vector<std::string> args, const std::vector<std::string>& env,
+            const std::string& marker);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    int port() const { return port_; }
+    const std::string& output() const { return output_; }
+
+  private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    int outFd_ = -1;
+    std::string output_;
+};
+
 struct Reply {
     int status = 0;  // 0: no answer at all
     Json body;

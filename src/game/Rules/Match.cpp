@@ -26,14 +26,18 @@ void Match::DealCurrentStage() {
 
 void Match::CheckState() {
     RemoveRows(grid_, total_, cols_, total_, EmptyRows(grid_, cols_, total_, total_));
-    if (total_ == 0) {
-        if (stage_ < std::numeric_limits<int32_t>::max()) ++stage_;
-        DealCurrentStage();
-        return;
+    switch (AfterRows(grid_, total_, total_)) {
+        case Verdict::Cleared:
+            if (stage_ < std::numeric_limits<int32_t>::max()) ++stage_;
+            DealCurrentStage();
+            return;
+        case Verdict::NoPair:
+            if (NoPairEndsGame(expandLeft_, CanExpand(grid_, total_, total_, maxPositions_), false))
+                over_ = true;
+            return;
+        case Verdict::Play:
+            return;
     }
-    if (!AnyPair(grid_, total_) &&
-        NoPairEndsGame(expandLeft_, CanExpand(grid_, total_, total_, maxPositions_), false))
-        over_ = true;
 }
 
 void Match::Settle() {

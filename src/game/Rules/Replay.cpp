@@ -132,7 +132,19 @@ ReplayResult CheckFinishedGame(const nlohmann::json& game) {
         return result;
     }
     auto moves = game.find("moves");
-    result = Replay(static_cast<uint32_t>(seed), moves == game.end() ? nlohmann::json() : *moves);
+    return CheckFinish(static_cast<uint32_t>(seed), static_cast<int>(rules),
+                       moves == game.end() ? nlohmann::json() : *moves, score, stage);
+}
+
+ReplayResult CheckFinish(uint32_t seed, int rules, const nlohmann::json& moves, int64_t score,
+                         int64_t stage) {
+    ReplayResult result;
+    if (rules != kRulesVersion) {
+        result.reason = "the game was played under other rules (" + std::to_string(rules) +
+                        "; these are " + std::to_string(kRulesVersion) + ")";
+        return result;
+    }
+    result = Replay(seed, moves);
     if (!result.valid) return result;
     result.valid = false;
     if (!result.gameOver)

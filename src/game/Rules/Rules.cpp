@@ -155,6 +155,12 @@ std::vector<int> RemoveRows(BoardGrid& board, int& totalCells, int cols, int pos
     return CloseUp(board, totalCells, cols, positions, leaves);
 }
 
+Verdict AfterRows(const BoardGrid& board, int totalCells, int placed) {
+    // A cleared board looks for no pairs.
+    if (totalCells == 0) return Verdict::Cleared;
+    return AnyPair(board, std::min(totalCells, placed)) ? Verdict::Play : Verdict::NoPair;
+}
+
 std::vector<int> ExpansionDigits(const BoardGrid& board, int placed) {
     std::vector<int> values;
     for (int i = 0; i < placed; ++i)

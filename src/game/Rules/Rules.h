@@ -79,6 +79,11 @@ std::vector<int> CloseUp(BoardGrid& board, int& totalCells, int cols, int positi
 std::vector<int> RemoveRows(BoardGrid& board, int& totalCells, int cols, int positions,
                             const std::vector<int>& rows);
 
+// What the check after a removal decides once the empty rows have gone: a board with no
+// position left is cleared (the next stage); one without a pair is left to its expansions.
+enum class Verdict { Play, Cleared, NoPair };
+Verdict AfterRows(const BoardGrid& board, int totalCells, int placed);
+
 // The digits an expansion copies: every digit of the placed positions, in reading order.
 std::vector<int> ExpansionDigits(const BoardGrid& board, int placed);
 // Whether an expansion keeps the board within `maxPositions`.

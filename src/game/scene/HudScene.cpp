@@ -575,6 +575,7 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     keeper->gameController = board;
     keeper->scoreController = scoring;
     keeper->expandButton = expand;
+    keeper->hammer = hammer;
     keeper->stateManager = &game.stateManager;
     keeper->localData = &game.localData;
     flow->takeKeptBoard = [keeper] { return keeper->TakeKeptBoard(); };
@@ -620,6 +621,8 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     board->restartStarted.Connect(keeper, [keeper] { keeper->OnGameEnded(); });
     scoring->gameOver.Connect(keeper, [keeper](bool) { keeper->OnGameEnded(); });
     history->undone.Connect(keeper, [keeper] { keeper->Keep(); });
+    items->hammerSpending.Connect(keeper, [keeper](Cell* cell) { keeper->OnHammerSpending(cell); });
+    history->returningItem.Connect(keeper, [keeper] { keeper->OnItemReturning(); });
     // The game's record takes every move as the rules take it, with whether its state check
     // ran (a board still settling skips it), before what the move leads to.
     GameStateManager* states = &game.stateManager;

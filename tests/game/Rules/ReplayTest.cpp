@@ -179,9 +179,17 @@ TEST_F(SceneReplay, AGameFromAGivenSeedDealsTheRulesBoardWhateverTheSharedGenera
         else
             EXPECT_EQ(Values(), first);
     }
+    // A board that is busy (growing here) is not given up: nothing changes.
+    PressControl("expand");
+    Steps(3);
+    ASSERT_EQ(State(), GameState::EXPANDING);
+    EXPECT_FALSE(Flow()->StartGameFromSeed(5));
+    Seconds(3);
+    EXPECT_EQ(Flow()->RunSeed(), 4242u);
+    EXPECT_EQ(Flow()->MovesJson()["moves"], json::array({{{"expand", 1}}}));
 }
 
-TEST_F(SceneReplay, DeveloperActionsAndHandDealtBoardsMakeTheGameUnreplayable) {
+TEST_F(SceneReplay, DeveloperActionsMakeTheGameUnreplayable) {
     LaunchPlaying();
     gs->debugManager->OnTipsButtonClick();
     json moves = Flow()->MovesJson()["moves"];
@@ -190,6 +198,60 @@ TEST_F(SceneReplay, DeveloperActionsAndHandDealtBoardsMakeTheGameUnreplayable) {
     const ReplayResult r = Replay(Flow()->RunSeed(), moves);
     EXPECT_FALSE(r.valid);
     EXPECT_EQ(r.reason, "a developer action was used in this game");
+}
+
+TEST_F(SceneReplay, AnUndoneMoveLeavesTheListAndTheReplayFollowsTheBoard) {
+    Launch({{game::testing::kRecordPath,
+             R"({"privacyPass":true,"guideFinish":true,"tipsItemCount":3,"hammerItemCount":3,)"
+             R"("allowUndo":true})"}});
+    Settle();
+    int a = -1, b = -1;
+    ASSERT_TRUE(VisiblePair(a, b));
+    PressControl("tips");
+    TapCell(a);
+    TapCell(b);
+    Seconds(1);
+    ASSERT_GT(Score()->score, 0);
+    PressControl("undo");
+    Seconds(1);
+    const json line = Flow()->MovesJson();
+    EXPECT_EQ(line["moves"], json::array({{{"hint", 1}}})) << "the hint is never given back";
+    EXPECT_EQ(line["takenBack"], 1);
+    const ReplayResult r = Replay(line["seed"].get<uint32_t>(), line["moves"]);
+    EXPECT_TRUE(r.valid) << r.reason;
+    EXPECT_EQ(r.score, Score()->score);
+    EXPECT_EQ(r.score, 0);
+}
+
+TEST_F(SceneReplay, APairTakenAsTheLastExpansionStartsLeavesTheGameToIt) {
+    LaunchPlaying();
+    Deal(3, {1, 1, 2, 3});
+    Items()->expandButton->SetItem(1);
+    // The press spends the last expansion; the board grows only at the next frame. A pair taken
+    // before it, leaving none, must not end the game the expansion is about to save.
+    Items()->OnExpandClick();
+    ASSERT_TRUE(Board()->ExpansionPending());
+    Board()->OnCellClicked(Board()->GetCellByIndex(0));
+    Board()->OnCellClicked(Board()->GetCellByIndex(1));
+    ASSERT_EQ(Board()->board.AtIndex(0), 0);
+    EXPECT_NE(State(), GameState::GAMEOVER);
+    Seconds(3);
+    EXPECT_EQ(Board()->TotalCells(), 6) << "the expansion copied the 2 and the 3";
+    EXPECT_FALSE(gs->panels.finish->activeSelf());
+}
+
+TEST_F(SceneReplay, AnExpansionPressedBetweenStagesSpendsNothingAndGrowsNothing) {
+    LaunchPlaying();
+    Deal(2, {5, 5});
+    Tap(0);
+    Tap(1);
+    ASSERT_EQ(State(), GameState::GAMEOVER) << "the stage is cleared";
+    const int left = Items()->expandButton->GetItemCount();
+    Items()->OnExpandClick();
+    EXPECT_EQ(Items()->expandButton->GetItemCount(), left);
+    EXPECT_FALSE(Board()->ExpansionPending());
+    Frames(2);
+    EXPECT_EQ(State(), GameState::GAMEOVER) << "the next board is still to come";
 }
 
 // ---------------------------------------------------------------- the rules alone
@@ -211,6 +273,31 @@ TEST(Replay, GreedyGamesReplayToTheirEnd) {
                         {"stage", g.stage}};
         EXPECT_TRUE(CheckFinishedGame(line).valid) << CheckFinishedGame(line).reason;
     }
+}
+
+TEST(Replay, RemovalsWhileTheBoardSettlesSkipTheirCheckUntilItHasSettled) {
+    const uint32_t seed = 31;
+    std::vector<CellPair> pairs;
+    search::FindPairs(Match(seed).Grid(), 35, &pairs);
+    ASSERT_GE(pairs.size(), 2u);
+    const json first = {pairs[0].first, pairs[0].second};
+    // A new board's cells still turning in, and an expansion under way, both take them.
+    for (const json& moves : {json{{{"pair", first}, {"unchecked", 1}}},
+                              json{{{"expand", 1}},
+                                   {{"pair", first}, {"unchecked", 1}},
+                                   {{"knock", 0}, {"unchecked", 1}}},
+                              json{{{"pair", first}},
+                                   {{"expand", 1}},
+                                   {{"knock", 3}, {"unchecked", 1}},
+                                   {{"hint", 1}},
+                                   {{"knock", 4}, {"unchecked", 1}}}}) {
+        const ReplayResult r = Replay(seed, moves);
+        EXPECT_TRUE(r.valid) << moves.dump() << ": " << r.reason;
+    }
+    // After a checked move the board has settled: a skipped check can no longer be claimed.
+    const ReplayResult r = Replay(seed, json{{{"pair", first}}, {{"knock", 0}, {"unchecked", 1}}});
+    EXPECT_FALSE(r.valid);
+    EXPECT_EQ(r.movesApplied, 1u);
 }
 
 // The index of the first move of a kind, or -1.
@@ -279,6 +366,8 @@ TEST(Replay, ForgedGamesAreRefusedWithTheirReason) {
          [&](json& f) { f["score"] = g.score - 1; });
     edit("the claimed stage one more", "the claimed stage",
          [&](json& f) { f["stage"] = g.stage + 1; });
+    // Another seed deals other boards: some move or the claim no longer fits them.
+    edit("another seed", "", [&](json& f) { f["seed"] = seed + 1; });
     edit("another rules version", "other rules", [&](json& f) { f["rules"] = kRulesVersion + 1; });
     edit("no rules version", "other rules", [&](json& f) { f.erase("rules"); });
     edit("a game that has not ended", "do not end the game",
@@ -320,6 +409,7 @@ TEST(Replay, ForgedGamesAreRefusedWithTheirReason) {
          [&](json& f) { f["moves"][static_cast<size_t>(pair)]["pair"][0] = "3"; });
     edit("moves that are not a list", "not a list", [&](json& f) { f["moves"] = json::object(); });
 
+    EXPECT_TRUE(CheckFinish(seed, kRulesVersion, g.moves, g.score, g.stage).valid);
     for (const Case& c : cases) {
         const ReplayResult r = CheckFinishedGame(c.game);
         EXPECT_FALSE(r.valid) << c.what;
