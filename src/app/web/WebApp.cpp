@@ -78,6 +78,15 @@ WebOptions WebOptions::FromPage() {
         else
             o.warning = "?leaderboard= needs an http:// or https:// address, not '" + *url +
                         "'; the default score service is used";
+    } else if (std::string build = NM_WEB_LEADERBOARD; build == "origin") {
+        // The page's own server passes the service through.
+        if (char* origin = nm_page_origin()) {
+            const std::string page = origin;
+            free(origin);
+            if (page.rfind("http", 0) == 0) o.leaderboardUrl = page + "/leaderboard";
+        }
+    } else if (!build.empty()) {
+        o.leaderboardUrl = build;
     }
     return o;
 }

@@ -354,6 +354,11 @@ mergeInto(LibraryManager.library, {
     return value === null ? 0 : NM.newString(value);
   },
 
+  nm_page_origin__deps: ['$NM'],
+  nm_page_origin: function() {
+    return NM.newString(window.location.origin);
+  },
+
   nm_page_first_frame__deps: ['$NM'],
   nm_page_first_frame: function() {
     if (Module.onFirstFrame) Module.onFirstFrame();
