@@ -792,6 +792,22 @@ std::optional<uint32_t> OnlineController::TakeGameSeed() {
         file_.playingDate = dailyDate_;
         file_.currentRun.reset();
         Save();
+        // The day's run is asked for now, while the day lasts; a game begun offline asks for it
+        // when it is sent (the day's seed is known either way).
+        if (kind_ == GameKind::Daily && file_.ranking && file_.Registered()) {
+            engine::Weak<OnlineController> self(this);
+            const std::string date = dailyDate_;
+            Service().StartRun("daily:" + date, [self, date](const Answer& a) {
+                OnlineController* c = self.Get();
+                const std::string run = StringOf(a.body, "run");
+                if (!c || !a.Ok() || run.empty() || c->kind_ != GameKind::Daily ||
+                    c->dailyDate_ != date)
+                    return;
+                c->file_.currentRun = Run{run, "daily:" + date, rules::DailySeed(date),
+                                          static_cast<int>(IntOf(a.body, "rules"))};
+                c->Save();
+            });
+        }
         return rules::DailySeed(dailyDate_);
     }
     const bool wasDaily = kind_ != GameKind::Normal;
@@ -831,7 +847,11 @@ void OnlineController::OnGameOver(int32_t score, int32_t stage) {
         shownBoard = "daily:" + date;
         file_.MarkDailyPlayed(date, score);
         if (kind_ == GameKind::Daily && file_.ranking) {
-            file_.Enqueue(Finish{"", "daily:" + date, std::move(moves), score, stage});
+            const std::string board = "daily:" + date;
+            const std::string run =
+                file_.currentRun && file_.currentRun->board == board ? file_.currentRun->id : "";
+            file_.currentRun.reset();
+            file_.Enqueue(Finish{run, board, std::move(moves), score, stage});
             SetFinishLine(texts::kSending);
         } else {
             SetFinishLine(kind_ == GameKind::DailyPractice ? texts::kPractice : texts::kKeptHere);
