@@ -200,9 +200,12 @@ void OnlineController::Pump() {
                     engine::LogWarning("the score service refused the nickname: " + a.Reason());
                 else if (!a.Ok())
                     return c.Offline(a);
-                // A refused name is not sent again; the player changes it in the settings.
+                // A refused name is not sent again; the settings say so, and the nickname
+                // panel says why, until the player changes it.
+                c.nicknameRefused_ = a.Refused() ? a.Reason() : std::string();
                 c.file_.nicknameSent = true;
                 c.Save();
+                c.FillAccount();
                 c.Sent(a);
             }));
     } else if (!file_.queue.empty()) {
@@ -375,6 +378,10 @@ void OnlineController::CancelRanking() {
 void OnlineController::ShowNickname() {
     ShowPanel(views.nicknamePanel, true);
     TypeNickname(file_.nickname);
+    if (!nicknameRefused_.empty() && views.nicknameRule) {
+        views.nicknameRule->text = "服务器未接受：" + nicknameRefused_;  // "the server refused: "
+        views.nicknameRule->color = hud::kStamp;
+    }
     engine::Weak<OnlineController> self(this);
     if (engine::ITextInput* input = engine::TextInput())
         input->Begin(
@@ -411,7 +418,8 @@ void OnlineController::ConfirmNickname() {
     }
     if (engine::ITextInput* input = engine::TextInput()) input->End();
     ShowPanel(views.nicknamePanel, false);
-    if (check.name != file_.nickname) {
+    if (check.name != file_.nickname || !nicknameRefused_.empty()) {
+        nicknameRefused_.clear();
         file_.nickname = check.name;
         file_.nicknameSent = false;
         Save();
@@ -428,8 +436,11 @@ void OnlineController::CancelNickname() {
 void OnlineController::FillAccount() {
     if (views.rankingSwitch) views.rankingSwitch->SetOn(file_.ranking);
     SetShown(views.accountRow, file_.ranking);
-    const std::string name = file_.nickname.empty() ? std::string("未设置") : file_.nickname;
+    std::string name = file_.nickname.empty() ? std::string("未设置") : file_.nickname;
+    if (!nicknameRefused_.empty()) name += " · 未被接受";  // "not accepted"
     SetText(views.accountName, name);
+    if (views.accountName)
+        views.accountName->color = nicknameRefused_.empty() ? hud::kText : hud::kStamp;
     if (views.accountName) {
         // Up to 16 characters in the row's room: a long name takes a smaller size.
         float ems = 0;

@@ -205,7 +205,8 @@ class OnlineController : public engine::Behaviour {
     bool dailyNext_ = false;  // the next deal is today's daily board
     std::string dailyDate_;   // the date of the daily game in play
     std::string draft_;
-    bool firstName_ = false;  // the nickname panel follows consent
+    std::string nicknameRefused_;  // the service's reason, while the refused name stands
+    bool firstName_ = false;       // the nickname panel follows consent
     enum class Confirm { None, Delete, EndGame } confirm_ = Confirm::None;
     // The rankings panel's answers.
     int ranksPending_ = 0;

@@ -231,6 +231,20 @@ TEST_F(OnlineControllerTest, ARefusedGameIsSaidOnceAndDroppedAndAForgottenPlayer
     EXPECT_TRUE(C().File().ranking);
     EXPECT_EQ(C().File().nickname, "Bea");
     EXPECT_TRUE(C().File().nicknameSent) << "the name went with the new id";
+
+    // A name the service refuses: the settings and the nickname panel say so and why.
+    http->answer = [&](const std::string& key,
+                       const Json& body) -> std::optional<std::pair<long, Json>> {
+        if (key == "PUT /v1/players/me")
+            return {{422, {{"error", "that name is taken by a rule"}}}};
+        return Willing(key, body);
+    };
+    C().TypeNickname("Cy");
+    C().ConfirmNickname();
+    Frames(5);
+    EXPECT_EQ(C().views.accountName->text, "Cy · 未被接受");
+    C().ShowNickname();
+    EXPECT_EQ(C().views.nicknameRule->text, "服务器未接受：that name is taken by a rule");
 }
 
 TEST_F(OnlineControllerTest, TheRankingsPanelShowsLoadingEmptyOfflineAndErrorAsFinishedStates) {
