@@ -30,9 +30,9 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/GuideScene.h"
 #include "game/scene/HudScene.h"
+#include "game/scene/OnlineScene.h"
 #include "game/scene/RoundedShapes.h"
 #include "game/scene/SceneKit.h"
-#include "game/scene/OnlineScene.h"
 #include "game/scene/SettingsScene.h"
 #include "game/scene/Theme.h"
 
