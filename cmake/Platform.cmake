@@ -52,6 +52,12 @@ if(PLATFORM_SRC)
                                                  NM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                  NM_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
     add_dependencies(e2e_tests numbermatch)
+    # The rankings' tests run against the real score service.
+    if(TARGET numbermatch-server)
+      target_compile_definitions(e2e_tests PRIVATE
+                                 NM_SERVER_BINARY="$<TARGET_FILE:numbermatch-server>")
+      add_dependencies(e2e_tests numbermatch-server)
+    endif()
     gtest_discover_tests(e2e_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
   endif()
 

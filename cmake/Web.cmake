@@ -23,6 +23,11 @@ set(NM_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 add_executable(numbermatch src/app/web/main.cpp src/app/web/WebApp.cpp)
 target_link_libraries(numbermatch PRIVATE app_core platform_web)
 target_compile_options(numbermatch PRIVATE ${NM_WARNINGS})
+# The score service the page talks to when its address has no ?leaderboard=: a URL, or "origin"
+# for the page's own origin (a page server that passes /leaderboard and /v1/ through); empty keeps
+# the game's default.
+set(NM_WEB_LEADERBOARD "" CACHE STRING "The page's score service: a URL, origin, or empty")
+target_compile_definitions(numbermatch PRIVATE NM_WEB_LEADERBOARD="${NM_WEB_LEADERBOARD}")
 set(NM_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/src/platform/web/library_web.js)
 set_target_properties(numbermatch PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${NM_WEB_SITE}

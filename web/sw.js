@@ -28,6 +28,8 @@ self.addEventListener('fetch', function(event) {
   if (request.method !== 'GET') return;
   var url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
+  // The score service, when the page's own server passes it through: always the network.
+  if (/^\/(leaderboard$|v1\/)/.test(url.pathname)) return;
   event.respondWith(caches.open(CACHE).then(function(cache) {
     var key = request.mode === 'navigate' ? './' : request;
     return cache.match(key, {ignoreSearch: true}).then(function(hit) {

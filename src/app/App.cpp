@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,7 +17,9 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "engine/TextInput.h"
 #include "game/Network/LeaderboardClient.h"
+#include "game/Online/WallClock.h"
 #include "platform/common/PngWriter.h"
 #include "platform/posix/DiskFiles.h"
 #include "platform/sdl/CurlHttp.h"
@@ -24,6 +27,7 @@
 #include "platform/sdl/FontLocator.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlTextInput.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/ZlibDeflate.h"
 
@@ -42,6 +46,7 @@ void Fatal(const std::string& text) {
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
+    if (engine::TextInput() == &textInput_) engine::SetTextInput(nullptr);
     // The scene's components go first: they may still talk to the services and the renderer.
     EndGame();
     renderer_.reset();
@@ -117,6 +122,14 @@ bool App::Start(int& status) {
     }
     scene_ = std::make_unique<engine::Scene>();
     InstallServices(dataDir);
+    // The keyboard for the nickname, in a window; the player's zone for the daily board's clock.
+    if (window_) engine::SetTextInput(&textInput_);
+    {
+        const time_t now = time(nullptr);
+        tm local{};
+        if (localtime_r(&now, &local))
+            game::online::TheWallClock().offsetMinutes = static_cast<int>(local.tm_gmtoff / 60);
+    }
     if (window_) {
         renderer_ = std::make_unique<platform::SdlRenderer>(window_->renderer(), fonts_);
         // A window of any shape: the canvas takes it, and what is left shows the background.
@@ -154,6 +167,8 @@ void App::PumpEvents(bool livePointer) {
             // The player may come from another window of the game: what it stored is taken in,
             // as the browser does on its storage event.
             TakeInStoredRecord();
+        } else if (livePointer && textInput_.Handle(e)) {
+            // The keyboard's text went to the field that asked for it.
         } else if (livePointer) {
             // During a script only the script's pointer counts, so a run is repeatable.
             pointer_.Handle(e, scene_->input());

@@ -12,6 +12,7 @@
 #include "platform/sdl/FontLocator.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/PointerMapper.h"
+#include "platform/sdl/SdlTextInput.h"
 
 namespace platform {
 class SdlRenderer;
@@ -47,6 +48,7 @@ class App : public GameSession {
     Options options_;
     platform::FontFiles fonts_;  // --font: one file for every text
     std::unique_ptr<platform::SdlWindow> window_;
+    platform::SdlTextInput textInput_;
     std::unique_ptr<platform::SdlRenderer> renderer_;
     platform::PointerMapper pointer_;
     platform::FramePacer pacer_;

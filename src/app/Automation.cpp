@@ -74,14 +74,19 @@ std::string Join(const std::vector<std::string>& names) {
 
 const std::vector<std::string>& PressNames() {
     static const std::vector<std::string> names{
-        "agree",   "disagree", "tips",    "expand", "hammer",   "hammerself", "settings", "close",
-        "restart", "audio",    "vibrate", "finish", "keepgame", "allowundo",  "undo"};
+        "agree", "disagree", "tips", "expand", "hammer", "hammerself", "settings", "close",
+        "restart", "audio", "vibrate", "finish", "keepgame", "allowundo", "undo",
+        // The rankings and the daily board.
+        "ranking", "rankagree", "rankcancel", "nickname", "nicknameok", "nicknamecancel", "ranks",
+        "ranksdaily", "ranksall", "ranksrefresh", "rankclose", "rankdelete", "confirmyes",
+        "confirmno", "daily", "dailychip", "dailystart", "dailyclose", "finishranks"};
     return names;
 }
 
 const std::vector<std::string>& DebugNames() {
-    static const std::vector<std::string> names{
-        "tips", "expand", "finish", "boardanim", "leaderboard", "stagecleared", "clearlocal"};
+    static const std::vector<std::string> names{"tips",       "expand",      "finish",
+                                                "boardanim",  "leaderboard", "stagecleared",
+                                                "clearlocal", "nickname"};
     return names;
 }
 
@@ -140,6 +145,14 @@ std::optional<Command> ParseCommand(std::string_view text, int line, std::string
     } else if (verb == "press" || verb == "debug") {
         bool press = verb == "press";
         c.kind = press ? Command::Kind::Press : Command::Kind::Debug;
+        if (!press && args >= 1 && w[1] == "nickname") {
+            // The name as typed, spaces and all: the rest of the line after one space.
+            if (args < 2) return bad("expected 'debug nickname NAME'");
+            const size_t at = static_cast<size_t>(w[1].data() - text.data()) + w[1].size() + 1;
+            c.name = "nickname";
+            c.text = std::string(text.substr(std::min(at, text.size())));
+            return c;
+        }
         if (!arity(1, press ? "press NAME" : "debug NAME")) return std::nullopt;
         const auto& names = press ? PressNames() : DebugNames();
         c.name = std::string(w[1]);
@@ -252,7 +265,7 @@ bool Automation::Execute(const Command& c) {
             Tap(p);
             return true;
         case Command::Kind::Debug:
-            if (!host_.Debug(c.name, error)) {
+            if (!host_.Debug(c.name == "nickname" ? "nickname " + c.text : c.name, error)) {
                 Fail(err_, c.line, "debug " + c.name + ": " + error);
                 return false;
             }

@@ -34,6 +34,7 @@ struct Command {
     std::vector<float> coords;  // wait S, tapat X Y, drag X1 Y1 X2 Y2
     std::string name;           // press, debug, screenshot
     std::vector<int> digits;    // deal
+    std::string text;           // debug nickname TEXT: the rest of the line
 };
 
 // Names accepted by `press` and `debug`.

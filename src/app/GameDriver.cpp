@@ -9,6 +9,7 @@
 #include "game/Debug/DebugManager.h"
 #include "game/GameController.h"
 #include "game/LevelManager.h"
+#include "game/Online/OnlineController.h"
 #include "game/scene/GameScene.h"
 
 namespace app {
@@ -90,6 +91,17 @@ bool GameDriver::ControlCenter(const std::string& name, engine::Vec2& out, bool&
 }
 
 bool GameDriver::Debug(const std::string& name, std::string& error) {
+    if (name.rfind("nickname ", 0) == 0) {
+        game::online::OnlineController* online = game_ ? game_->online : nullptr;
+        if (!online) {
+            error = "this scene has no rankings";
+            return false;
+        }
+        // As if typed into the nickname panel and confirmed.
+        online->TypeNickname(name.substr(9));
+        online->ConfirmNickname();
+        return true;
+    }
     if (!debug_.Get()) {
         // The scene's own developer component when it has one; otherwise one on a root of its
         // own that draws nothing, where its routines live as they would on the buttons' object.

@@ -2,6 +2,7 @@
 // missing keep neutral values so the line always has the same shape.
 #include "app/StateJson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "game/Item/Hammer.h"
 #include "game/ItemController.h"
 #include "game/Keep/MoveHistory.h"
+#include "game/Online/OnlineController.h"
 #include "game/ScoreController.h"
 #include "game/Widget/ItemButton.h"
 #include "game/scene/GameScene.h"
@@ -125,6 +127,57 @@ Json RecordMember(const game::GameData* record, RecordJsonCache* cache) {
     return j;
 }
 
+Json OnlineMember(const game::online::OnlineController& c) {
+    const game::online::PlayerFile& f = c.File();
+    const std::string today = c.Today();
+    const bool played =
+        std::find(f.dailyPlayed.begin(), f.dailyPlayed.end(), today) != f.dailyPlayed.end();
+    Json rank = nullptr;
+    if (f.lastRank)
+        rank = Json{{"board", f.lastRank->board},
+                    {"rank", f.lastRank->rank},
+                    {"players", f.lastRank->players},
+                    {"score", f.lastRank->score}};
+    Json rows = Json::array();
+    for (const auto& r : c.ShownRows())
+        rows.push_back(
+            Json{{"rank", r.rank}, {"nickname", r.nickname}, {"score", r.score}, {"me", r.me}});
+    const game::online::OnlineViews& v = c.views;
+    const char* kind = c.Kind() == game::online::GameKind::Daily           ? "daily"
+                       : c.Kind() == game::online::GameKind::DailyPractice ? "practice"
+                                                                           : "normal";
+    return Json{
+        {"ranking", f.ranking},
+        {"nickname", f.nickname},
+        {"registered", f.Registered()},
+        {"queued", f.queue.size()},
+        {"nextRun", f.nextRun.has_value()},
+        {"lastRank", rank},
+        {"daily",
+         Json{
+             {"date", today}, {"played", played}, {"streak", c.Streak()}, {"days", f.dailyPlayed}}},
+        {"game", kind},
+        {"finishLine", c.FinishLineText()},
+        {"ranks", Json{{"board", c.shownBoard}, {"state", c.RanksState()}, {"rows", rows}}},
+        {"panels", Json{{"consent", Shown(v.consentPanel)},
+                        {"nickname", Shown(v.nicknamePanel)},
+                        {"ranks", Shown(v.ranksPanel)},
+                        {"confirm", Shown(v.confirmPanel)},
+                        {"daily", Shown(v.dailyPanel)}}}};
+}
+
+// Whether the line carries `online`: once a switch has been on, or while one of its panels is
+// up (the consent panel opens before the switch turns on).
+bool ShowsOnline(const game::online::OnlineController* c) {
+    if (!c) return false;
+    if (c->Active()) return true;
+    const game::online::OnlineViews& v = c->views;
+    for (const engine::Node* n :
+         {v.consentPanel, v.nicknamePanel, v.ranksPanel, v.confirmPanel, v.dailyPanel})
+        if (Shown(n)) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string BuildStateLine(const StateSources& s) {
@@ -155,6 +208,7 @@ std::string BuildStateLine(const StateSources& s) {
                  {"steps", history ? history->Steps() : 0},
                  {"ready", history && history->CanUndo()}};
     }
+    if (ShowsOnline(gs ? gs->online : nullptr)) j["online"] = OnlineMember(*gs->online);
     j["record"] = RecordMember(record, s.recordCache);
 
     Json sounds = Json::array(), vibrations = Json::array(), log = Json::array();

@@ -86,6 +86,15 @@ engine::Routine LevelManager::_StartGame() {
 // StartGuideLevel and its script live in LevelManagerTutorial.cpp.
 
 engine::Routine LevelManager::_StartNormalLevel(bool playShowAnim) {
+    if (playShowAnim) {
+        if (std::optional<KeptBoard> parked = takeParkedGame ? takeParkedGame() : std::nullopt) {
+            co_await ResumeLevel(std::move(*parked));
+            if (parkedResumed) parkedResumed();
+            co_return;
+        }
+        if (std::optional<uint32_t> seed = takeGameSeed ? takeGameSeed() : std::nullopt)
+            nextSeed_ = *seed;
+    }
     co_await OpenLevel(playShowAnim, ShapeOfStage(CurrentStage()));
     co_await DealStage(CurrentStage() == 1);
 }

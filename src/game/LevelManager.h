@@ -62,6 +62,13 @@ class LevelManager : public engine::Behaviour {
     // The game kept from the last launch, if any (GameKeeper::TakeKeptBoard); asked once, when
     // the first normal level of a launch starts.
     std::function<std::optional<KeptBoard>()> takeKeptBoard;
+    // Asked as each new normal game begins (not a next stage): a game set aside to go on with,
+    // then the seed the new game is dealt from (a ranked run's or the daily board's). Unset, or
+    // answering none, the game is dealt as it always was.
+    std::function<std::optional<KeptBoard>()> takeParkedGame;
+    std::function<std::optional<uint32_t>()> takeGameSeed;
+    // Told once a game set aside has been resumed.
+    std::function<void()> parkedResumed;
 
     void StartGame();
     void StartNormalLevel(bool playShowAnim = true);

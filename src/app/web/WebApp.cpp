@@ -1,6 +1,7 @@
 // WebApp.cpp: start-up, the browser's frames, pointer mapping, scripts and screenshots.
 #include "app/web/WebApp.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -14,13 +15,16 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "engine/TextInput.h"
 #include "game/Network/LeaderboardClient.h"
+#include "game/Online/WallClock.h"
 #include "platform/common/PngWriter.h"
 #include "platform/web/BrowserStorage.h"
 #include "platform/web/FetchHttp.h"
 #include "platform/web/JsBridge.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebGlRenderer.h"
+#include "platform/web/WebTextInput.h"
 #include "platform/web/WebVibrator.h"
 
 namespace app {
@@ -75,6 +79,15 @@ WebOptions WebOptions::FromPage() {
         else
             o.warning = "?leaderboard= needs an http:// or https:// address, not '" + *url +
                         "'; the default score service is used";
+    } else if (std::string build = NM_WEB_LEADERBOARD; build == "origin") {
+        // The page's own server passes the service through.
+        if (char* origin = nm_page_origin()) {
+            const std::string page = origin;
+            free(origin);
+            if (page.rfind("http", 0) == 0) o.leaderboardUrl = page + "/leaderboard";
+        }
+    } else if (!build.empty()) {
+        o.leaderboardUrl = build;
     }
     return o;
 }
@@ -83,6 +96,7 @@ WebApp::WebApp(WebOptions options) : options_(std::move(options)) {}
 
 WebApp::~WebApp() {
     EndGame();
+    if (engine::TextInput() == textInput_.get()) engine::SetTextInput(nullptr);
     renderer_.reset();
 }
 
@@ -111,6 +125,11 @@ void WebApp::InstallServices() {
             "The browser refuses local storage: the record is kept in memory and is lost when the "
             "page closes");
     }
+    // The page's keyboard for the nickname; the player's zone for the daily board's clock.
+    textInput_ = std::make_unique<platform::WebTextInput>();
+    engine::SetTextInput(textInput_.get());
+    game::online::TheWallClock().offsetMinutes =
+        EM_ASM_INT({ return -new Date().getTimezoneOffset(); });
     if (options_.network) {
         s.http = std::make_unique<platform::FetchHttp>();
     } else {

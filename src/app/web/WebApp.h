@@ -15,6 +15,7 @@
 #include "app/Automation.h"
 #include "app/GameSession.h"
 #include "game/Debug/FrameRateLabel.h"
+#include "platform/web/WebTextInput.h"
 
 namespace platform {
 class WebAudio;
@@ -93,6 +94,7 @@ class WebApp : public GameSession {
     std::string RenderStatsJson() const;
 
   private:
+    std::unique_ptr<platform::WebTextInput> textInput_;
     void InstallServices();
     void MeasureCanvas();
     // One frame of the game of dt seconds, drawn when drawing is on.

@@ -45,6 +45,8 @@ void SettingPanel::Show() {
     // The switches beyond the rules act on normal play, and the tutorial's card stays small.
     for (SwitchButton* sw : {keepGameButton, allowUndoButton})
         if (sw && sw->node()->parent()) sw->node()->parent()->SetActive(record->GuideFinish());
+    for (engine::Node* row : normalPlayRows)
+        row->SetActive(record->GuideFinish());
     node()->SetActive(true);
     if (animator) animator->Play(kOpenState);
     // Setting the state does not reach the handlers, so opening never saves.

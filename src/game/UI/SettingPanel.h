@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "game/UI/BasePanel.h"
 
@@ -31,6 +32,8 @@ class SettingPanel : public BasePanel {
     SwitchButton* allowUndoButton = nullptr;
     engine::Animator* animator = nullptr;
     engine::Node* restartButton = nullptr;
+    // Further rows shown only once the tutorial is done (the rankings' switch and buttons).
+    std::vector<engine::Node*> normalPlayRows;
     // Set by the scene.
     GameController* gameController = nullptr;   // restarts
     GameLocalDataManager* localData = nullptr;  // the switches

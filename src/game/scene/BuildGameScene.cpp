@@ -30,6 +30,7 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/GuideScene.h"
 #include "game/scene/HudScene.h"
+#include "game/scene/OnlineScene.h"
 #include "game/scene/RoundedShapes.h"
 #include "game/scene/SceneKit.h"
 #include "game/scene/SettingsScene.h"
@@ -455,6 +456,7 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     if (options.hud) {
         BuildHud(scene, *gs, canvasRoot);
         BuildSettings(scene, *gs, canvasRoot);
+        BuildOnline(scene, *gs, canvasRoot);
         // The score service client reads the leaderboard once at start-up.
         gs->leaderboardClient =
             canvasRoot->AddChild("LeaderboardClient")->AddComponent<LeaderboardClient>();

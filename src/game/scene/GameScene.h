@@ -32,6 +32,10 @@ class SettingPanel;
 class ScreenFit;
 class SoundManager;
 class StageLayout;
+class SwitchButton;
+namespace online {
+class OnlineController;
+}
 class UIManager;
 class VibrateManager;
 
@@ -93,6 +97,19 @@ struct GameScene {
     // ------------------------------------------------------------ filled by BuildSettings
     UIManager* uiManager = nullptr;
     SettingPanel* settingPanel = nullptr;
+
+    // The rankings' controls in the settings panel (BuildSettings); BuildOnline wires them.
+    struct SettingsOnline {
+        SwitchButton* ranking = nullptr;
+        engine::Node* daily = nullptr;
+        engine::Node* ranks = nullptr;
+        engine::Node* account = nullptr;
+        engine::Label* accountName = nullptr;
+        engine::Node* rename = nullptr;
+        engine::Node* remove = nullptr;
+    } settingsOnline;
+    // The rankings and the daily board (BuildOnline).
+    online::OnlineController* online = nullptr;
 
     // The panels' roots: a panel is up while its root is shown (BuildHud, BuildSettings).
     struct Panels {

@@ -52,6 +52,7 @@ constexpr Color kRowColor = hud::kButtonColor;
 constexpr Color kAccent = hud::kAccent;
 constexpr Color kRestartColor = Color::Hex(0xB8404F);
 constexpr Color kDim = hud::kDim;
+constexpr Color kIconColor = hud::kIconColor;
 constexpr Color kSwitchOnTrack = kAccent;
 constexpr Color kSwitchOffTrack = hud::kIconColor;
 constexpr Color kSwitchOnKnob = Color::White();
@@ -66,25 +67,33 @@ constexpr const char* kSwitchOffTexture = "settings_switch_off";
 constexpr Vec2 kSettingsButtonSize{112, 112};
 constexpr Vec2 kSettingsButtonInset{84, 84};  // from the top-right corner to its centre
 // The same margin above the title and below the last button.
-constexpr Vec2 kCardSize{800, 1250};
-// Raised so that its lower edge stays clear above the item bar under a full first board; without
-// the restart button it keeps that edge and its top comes down below the guide line.
-constexpr float kCardY = 80;
+constexpr Vec2 kCardSize{800, 1730};
+// Raised so that its lower edge stays clear above the item bar under a full first board; the rows
+// it does not show (the tutorial's, the rankings' account row while they are off) keep that edge
+// and bring its top down.
+constexpr float kCardY = 30;
 constexpr int kCardRadius = 40;  // corner radii as on the HUD's cards, rows and buttons
 constexpr int kRowRadius = 32;
 constexpr int kButtonRadius = 36;
 constexpr Vec2 kRowSize{680, 140};
-constexpr float kTitleY = 515;
-constexpr float kAudioRowY = 355;
-constexpr float kVibrateRowY = 195;
-constexpr float kKeepGameRowY = 35;
-constexpr float kAllowUndoRowY = -125;
+constexpr float kTitleY = 755;
+constexpr float kAudioRowY = 595;
+constexpr float kVibrateRowY = 435;
+constexpr float kKeepGameRowY = 275;
+constexpr float kAllowUndoRowY = 115;
+constexpr float kRankingRowY = -45;
+constexpr float kOnlineButtonsY = -205;
+constexpr float kAccountRowY = -365;
 constexpr Vec2 kSwitchSize{150, 86};  // also the switch textures' size in pixels
 constexpr Vec2 kPanelButtonSize{560, 120};
-constexpr float kRestartY = -325;
-constexpr float kCloseY = -505;
+constexpr Vec2 kHalfButtonSize{330, 120};
+constexpr Vec2 kSmallButtonSize{120, 100};
+constexpr Vec2 kDeleteButtonSize{216, 100};
+constexpr float kSmallCaptionSize = 32;
+constexpr float kRestartY = -565;
+constexpr float kCloseY = -745;
 // During the tutorial the card closes up by the rows it does not show: the restart button and the
-// two switches beyond the rules.
+// rows beyond the rules.
 constexpr float kRestartSpan = 180;
 constexpr float kSwitchRowSpan = kVibrateRowY - kKeepGameRowY;
 
@@ -285,6 +294,39 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
         AddSwitchRow(textures, card, "KeepGameRow", kKeepGameRowY, texts::kKeepGame);
     SwitchButton* allowUndo =
         AddSwitchRow(textures, card, "AllowUndoRow", kAllowUndoRowY, texts::kAllowUndo);
+    // The rankings: their switch, the daily board and the rankings panel, and the account row
+    // (nickname, deletion) while they are on. BuildOnline gives the controls their handlers.
+    SwitchButton* ranking =
+        AddSwitchRow(textures, card, "RankingRow", kRankingRowY, texts::kRanking);
+    Node* onlineButtons =
+        Centred(card, "OnlineButtons", {kRowSize.x, kHalfButtonSize.y}, {0, kOnlineButtonsY});
+    const float halfX = (kRowSize.x - kHalfButtonSize.x) * 0.5f;
+    Node* daily =
+        kit::CaptionButton(textures, onlineButtons, "DailyButton", kHalfButtonSize, {-halfX, 0},
+                           kButtonRadius, kRowColor, texts::kDaily, kText, nullptr);
+    Node* ranks =
+        kit::CaptionButton(textures, onlineButtons, "RanksButton", kHalfButtonSize, {halfX, 0},
+                           kButtonRadius, kRowColor, texts::kRanks, kText, nullptr);
+    Node* account = Centred(card, "AccountRow", kRowSize, {0, kAccountRowY});
+    PaintRounded(textures, account, kRowRadius, kRowColor, false);
+    TextChild(account, "Caption", {280, 40}, {-160, 32}, texts::kNickname, 26, hud::kMutedText,
+              false)
+        ->alignment = engine::TextAlign::MiddleLeft;
+    Node* accountCaption = Centred(account, "Name", {280, 70}, {-160, -16});
+    engine::Label* accountName =
+        Text(accountCaption, "", 36, kText, false, engine::TextAlign::MiddleLeft);
+    const float deleteX = kRowSize.x * 0.5f - 20 - kDeleteButtonSize.x * 0.5f;
+    const float renameX = deleteX - kDeleteButtonSize.x * 0.5f - 12 - kSmallButtonSize.x * 0.5f;
+    Node* rename =
+        kit::CaptionButton(textures, account, "NicknameButton", kSmallButtonSize, {renameX, 0},
+                           kButtonRadius, kIconColor, texts::kRename, kText, nullptr);
+    Node* remove =
+        kit::CaptionButton(textures, account, "DeleteButton", kDeleteButtonSize, {deleteX, 0},
+                           kButtonRadius, kRestartColor, texts::kDeleteMyData, kText, nullptr);
+    for (Node* b : {rename, remove})
+        if (auto* caption = b->Find("Caption")->GetComponent<engine::Label>())
+            caption->fontSize = kSmallCaptionSize;
+    account->SetActive(false);
 
     auto* animator = panel->AddComponent<engine::Animator>();
     AddPanelStates(animator);
@@ -293,6 +335,7 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
     settings->vibrateButton = vibrate;
     settings->keepGameButton = keepGame;
     settings->allowUndoButton = allowUndo;
+    settings->normalPlayRows = {ranking->node()->parent(), onlineButtons};
     settings->animator = animator;
     animator->SetEventHandler(SettingPanel::kCloseEndEvent,
                               [settings] { settings->OnCloseAnimEnd(); });
@@ -306,6 +349,9 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
     // Shown only after the tutorial: the two switches beyond the rules act on normal play.
     compact->rows = {{keepGame->node()->parent(), kSwitchRowSpan},
                      {allowUndo->node()->parent(), kSwitchRowSpan},
+                     {ranking->node()->parent(), kSwitchRowSpan},
+                     {onlineButtons, kSwitchRowSpan},
+                     {account, kSwitchRowSpan},
                      {settings->restartButton, kRestartSpan}};
     compact->fullHeight = kCardSize.y;
     compact->fullY = kCardY;
@@ -317,6 +363,12 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
     gs.controls["keepgame"] = keepGame->node();
     gs.controls["allowundo"] = allowUndo->node();
     gs.controls["restart"] = settings->restartButton;
+    gs.controls["ranking"] = ranking->node();
+    gs.controls["daily"] = daily;
+    gs.controls["ranks"] = ranks;
+    gs.controls["nickname"] = rename;
+    gs.controls["rankdelete"] = remove;
+    gs.settingsOnline = {ranking, daily, ranks, account, accountName, rename, remove};
     gs.controls["close"] = close;
     panel->SetActive(false);
     *out = settings;

@@ -7,6 +7,7 @@
 extern "C" {
 // Page
 char* nm_page_param(const char* name);  // malloc'd, or null when the query lacks it
+char* nm_page_origin();                 // malloc'd: "http://host:port" of the page
 void nm_page_first_frame();
 void nm_page_quit();  // the game asked to end (consent refused)
 double nm_page_now_ms();
@@ -43,6 +44,12 @@ int nm_storage_has(const char* key);
 int nm_storage_copy(const char* from, const char* to);  // the value as it is; 0 when refused
 int nm_storage_set(const char* key, const uint8_t* data, int length);
 int nm_storage_remove(const char* key);
+
+// A line of text typed on the page's own keyboard, into an input element over the control
+// "nicknamefield"; each edit comes back through nm_text_input_changed, enter through
+// nm_text_input_submitted (WebTextInput.cpp).
+void nm_text_input_begin(const char* initial, int maxBytes);
+void nm_text_input_end();
 
 // Fetch; the answer arrives through nm_fetch_done (FetchHttp.cpp).
 void nm_fetch(int id, const char* method, const char* url, const char* headersJson,

@@ -354,6 +354,11 @@ mergeInto(LibraryManager.library, {
     return value === null ? 0 : NM.newString(value);
   },
 
+  nm_page_origin__deps: ['$NM'],
+  nm_page_origin: function() {
+    return NM.newString(window.location.origin);
+  },
+
   nm_page_first_frame__deps: ['$NM'],
   nm_page_first_frame: function() {
     if (Module.onFirstFrame) Module.onFirstFrame();
@@ -705,6 +710,63 @@ mergeInto(LibraryManager.library, {
   // Answers come back through _nm_fetch_done(id, kind, status, error, body, bodyLength,
   // truncated); kind 0 success, 1 connection error, 2 protocol error. At most `cap` bytes of a
   // body are kept: the rest is read and dropped, so a large answer costs no memory.
+  // The input element lies over the field, clear, so the field the game draws shows through and
+  // a tap on it opens the keyboard; 16 px text keeps phones from zooming in.
+  nm_text_input_begin: function(initialPtr, maxBytes) {
+    var input = document.getElementById('nm-text-input');
+    if (!input) {
+      input = document.createElement('input');
+      input.id = 'nm-text-input';
+      input.type = 'text';
+      input.autocomplete = 'off';
+      input.setAttribute('autocapitalize', 'off');
+      input.setAttribute('aria-label', 'nickname');
+      input.style.cssText = 'position:fixed;z-index:5;opacity:0.01;border:0;padding:0;margin:0;' +
+          'background:transparent;color:transparent;caret-color:transparent;font-size:16px;' +
+          'outline:none';
+      input.addEventListener('input', function() {
+        var v = input.value;
+        // The service's limit, counted in UTF-8 bytes as the game does.
+        while (lengthBytesUTF8(v) > Number(input.dataset.maxBytes || 256)) v = v.slice(0, -1);
+        if (v !== input.value) input.value = v;
+        var n = lengthBytesUTF8(v) + 1, p = _malloc(n);
+        stringToUTF8(v, p, n);
+        Module._nm_text_input_changed(p);
+        _free(p);
+      });
+      input.addEventListener('keydown', function(e) {
+        if (e.key === 'Enter') {
+          e.preventDefault();
+          Module._nm_text_input_submitted();
+        }
+      });
+      document.body.appendChild(input);
+    }
+    input.dataset.maxBytes = String(maxBytes);
+    input.value = UTF8ToString(initialPtr);
+    var place = function() {
+      var r = window.numberMatch && window.numberMatch.controlRect &&
+              window.numberMatch.controlRect('nicknamefield');
+      if (!r) return;
+      input.style.left = r.x + 'px';
+      input.style.top = r.y + 'px';
+      input.style.width = r.width + 'px';
+      input.style.height = r.height + 'px';
+    };
+    place();
+    input.style.display = 'block';
+    // The panel opens with an animation: placed again once it has settled.
+    setTimeout(place, 400);
+    try { input.focus({preventScroll: true}); } catch (e) {}
+  },
+
+  nm_text_input_end: function() {
+    var input = document.getElementById('nm-text-input');
+    if (!input) return;
+    input.blur();
+    input.style.display = 'none';
+  },
+
   nm_fetch__deps: ['$NM'],
   nm_fetch: function(id, methodPtr, urlPtr, headersPtr, bodyPtr, bodyLen, cap, timeoutMs) {
     var method = UTF8ToString(methodPtr);

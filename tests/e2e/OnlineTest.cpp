@@ -1,0 +1,470 @@
+// OnlineTest.cpp: the real program's rankings and daily board against the real score service
+// (numbermatch-server on SQLite, a free loopback port): agreeing and naming, a ranked game and a
+// daily game played to their end and ranked, a second player who sees the first, a game finished
+// with the service down and sent after a relaunch, a kill -9 with a game queued, deleting
+// everything; and with both switches off, the whole-game script sends nothing but the rules'
+// start-up read. The games are real: a player of the rules' own core (rules::Match) plays the
+// run's seed alongside the program and taps what it chose, so the service's replay accepts them.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "Run.h"
+#include "game/Board/PairSearch.h"
+#include "game/Rules/DailySeed.h"
+#include "game/Rules/Match.h"
+
+extern char** environ;
+
+namespace {
+
+using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings)
+        out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// Reads one line from fd within `seconds`; false on time-out or end.
+bool ReadLine(int fd, std::string& buffer, std::string& line, double seconds) {
+    const auto until = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    for (;;) {
+        if (size_t nl = buffer.find('\n'); nl != std::string::npos) {
+            line = buffer.substr(0, nl);
+            buffer.erase(0, nl + 1);
+            return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buf[65536];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        buffer.append(buf, static_cast<size_t>(n));
+    }
+}
+
+// numbermatch-server on a SQLite file of the test; a restart keeps the file.
+class Service {
+  public:
+    explicit Service(std::string database) : database_(std::move(database)) { Start(); }
+    ~Service() { Stop(); }
+    void Start() {
+        int out[2];
+        if (pipe(out) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        std::vector<std::string> args{NM_SERVER_BINARY,      "--listen",
+                                      "127.0.0.1:0",         "--database",
+                                      "sqlite:" + database_, "--no-rate-limits"};
+        std::vector<char*> argv = Pointers(args);
+        posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(out[1]);
+        std::string buffer, line;
+        if (ReadLine(out[0], buffer, line, 20)) {
+            const size_t at = line.find("127.0.0.1:");
+            if (at != std::string::npos) port_ = std::atoi(line.c_str() + at + 10);
+        }
+        close(out[0]);
+    }
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    int port() const { return port_; }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/leaderboard"; }
+    int MeStatus(const std::string& secret) const {
+        httplib::Client client("127.0.0.1", port_);
+        auto r = client.Get("/v1/players/me", {{"Authorization", "Bearer " + secret}});
+        return r ? r->status : -1;
+    }
+
+  private:
+    std::string database_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// The program headless on a pipe: lines go in as the test decides them, state lines come out.
+// Headless frames run as fast as they can, so a wait for the service is a loop of short waits
+// bounded in real time.
+class Game {
+  public:
+    Game(const std::string& dir, const std::string& url) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addclose(&fa, in[1]);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        std::vector<std::string> args{
+            NM_BINARY, "--headless",        "--seed", "5",        "--data-dir",
+            dir,       "--leaderboard-url", url,      "--script", "-"};
+        std::vector<char*> argv = Pointers(args);
+        posix_spawn(&pid_, NM_BINARY, &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(in[0]);
+        close(out[1]);
+        in_ = in[1];
+        out_ = out[0];
+    }
+    ~Game() {
+        if (in_ >= 0) Send("quit\n");
+        if (in_ >= 0) close(in_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+        if (out_ >= 0) close(out_);
+    }
+    void Send(const std::string& lines) {
+        if (write(in_, lines.data(), lines.size()) < 0) ADD_FAILURE() << "the program is gone";
+    }
+    Json State() {
+        Send("state\n");
+        std::string line;
+        if (!ReadLine(out_, buffer_, line, 60)) return Json();
+        return Json::parse(line, nullptr, false);
+    }
+    // Short waits until `done` holds for the state line, within `seconds` of real time.
+    Json WaitFor(const std::function<bool(const Json&)>& done, double seconds = 10) {
+        const auto until =
+            Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        Json s;
+        do {
+            Send("wait 0.05\n");
+            s = State();
+            if (s.is_discarded() || s.is_null() || done(s)) return s;
+        } while (Clock::now() < until);
+        return s;
+    }
+    void Kill9() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        close(in_);
+        in_ = -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    std::string buffer_;
+};
+
+Json OnlineOf(const Json& s) {
+    return s.is_object() && s.contains("online") ? s["online"] : Json::object();
+}
+
+Json PlayerFile(const e2e::TempDir& dir) {
+    std::ifstream in(dir.File("online.json"));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Json::parse(ss.str(), nullptr, false);
+}
+
+// A position whose centre lies inside the board window, so that its tap reaches its cell.
+bool InWindow(const Json& s, int i) {
+    if (!s.contains("cellCenters") || !s.contains("boardWindow") ||
+        i >= static_cast<int>(s["cellCenters"].size()))
+        return false;
+    const double x = s["cellCenters"][i][0], y = s["cellCenters"][i][1];
+    const double wx = s["boardWindow"][0], wy = s["boardWindow"][1];
+    const double ww = s["boardWindow"][2], wh = s["boardWindow"][3];
+    return x > wx + 40 && x < wx + ww - 40 && y > wy + 40 && y < wy + wh - 40;
+}
+
+// Plays the game in play to its end: the rules' core plays the same seed, choosing the first
+// pair whose cells are in view (or an expansion when there is no pair), and the program is tapped
+// the same way once its board has settled; the board scrolls when the pairs lie out of view. The
+// score is compared with the core's after every move.
+::testing::AssertionResult PlayToTheEnd(Game& game, uint32_t seed) {
+    game::rules::Match match(seed);
+    std::vector<game::CellPair> pairs;
+    Json s = game.State();
+    int scrolls = 0;
+    for (int moves = 0; moves < 3000 && !match.Over(); ++moves) {
+        pairs.clear();
+        game::search::FindPairs(match.Grid(), match.TotalCells(), &pairs);
+        const int stage = match.Stage();
+        if (!pairs.empty()) {
+            const auto seen = std::find_if(pairs.begin(), pairs.end(), [&](game::CellPair p) {
+                return InWindow(s, p.first) && InWindow(s, p.second);
+            });
+            if (seen == pairs.end()) {
+                // Out of view: to the top, then down a window at a time.
+                if (++scrolls > 40)
+                    return ::testing::AssertionFailure()
+                           << "no pair in view: " << pairs[0].first << " " << pairs[0].second
+                           << " window " << s["boardWindow"].dump() << " centres "
+                           << s["cellCenters"][pairs[0].first].dump() << " "
+                           << s["cellCenters"][pairs[0].second].dump() << " state " << s["state"]
+                           << " cells " << s["cells"].dump();
+                game.Send(scrolls % 10 == 1 ? "drag 540 900 540 1900\nwait 1\n"
+                                            : "drag 540 1200 540 900\nwait 1\n");
+                s = game.State();
+                continue;
+            }
+            scrolls = 0;
+            const auto [a, b] = *seen;
+            if (!match.Pair(a, b, false).empty()) return ::testing::AssertionFailure() << "pair";
+            // A cleared board shows its card before the next stage is dealt.
+            game.Send("tap " + std::to_string(a) + "\ntap " + std::to_string(b) +
+                      (match.Stage() != stage ? "\nwait 8\n" : "\nwait 1.2\n"));
+        } else if (match.Expand().empty()) {
+            match.Settle();
+            game.Send("press expand\nwait 3\n");
+        } else {
+            break;
+        }
+        s = game.State();
+        if (!match.Over() && s["score"] != match.Score())
+            return ::testing::AssertionFailure()
+                   << "after move " << moves << " the program has " << s["score"]
+                   << " points and the rules " << match.Score();
+    }
+    if (!match.Over()) return ::testing::AssertionFailure() << "the game did not end";
+    game.Send("wait 4\n");
+    s = game.State();
+    if (s["state"] != "GAMEOVER")
+        return ::testing::AssertionFailure() << "the program is not at game over: " << s["state"];
+    return ::testing::AssertionSuccess() << match.Score();
+}
+
+uint32_t RunSeed(const e2e::TempDir& dir) {
+    const Json f = PlayerFile(dir);
+    return f.contains("currentRun") ? f["currentRun"]["seed"].get<uint32_t>() : 0;
+}
+
+struct Online : ::testing::Test {
+    e2e::TempDir serviceDir;
+    std::string database = serviceDir.path() + "/scores.sqlite3";
+    e2e::TempDir ann;
+    void SetUp() override { ann.Write("userdata.json", e2e::ReturningPlayerRecord()); }
+
+    // Consent and a nickname; then waits until the service gave the player a run.
+    static Json AgreeAndName(Game& g, const std::string& name) {
+        g.Send("wait 3\npress settings\nwait 0.5\npress ranking\nwait 0.5\n");
+        const Json asked = g.State();
+        EXPECT_TRUE(OnlineOf(asked)["panels"]["consent"].get<bool>()) << asked.dump();
+        EXPECT_FALSE(OnlineOf(asked)["registered"].get<bool>());
+        g.Send("press rankagree\nwait 0.5\ndebug nickname " + name + "\nwait 0.5\n");
+        return g.WaitFor([](const Json& s) { return OnlineOf(s).value("nextRun", false); });
+    }
+    // A new game from the settings, dealt from the run at hand.
+    static void NewGame(Game& g) {
+        g.Send("press settings\nwait 0.5\npress restart\nwait 4\n");
+        g.State();  // once it has run those lines
+    }
+};
+
+TEST_F(Online, APlayerAgreesNamesThemselfAndSeesTheRankOfAGameAndADailyGame) {
+    Service service(database);
+    ASSERT_GT(service.port(), 0);
+    std::string today;
+    {
+        Game g(ann.path(), service.Url());
+        const Json named = OnlineOf(AgreeAndName(g, "Ann"));
+        EXPECT_TRUE(named["ranking"].get<bool>());
+        EXPECT_EQ(named["nickname"], "Ann");
+        ASSERT_TRUE(named["nextRun"].get<bool>()) << named.dump();
+        NewGame(g);
+        const uint32_t seed = RunSeed(ann);
+        ASSERT_NE(seed, 0u);
+        ASSERT_TRUE(PlayToTheEnd(g, seed));
+        Json normal = g.WaitFor([](const Json& s) {
+            return OnlineOf(s)["lastRank"].is_object() &&
+                   OnlineOf(s)["lastRank"].value("players", 0) > 0;
+        });
+        Json o = OnlineOf(normal);
+        EXPECT_EQ(o["lastRank"]["board"], "all") << o.dump();
+        EXPECT_EQ(o["lastRank"]["rank"], 1);
+        EXPECT_EQ(o["finishLine"], "第 1 名 · 共 1 人");
+        EXPECT_EQ(o["queued"], 0);
+        today = o["daily"]["date"];
+
+        // The daily board from the settings: the game in play ends only once the player says so.
+        g.Send(
+            "press finish\nwait 4\npress settings\nwait 0.5\npress daily\nwait 0.5\n"
+            "press dailystart\nwait 0.5\n");
+        EXPECT_TRUE(OnlineOf(g.State())["panels"]["confirm"].get<bool>());
+        g.Send("press confirmyes\nwait 4\n");
+        EXPECT_EQ(OnlineOf(g.State())["game"], "daily");
+        ASSERT_TRUE(PlayToTheEnd(g, game::rules::DailySeed(today)));
+        Json daily = OnlineOf(g.WaitFor([&](const Json& s) {
+            return OnlineOf(s)["lastRank"].value("board", "") == "daily:" + today &&
+                   OnlineOf(s)["lastRank"].value("players", 0) > 0;
+        }));
+        EXPECT_EQ(daily["lastRank"]["rank"], 1) << daily.dump();
+        EXPECT_EQ(daily["finishLine"], "第 1 名 · 共 1 人");
+        EXPECT_TRUE(daily["daily"]["played"].get<bool>());
+        EXPECT_EQ(daily["daily"]["streak"], 1);
+        // The panel from the card: the day's board with the player highlighted.
+        g.Send("press finishranks\n");
+        Json ranks = OnlineOf(g.WaitFor([](const Json& s) {
+            return OnlineOf(s)["ranks"].value("state", "") == "ready";
+        }))["ranks"];
+        EXPECT_EQ(ranks["board"], "daily:" + today);
+        ASSERT_EQ(ranks["rows"].size(), 1u) << ranks.dump();
+        EXPECT_EQ(ranks["rows"][0]["nickname"], "Ann");
+        EXPECT_TRUE(ranks["rows"][0]["me"].get<bool>());
+    }
+    // The id and secret live in the player file, never in the record.
+    const Json file = PlayerFile(ann);
+    const std::string secret = file.value("secret", "");
+    EXPECT_FALSE(secret.empty());
+    std::ifstream record(ann.File("userdata.json"));
+    std::stringstream text;
+    text << record.rdbuf();
+    EXPECT_EQ(text.str().find(secret), std::string::npos);
+    EXPECT_EQ(text.str().find(file.value("id", "")), std::string::npos);
+
+    // A second player on the same service sees the first on both boards.
+    e2e::TempDir bob;
+    bob.Write("userdata.json", e2e::ReturningPlayerRecord());
+    Game b(bob.path(), service.Url());
+    AgreeAndName(b, "Bob");
+    for (const char* board : {"all", "daily"}) {
+        b.Send(std::string(board) == "all" ? "press close\nwait 0.5\npress settings\nwait 0.5\n"
+                                             "press ranks\n"
+                                           : "press ranksdaily\n");
+        Json r = OnlineOf(b.WaitFor([](const Json& s) {
+            return OnlineOf(s)["ranks"].value("state", "") == "ready";
+        }))["ranks"];
+        ASSERT_EQ(r["rows"].size(), 1u) << board << " " << r.dump();
+        EXPECT_EQ(r["rows"][0]["nickname"], "Ann");
+        EXPECT_FALSE(r["rows"][0]["me"].get<bool>());
+        EXPECT_EQ(r["board"], std::string(board) == "all" ? "all" : "daily:" + today);
+    }
+}
+
+TEST_F(Online, AGameFinishedOfflineIsSentAfterARelaunchAndAKillLosesNothing) {
+    // Two games, each begun on a run fetched while online and finished with the service down:
+    // the first program quits, the second is killed once it has reported its queued game.
+    Service service(database);
+    ASSERT_GT(service.port(), 0);
+    for (bool killed : {false, true}) {
+        {
+            Game g(ann.path(), service.Url());
+            if (!killed)
+                AgreeAndName(g, "Ann");
+            else
+                // Once this launch's first game has taken its run and the next one has come.
+                g.WaitFor([](const Json& s) {
+                    return s.value("totalCells", 0) > 0 && OnlineOf(s).value("nextRun", false);
+                });
+        }
+        ASSERT_TRUE(PlayerFile(ann).contains("nextRun"));
+        service.Stop();
+        {
+            Game off(ann.path(),
+                     "http://127.0.0.1:" + std::to_string(service.port()) + "/leaderboard");
+            off.Send("wait 3\n");
+            off.State();
+            const uint32_t seed = RunSeed(ann);
+            ASSERT_NE(seed, 0u);
+            ASSERT_TRUE(PlayToTheEnd(off, seed));
+            Json o = OnlineOf(off.WaitFor([](const Json& s) {
+                return OnlineOf(s).value("finishLine", "") == "联网后将发送成绩";
+            }));
+            EXPECT_EQ(o["queued"], 1) << o.dump();
+            EXPECT_EQ(o["finishLine"], "联网后将发送成绩");
+            if (killed) off.Kill9();
+        }
+        ASSERT_EQ(PlayerFile(ann)["queue"].size(), 1u);
+        service.Start();
+        ASSERT_GT(service.port(), 0);
+        Game on(ann.path(), service.Url());
+        Json o = OnlineOf(on.WaitFor([](const Json& s) {
+            return OnlineOf(s).value("queued", 1) == 0 && OnlineOf(s)["lastRank"].is_object();
+        }));
+        EXPECT_EQ(o["queued"], 0) << o.dump();
+        EXPECT_EQ(o["lastRank"]["board"], "all");
+        EXPECT_EQ(o["lastRank"]["rank"], 1);
+    }
+}
+
+TEST_F(Online, DeletingLeavesNothingOnTheServiceAndTurnsTheSwitchOff) {
+    Service service(database);
+    ASSERT_GT(service.port(), 0);
+    Game g(ann.path(), service.Url());
+    AgreeAndName(g, "Ann");
+    const std::string secret = PlayerFile(ann).value("secret", "");
+    ASSERT_FALSE(secret.empty());
+    EXPECT_EQ(service.MeStatus(secret), 200);
+    // Asked first; cancelling keeps everything.
+    g.Send("press close\nwait 0.5\npress settings\nwait 0.5\npress rankdelete\nwait 0.5\n");
+    EXPECT_TRUE(OnlineOf(g.State())["panels"]["confirm"].get<bool>());
+    g.Send("press confirmno\nwait 0.5\n");
+    EXPECT_TRUE(OnlineOf(g.State())["registered"].get<bool>());
+    g.Send("press rankdelete\nwait 0.5\npress confirmyes\n");
+    Json gone =
+        OnlineOf(g.WaitFor([](const Json& s) { return !OnlineOf(s).value("registered", true); }));
+    EXPECT_FALSE(gone["ranking"].get<bool>());
+    EXPECT_FALSE(gone["registered"].get<bool>());
+    EXPECT_EQ(gone["nickname"], "");
+    EXPECT_FALSE(gone["panels"]["confirm"].get<bool>());
+    const int status = service.MeStatus(secret);
+    EXPECT_TRUE(status == 401 || status == 404) << status;
+    const Json file = PlayerFile(ann);
+    EXPECT_FALSE(file.contains("id"));
+    EXPECT_FALSE(file.contains("secret"));
+    EXPECT_FALSE(file["ranking"].get<bool>());
+}
+
+// With both switches off the whole game sends one request, the rules' start-up read, writes no
+// player file and its state lines carry no `online` member.
+TEST_F(Online, WithBothSwitchesOffTheWholeGameSendsOnlyTheStartUpRead) {
+    httplib::Server server;
+    std::vector<std::string> seen;
+    std::mutex m;
+    server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(m);
+        seen.push_back(req.method + " " + req.path);
+        res.set_content("{\"board\":\"all\",\"entries\":[]}", "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    e2e::TempDir dir;
+    const std::string script = std::string(NM_SOURCE_DIR) + "/tests/e2e/scripts/whole_game.txt";
+    e2e::Result r = e2e::Execute(
+        {"--headless", "--seed", "7", "--data-dir", dir.path(), "--leaderboard-url",
+         "http://127.0.0.1:" + std::to_string(port) + "/leaderboard", "--script", script});
+    server.stop();
+    thread.join();
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& line : r.OutLines())
+        EXPECT_FALSE(Json::parse(line).contains("online")) << line;
+    EXPECT_FALSE(std::ifstream(dir.File("online.json")).good());
+    // Headless, the program may end before its start-up read has reached the service.
+    EXPECT_LE(seen.size(), 1u);
+    for (const std::string& request : seen)
+        EXPECT_EQ(request, "GET /leaderboard");
+}
+
+}  // namespace
