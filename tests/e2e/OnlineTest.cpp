@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -198,15 +199,39 @@ bool InWindow(const Json& s, int i) {
     return x > wx + 40 && x < wx + ww - 40 && y > wy + 40 && y < wy + wh - 40;
 }
 
+double CentreY(const Json& s, int i) {
+    return s["cellCenters"][i][1].get<double>();
+}
+
+// Drags the board so that canvas height `y` comes to the middle of its window, and waits for it
+// to settle. A drag shorter than the threshold would be a tap, so it is at least 60 units.
+void ScrollTowards(Game& game, const Json& s, double y) {
+    const double mid = s["boardWindow"][1].get<double>() + s["boardWindow"][3].get<double>() / 2;
+    double dy = mid - y;
+    if (std::abs(dy) < 60) dy = dy < 0 ? -60 : 60;
+    dy = std::clamp(dy, -900.0, 900.0);
+    const double from = mid - dy / 2;
+    game.Send("drag 540 " + std::to_string(from) + " 540 " + std::to_string(from + dy) +
+              "\nwait 1\n");
+}
+
 // Plays the game in play to its end: the rules' core plays the same seed, choosing the first
 // pair whose cells are in view (or an expansion when there is no pair), and the program is tapped
-// the same way once its board has settled; the board scrolls when the pairs lie out of view. The
-// score is compared with the core's after every move.
+// the same way once its board has settled. When no pair is in view, the board is dragged to the
+// first pair, or, for a pair further apart than the window is tall, to each of its cells in turn
+// (a drag keeps the pick). The score is compared with the core's after every move.
 ::testing::AssertionResult PlayToTheEnd(Game& game, uint32_t seed) {
     game::rules::Match match(seed);
     std::vector<game::CellPair> pairs;
     Json s = game.State();
-    int scrolls = 0;
+    // Brings cell i into view; false when a few drags could not.
+    auto bring = [&](int i) {
+        for (int tries = 0; tries < 6 && !InWindow(s, i); ++tries) {
+            ScrollTowards(game, s, CentreY(s, i));
+            s = game.State();
+        }
+        return InWindow(s, i);
+    };
     for (int moves = 0; moves < 3000 && !match.Over(); ++moves) {
         pairs.clear();
         game::search::FindPairs(match.Grid(), match.TotalCells(), &pairs);
@@ -215,26 +240,37 @@ bool InWindow(const Json& s, int i) {
             const auto seen = std::find_if(pairs.begin(), pairs.end(), [&](game::CellPair p) {
                 return InWindow(s, p.first) && InWindow(s, p.second);
             });
+            game::CellPair pair = seen != pairs.end() ? *seen : pairs[0];
+            const auto [a, b] = pair;
+            std::string taps;
             if (seen == pairs.end()) {
-                // Out of view: to the top, then down a window at a time.
-                if (++scrolls > 40)
+                const double span = std::abs(CentreY(s, a) - CentreY(s, b));
+                if (span < s["boardWindow"][3].get<double>() - 200) {
+                    for (int tries = 0; tries < 6 && !(InWindow(s, a) && InWindow(s, b)); ++tries) {
+                        ScrollTowards(game, s, (CentreY(s, a) + CentreY(s, b)) / 2);
+                        s = game.State();
+                    }
+                } else {
+                    if (!bring(a))
+                        return ::testing::AssertionFailure() << "cell " << a << " not in view";
+                    game.Send("tap " + std::to_string(a) + "\nwait 0.3\n");
+                    s = game.State();
+                    taps = "";
+                    if (!bring(b))
+                        return ::testing::AssertionFailure() << "cell " << b << " not in view";
+                    taps = "tap " + std::to_string(b);
+                }
+                if (taps.empty() && !(InWindow(s, a) && InWindow(s, b)))
                     return ::testing::AssertionFailure()
-                           << "no pair in view: " << pairs[0].first << " " << pairs[0].second
-                           << " window " << s["boardWindow"].dump() << " centres "
-                           << s["cellCenters"][pairs[0].first].dump() << " "
-                           << s["cellCenters"][pairs[0].second].dump() << " state " << s["state"]
+                           << "no pair in view: " << a << " " << b << " window "
+                           << s["boardWindow"].dump() << " centres " << s["cellCenters"][a].dump()
+                           << " " << s["cellCenters"][b].dump() << " state " << s["state"]
                            << " cells " << s["cells"].dump();
-                game.Send(scrolls % 10 == 1 ? "drag 540 900 540 1900\nwait 1\n"
-                                            : "drag 540 1200 540 900\nwait 1\n");
-                s = game.State();
-                continue;
             }
-            scrolls = 0;
-            const auto [a, b] = *seen;
+            if (taps.empty()) taps = "tap " + std::to_string(a) + "\ntap " + std::to_string(b);
             if (!match.Pair(a, b, false).empty()) return ::testing::AssertionFailure() << "pair";
             // A cleared board shows its card before the next stage is dealt.
-            game.Send("tap " + std::to_string(a) + "\ntap " + std::to_string(b) +
-                      (match.Stage() != stage ? "\nwait 8\n" : "\nwait 1.2\n"));
+            game.Send(taps + (match.Stage() != stage ? "\nwait 8\n" : "\nwait 1.2\n"));
         } else if (match.Expand().empty()) {
             match.Settle();
             game.Send("press expand\nwait 3\n");
