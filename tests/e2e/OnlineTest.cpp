@@ -145,6 +145,13 @@ class Game {
     void Send(const std::string& lines) {
         if (write(in_, lines.data(), lines.size()) < 0) ADD_FAILURE() << "the program is gone";
     }
+    // The game in play as the rules recorded it (the `moves` line: seed, moves, score, stage).
+    Json Moves() {
+        Send("moves\n");
+        std::string line;
+        if (!ReadLine(out_, buffer_, line, 60)) return Json();
+        return Json::parse(line, nullptr, false);
+    }
     Json State() {
         Send("state\n");
         std::string line;
@@ -186,6 +193,18 @@ Json PlayerFile(const e2e::TempDir& dir) {
     std::stringstream ss;
     ss << in.rdbuf();
     return Json::parse(ss.str(), nullptr, false);
+}
+
+// The player file once it shows what `done` looks for (the store writes it on its own thread, a
+// moment after the frame that changed it), or as it is after a few seconds.
+Json PlayerFileOnce(const e2e::TempDir& dir, const std::function<bool(const Json&)>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    Json f = PlayerFile(dir);
+    while (!(f.is_object() && done(f)) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        f = PlayerFile(dir);
+    }
+    return f;
 }
 
 // A position whose centre lies inside the board window, so that its tap reaches its cell.
@@ -291,9 +310,16 @@ void ScrollTowards(Game& game, const Json& s, double y) {
     return ::testing::AssertionSuccess() << match.Score();
 }
 
-uint32_t RunSeed(const e2e::TempDir& dir) {
-    const Json f = PlayerFile(dir);
-    return f.contains("currentRun") ? f["currentRun"]["seed"].get<uint32_t>() : 0;
+// The seed the game in play was dealt from, once the player file holds it as the game's run (0:
+// the game is no run).
+uint32_t RunSeed(Game& game, const e2e::TempDir& dir) {
+    const Json moves = game.Moves();
+    if (!moves.is_object() || !moves.contains("seed")) return 0;
+    const uint32_t seed = moves["seed"].get<uint32_t>();
+    const Json f = PlayerFileOnce(dir, [seed](const Json& f) {
+        return f.contains("currentRun") && f["currentRun"].value("seed", 0u) == seed;
+    });
+    return f.contains("currentRun") && f["currentRun"].value("seed", 0u) == seed ? seed : 0;
 }
 
 struct Online : ::testing::Test {
@@ -329,7 +355,7 @@ TEST_F(Online, APlayerAgreesNamesThemselfAndSeesTheRankOfAGameAndADailyGame) {
         EXPECT_EQ(named["nickname"], "Ann");
         ASSERT_TRUE(named["nextRun"].get<bool>()) << named.dump();
         NewGame(g);
-        const uint32_t seed = RunSeed(ann);
+        const uint32_t seed = RunSeed(g, ann);
         ASSERT_NE(seed, 0u);
         ASSERT_TRUE(PlayToTheEnd(g, seed));
         Json normal = g.WaitFor([](const Json& s) {
@@ -414,14 +440,16 @@ TEST_F(Online, AGameFinishedOfflineIsSentAfterARelaunchAndAKillLosesNothing) {
                     return s.value("totalCells", 0) > 0 && OnlineOf(s).value("nextRun", false);
                 });
         }
-        ASSERT_TRUE(PlayerFile(ann).contains("nextRun"));
+        ASSERT_TRUE(PlayerFileOnce(ann, [](const Json& f) {
+                        return f.contains("nextRun");
+                    }).contains("nextRun"));
         service.Stop();
         {
             Game off(ann.path(),
                      "http://127.0.0.1:" + std::to_string(service.port()) + "/leaderboard");
             off.Send("wait 3\n");
             off.State();
-            const uint32_t seed = RunSeed(ann);
+            const uint32_t seed = RunSeed(off, ann);
             ASSERT_NE(seed, 0u);
             ASSERT_TRUE(PlayToTheEnd(off, seed));
             Json o = OnlineOf(off.WaitFor([](const Json& s) {
@@ -429,6 +457,9 @@ TEST_F(Online, AGameFinishedOfflineIsSentAfterARelaunchAndAKillLosesNothing) {
             }));
             EXPECT_EQ(o["queued"], 1) << o.dump();
             EXPECT_EQ(o["finishLine"], "联网后将发送成绩");
+            // Killed once the queued game is on the disk.
+            PlayerFileOnce(
+                ann, [](const Json& f) { return f.contains("queue") && f["queue"].size() == 1; });
             if (killed) off.Kill9();
         }
         ASSERT_EQ(PlayerFile(ann)["queue"].size(), 1u);
@@ -449,7 +480,8 @@ TEST_F(Online, DeletingLeavesNothingOnTheServiceAndTurnsTheSwitchOff) {
     ASSERT_GT(service.port(), 0);
     Game g(ann.path(), service.Url());
     AgreeAndName(g, "Ann");
-    const std::string secret = PlayerFile(ann).value("secret", "");
+    const std::string secret =
+        PlayerFileOnce(ann, [](const Json& f) { return f.contains("secret"); }).value("secret", "");
     ASSERT_FALSE(secret.empty());
     EXPECT_EQ(service.MeStatus(secret), 200);
     // Asked first; cancelling keeps everything.
@@ -466,7 +498,7 @@ TEST_F(Online, DeletingLeavesNothingOnTheServiceAndTurnsTheSwitchOff) {
     EXPECT_FALSE(gone["panels"]["confirm"].get<bool>());
     const int status = service.MeStatus(secret);
     EXPECT_TRUE(status == 401 || status == 404) << status;
-    const Json file = PlayerFile(ann);
+    const Json file = PlayerFileOnce(ann, [](const Json& f) { return !f.contains("secret"); });
     EXPECT_FALSE(file.contains("id"));
     EXPECT_FALSE(file.contains("secret"));
     EXPECT_FALSE(file["ranking"].get<bool>());
