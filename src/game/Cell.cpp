@@ -229,6 +229,39 @@ void Cell::PlayRowEliminate(float duration) {
     seq->OnComplete([n] { n->SetActive(false); });
 }
 
+void Cell::PlayTurnIn(float duration) {
+    engine::Node* n = node();
+    if (scene()) scene()->tweens().KillTarget(n, false);
+    n->SetLocalScale({0, 0, 0});
+    n->SetLocalEulerAngles({0, 180, 0});
+    engine::DOScale(n, 1.0f, duration);
+    engine::DOLocalRotate(n, {0, 0, 0}, duration);
+}
+
+void Cell::PlayRowReturn(float duration) {
+    engine::Node* n = node();
+    if (scene()) scene()->tweens().KillTarget(n, false);
+    n->SetLocalScale({0.5f, 0.5f, 0.5f});
+    auto seq = engine::Seq();
+    seq->SetTarget(n);
+    seq->Append(engine::DOScale(n, 1.2f, duration * 0.8f)->SetEase(engine::Ease::OutQuad));
+    seq->Append(engine::DOScale(n, 1.0f, duration * 0.2f)->SetEase(engine::Ease::InQuad));
+    if (group) {
+        group->alpha = 0;
+        engine::DOFade(group, 1.0f, duration * 0.8f);
+    }
+}
+
+void Cell::PlayTurnOut(float duration) {
+    SetLayoutIgnored(true);
+    engine::Node* n = node();
+    if (scene()) scene()->tweens().KillTarget(n, false);
+    engine::DOLocalRotate(n, {0, 180, 0}, duration)->SetEase(engine::Ease::InQuad);
+    engine::DOScale(n, 0.0f, duration)->SetEase(engine::Ease::InQuad)->OnComplete([n] {
+        n->SetActive(false);
+    });
+}
+
 void Cell::UpdateCellFontSize() {
     const float s = node()->rect().width / 200.0f;
     if (labelContainer) labelContainer->SetLocalScale({s, s, s});

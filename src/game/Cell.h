@@ -89,6 +89,12 @@ class Cell final : public engine::Behaviour,
     void PlayBlockError();
     void PlayHint();
     void PlayRowEliminate(float duration = 0.3f);
+    // An undo's effects, each a move played backwards: a cell whose place comes back turns in
+    // where it stands, one of a reopened row grows back as its row faded, and one of rows an
+    // expansion added turns away and goes.
+    void PlayTurnIn(float duration);
+    void PlayRowReturn(float duration);
+    void PlayTurnOut(float duration);
     void UpdateCellFontSize();
     // Restores the resting look before the pool hands the view out again.
     void Reset();

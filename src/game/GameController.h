@@ -317,6 +317,8 @@ class GameController final : public engine::Behaviour, public CellOwner {
     void AddCells(const std::vector<int>& newCellValues);
     engine::Routine fillCells();
     engine::Routine UpdateBoardHeight(float oldContentHeight = 0);
+    // The grid's views glide over `seconds` in this frame's layout pass, then as usual again.
+    engine::Routine GlideThisFrame(float seconds);
     float GetScrollToBottomY() const;
     engine::Routine PlayRowEliminate(float oldContentHeight);
     engine::Routine _RestartGame();
