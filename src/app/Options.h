@@ -22,6 +22,7 @@ struct Options {
     std::string leaderboardUrl;  // empty: the development server on this machine
     int width = 540, height = 960;
     bool sizeGiven = false;  // --size: kept as given; the default is fitted to the display
+    bool reducedMotion = false;
 };
 
 // Parses argv. On failure returns nullopt and sets error to one line naming the fault.

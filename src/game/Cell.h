@@ -118,6 +118,8 @@ class Cell final : public engine::Behaviour,
     void OnDisable() override;
 
   private:
+    // The board asks for short fades in place of turns, shakes and flights.
+    bool Quiet() const;
     void SetLabels(int v);
     void ShowSides(bool on);
     // A shake that turns the tile, with its edges shown for the length of it.

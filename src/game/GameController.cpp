@@ -254,15 +254,23 @@ void GameController::PlaceView(Cell* cell, int index, bool settled) {
     // as new cells do; others show the colour they have had all along.
     if (settled && index < freshFrom_ && !turning) cell->SettleColours();
     if (!turning) return;
-    n->SetLocalScale({0, 0, 0});
-    n->SetLocalEulerAngles({0, 180, 0});
     const float delay = (kTurnInSpread / static_cast<float>(turnInCount_)) * static_cast<float>(k);
-    engine::DOScale(n, 1.0f, kTurnInSeconds)->SetDelay(delay);
-    engine::DOLocalRotate(n, {0, 0, 0}, kTurnInSeconds)->SetDelay(delay);
+    // For less motion a new cell fades in where it stands, at the same moment.
+    const bool quiet = reducedMotion && cell->group;
+    if (quiet) {
+        cell->group->alpha = 0;
+        engine::DOFade(cell->group, 1.0f, kTurnInSeconds)->SetDelay(delay);
+    } else {
+        n->SetLocalScale({0, 0, 0});
+        n->SetLocalEulerAngles({0, 180, 0});
+        engine::DOScale(n, 1.0f, kTurnInSeconds)->SetDelay(delay);
+        engine::DOLocalRotate(n, {0, 0, 0}, kTurnInSeconds)->SetDelay(delay);
+    }
     const int frames = static_cast<int>(time.frameCount - turnInFrame_);
     if (frames > 0 && scene()) {
         auto& tweens = scene()->tweens();
         tweens.CatchUp(n, frames, time.deltaTime);
+        if (quiet) tweens.CatchUp(cell->group, frames, time.deltaTime);
         if (cell->button) tweens.CatchUp(cell->button, frames, time.deltaTime);
     }
 }

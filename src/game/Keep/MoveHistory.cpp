@@ -49,8 +49,20 @@ void MoveHistory::Clear() {
 void MoveHistory::Undo() {
     if (!CanUndo()) {
         if (control) {
-            if (engine::Scene* s = scene()) s->tweens().KillTarget(control, true);
-            engine::DOShakePosition(control, 0.4f, {16, 0, 0}, 10, 0, false, true);
+            if (engine::Scene* s = scene()) {
+                s->tweens().KillTarget(control, true);
+                if (controlGroup) s->tweens().KillTarget(controlGroup, true);
+            }
+            // For less motion the control dims and comes back; its shake, at no strength,
+            // still draws what it draws from the shared random stream.
+            const bool quiet = Quiet() && controlGroup;
+            if (quiet)
+                engine::DOFade(controlGroup, 0.15f, 0.2f)
+                    ->SetEase(engine::Ease::Linear)
+                    ->SetLoops(2, engine::LoopType::Yoyo);
+            engine::DOShakePosition(control, 0.4f,
+                                    quiet ? engine::Vec3{0, 0, 0} : engine::Vec3{16, 0, 0}, 10, 0,
+                                    false, true);
         }
         if (soundManager) soundManager->PlaySound(SoundClip::CellError);
         return;
@@ -64,10 +76,40 @@ void MoveHistory::Undo() {
         ItemButton* spent = entry.move == BoardMove::Knock       ? items->hammerButton
                             : entry.move == BoardMove::Expansion ? items->expandButton
                                                                  : nullptr;
-        if (spent) spent->SetItem(spent->GetItemCount() + 1);
+        if (spent) {
+            spent->SetItem(spent->GetItemCount() + 1);
+            GiveBack(spent->node());
+        }
     }
     if (soundManager) soundManager->PlaySound(SoundClip::ButtonClick);
     undone.Emit();
+}
+
+bool MoveHistory::Quiet() const {
+    return gameController && gameController->reducedMotion;
+}
+
+void MoveHistory::GiveBack(engine::Node* button) {
+    // The item lands back on its button: the button takes it with a bounce (for less motion, a
+    // brief glow of its face) while its count counts up.
+    engine::Scene* s = scene();
+    if (!button || !s) return;
+    s->tweens().Kill(kGiveBackTag, true);
+    if (Quiet()) {
+        auto* face = button->GetComponent<engine::Image>();
+        if (!face) return;
+        const engine::Color was = face->color;
+        engine::DOColor(face, engine::Color::White().WithAlpha(was.a), 0.15f)
+            ->SetLoops(2, engine::LoopType::Yoyo)
+            ->SetId(kGiveBackTag);
+        return;
+    }
+    const engine::Vec3 rest = button->localScale();
+    auto seq = engine::Seq();
+    seq->SetTarget(button);
+    seq->Append(engine::DOScale(button, rest * 1.18f, 0.12f)->SetEase(engine::Ease::OutQuad));
+    seq->Append(engine::DOScale(button, rest, 0.2f)->SetEase(engine::Ease::InOutQuad));
+    seq->SetId(kGiveBackTag);
 }
 
 void MoveHistory::Update() {

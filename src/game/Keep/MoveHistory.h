@@ -68,6 +68,9 @@ class MoveHistory : public engine::Behaviour {
     void Update() override;
 
   private:
+    static constexpr const char* kGiveBackTag = "undo_give_back";
+    bool Quiet() const;
+    void GiveBack(engine::Node* button);
     struct Entry {
         BoardMove move;
         BoardPicture before;

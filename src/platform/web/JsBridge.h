@@ -7,6 +7,7 @@
 extern "C" {
 // Page
 char* nm_page_param(const char* name);  // malloc'd, or null when the query lacks it
+int nm_page_reduced_motion(void);       // 1 when the system asks for less motion
 void nm_page_first_frame();
 void nm_page_quit();  // the game asked to end (consent refused)
 double nm_page_now_ms();
