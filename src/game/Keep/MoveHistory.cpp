@@ -120,7 +120,12 @@ void MoveHistory::Update() {
         if (!entries_.empty()) Clear();
         return;
     }
-    if (controlGroup) controlGroup->alpha = CanUndo() ? 1.0f : kIdleAlpha;
+    const bool ready = CanUndo();
+    if (controlGroup) controlGroup->alpha = ready ? 1.0f : kIdleAlpha;
+    if (showReady && shownReady_ != static_cast<int>(ready)) {
+        shownReady_ = ready;
+        showReady(ready);
+    }
 }
 
 }  // namespace game

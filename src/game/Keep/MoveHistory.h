@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 #include "engine/Component.h"
 #include "engine/Signal.h"
@@ -35,8 +36,8 @@ class MoveHistory : public engine::Behaviour {
     // The most memory the pictures may take (one byte a position each); past it the oldest
     // moves can no longer be taken back. Boards of normal play keep thousands of moves.
     static constexpr size_t kMaxBytes = 16u << 20;
-    // How the control looks with nothing it may take back now.
-    static constexpr float kIdleAlpha = 0.4f;
+    // How the control looks with nothing it may take back now (its look changes too).
+    static constexpr float kIdleAlpha = 0.8f;
 
     // Set by the scene builder.
     GameController* gameController = nullptr;
@@ -47,6 +48,8 @@ class MoveHistory : public engine::Behaviour {
     SoundManager* soundManager = nullptr;
     engine::Node* control = nullptr;  // the HUD's undo button, shown while undo is allowed
     engine::CanvasGroup* controlGroup = nullptr;
+    // Gives the control its look for whether a press now would take a move back.
+    std::function<void(bool ready)> showReady;
 
     // An undo was made (the board, the score and the counts are back).
     engine::Signal<> undone;
@@ -77,6 +80,7 @@ class MoveHistory : public engine::Behaviour {
         int32_t score;
     };
     std::deque<Entry> entries_;
+    int shownReady_ = -1;  // the look last given: -1 none yet
     size_t bytes_ = 0;
 };
 

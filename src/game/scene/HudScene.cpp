@@ -42,6 +42,7 @@
 #include "game/scene/RoundedShapes.h"
 #include "game/scene/SceneKit.h"
 #include "game/scene/Theme.h"
+#include "game/scene/UndoShapes.h"
 
 namespace game {
 
@@ -72,6 +73,9 @@ constexpr const char* kDot = "hud_dot";
 constexpr const char* kRing = "hud_ring";
 constexpr const char* kStageDisc = "stage_disc";
 constexpr const char* kStageRing = "stage_ring";
+constexpr const char* kUndoArrow = "hud_undo_arrow";
+constexpr const char* kUndoDisc = "hud_undo_disc";
+constexpr const char* kUndoRim = "hud_undo_rim";
 
 // Promised: made when first drawn, so a launch pays only for what its first frames show.
 void RegisterTextures(engine::TextureRegistry& textures) {
@@ -80,6 +84,9 @@ void RegisterTextures(engine::TextureRegistry& textures) {
     // Made near the node's drawn size so the edges stay crisp.
     textures.AddLater(kStageDisc, [] { return engine::TextureRegistry::Circle(kStageDisc, 128); });
     textures.AddLater(kStageRing, [] { return engine::TextureRegistry::Ring(kStageRing, 128, 8); });
+    textures.AddLater(kUndoArrow, [] { return shapes::UndoArrow(kUndoArrow, 128); });
+    textures.AddLater(kUndoDisc, [] { return engine::TextureRegistry::Circle(kUndoDisc, 128); });
+    textures.AddLater(kUndoRim, [] { return engine::TextureRegistry::Ring(kUndoRim, 128, 6); });
 }
 
 // The HUD's buttons: rounded with light captions.
@@ -221,16 +228,32 @@ ItemButton* BuildItemButton(engine::TextureRegistry& textures, Node* bar, const 
 
 // The undo control: a round button at the top left, across from the settings gear; hidden until
 // undo is allowed.
-Node* BuildUndoButton(engine::TextureRegistry& textures, Node* hud, MoveHistory* history) {
+// With nothing to take back it reads as out of use: the filled disc gives way to a thin rim, and
+// the arrow and the word turn to the muted icon colour.
+Node* BuildUndoButton(engine::TextureRegistry& /*textures*/, Node* hud, MoveHistory* history) {
     Node* n = hud->AddChild("UndoButton");
     n->SetAnchors({0, 1}, {0, 1});
     n->SetSizeDelta(kUndoButtonSize);
     n->SetAnchoredPosition({kUndoButtonInset.x, -kUndoButtonInset.y});
     n->AddComponent<engine::CanvasGroup>();
-    shapes::MakeRaised(*Paint(n, "", kButtonColor, true), textures, kUndoButtonRadius, kButtonLip);
-    TextChild(n, "Caption", kUndoButtonSize, {}, texts::kUndo, 40, kText);
-    kit::HitArea(n, kUndoButtonSize);
+    engine::Image* disc = Paint(n, kUndoDisc, kButtonColor, true);
+    engine::Image* rim =
+        Paint(Centred(n, "Rim", kUndoButtonSize), kUndoRim, kIconColor.WithAlpha(0));
+    engine::Image* arrow =
+        Paint(Centred(n, "Icon", kUndoButtonSize * kUndoIconShare), kUndoArrow, kText);
+    engine::Label* caption = TextChild(n, "Caption", {kUndoHitSize.x, 36}, {0, kUndoCaptionY},
+                                       texts::kUndo, kUndoCaptionSize, kText);
+    // Centred on the disc and its word together.
+    Node* hit = Centred(n, "HitArea", kUndoHitSize,
+                        {0, (kUndoButtonSize.y * 0.5f + kUndoCaptionY - 18) * 0.5f});
+    Paint(hit, "white", Color(1, 1, 1, 0), true);
     n->AddComponent<engine::Button>()->onClick = [history] { history->Undo(); };
+    history->showReady = [disc, rim, arrow, caption](bool ready) {
+        disc->color = ready ? kButtonColor : kButtonColor.WithAlpha(0);
+        rim->color = kIconColor.WithAlpha(ready ? 0.0f : 1.0f);
+        arrow->color = ready ? kText : kIconColor;
+        caption->color = ready ? kText : kIconColor;
+    };
     n->SetActive(false);
     return n;
 }
