@@ -74,8 +74,9 @@ std::string Join(const std::vector<std::string>& names) {
 
 const std::vector<std::string>& PressNames() {
     static const std::vector<std::string> names{
-        "agree",   "disagree", "tips",    "expand", "hammer",   "hammerself", "settings", "close",
-        "restart", "audio",    "vibrate", "finish", "keepgame", "allowundo",  "undo"};
+        "agree",    "disagree",  "tips",    "expand",         "hammer",     "hammerself",
+        "settings", "close",     "restart", "audio",          "vibrate",    "finish",
+        "keepgame", "allowundo", "undo",    "confirmrestart", "keepplaying"};
     return names;
 }
 

@@ -53,7 +53,11 @@ inline constexpr const char* kKeepGame = "保留进度";   // "keep my progress"
 inline constexpr const char* kAllowUndo = "允许撤销";  // "allow undo"
 inline constexpr const char* kUndo = "撤销";           // "undo" (the HUD's control)
 inline constexpr const char* kRestart = "重新开始";    // "start again"
-inline constexpr const char* kClose = "关闭";          // "close"
+// Asked before a kept game is thrown away by a restart.
+inline constexpr const char* kRestartAsk = "重新开始？";            // "start again?"
+inline constexpr const char* kRestartLoses = "保留的进度将会丢失";  // "the kept game is lost"
+inline constexpr const char* kKeepPlaying = "继续游戏";             // "keep playing"
+inline constexpr const char* kClose = "关闭";                       // "close"
 
 // ------------------------------------------------------------ developer frame-rate display
 inline constexpr const char* kFps = "FPS: ";        // frames per second

@@ -45,6 +45,7 @@ void SettingPanel::Show() {
     // The switches beyond the rules act on normal play, and the tutorial's card stays small.
     for (SwitchButton* sw : {keepGameButton, allowUndoButton})
         if (sw && sw->node()->parent()) sw->node()->parent()->SetActive(record->GuideFinish());
+    if (restartAsk) restartAsk->SetActive(false);
     node()->SetActive(true);
     if (animator) animator->Play(kOpenState);
     // Setting the state does not reach the handlers, so opening never saves.
@@ -66,8 +67,27 @@ void SettingPanel::OnCloseAnimEnd() {
 }
 
 void SettingPanel::RestartGame() {
+    // A kept game would be lost with one tap: the player is asked first.
+    if (restartAsk && Record()->KeepGame()) {
+        restartAsk->SetActive(true);
+        return;
+    }
+    ConfirmRestart();
+}
+
+void SettingPanel::ConfirmRestart() {
+    if (restartAsk) restartAsk->SetActive(false);
     Close();
     if (gameController) gameController->RestartGame();
+}
+
+void SettingPanel::KeepPlaying() {
+    if (restartAsk) restartAsk->SetActive(false);
+    Close();
+}
+
+bool SettingPanel::Asking() const {
+    return restartAsk && restartAsk->activeInHierarchy();
 }
 
 }  // namespace game

@@ -58,6 +58,9 @@ export const sequences = [
     'wait 3', 'deal 6 1 2 3 4 5 6 5 5 7 7 8 8 9 1 2 3 4 6 7 8 9 1 2 3', 'wait 1.5', 'tap 6', 'tap 7', 'tap 8', 'tap 9',
     'wait 1', 'tap 10', 'tap 11', 'wait 2.5',
     'screenshot undo_rowclose_before.png', 'press undo', ...shots('undo_rowclose', 14, 3)]},
+  // With the game kept, restart asks first.
+  {name: 'undo_restart_ask', record: undoing, lines: [
+    'wait 3', 'press settings', 'wait 1', 'press restart', ...shots('restart_ask', 2, 10)]},
   {name: 'undo_knock', record: undoing, lines: [
     'wait 3', 'deal 6 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9', 'wait 1.5', 'press hammer', 'wait 0.6', 'tap 8',
     'wait 2.5', 'screenshot undo_knock_before.png', 'press undo', ...shots('undo_knock', 12, 4)]},
