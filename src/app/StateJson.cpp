@@ -155,6 +155,8 @@ std::string BuildStateLine(const StateSources& s) {
                  {"steps", history ? history->Steps() : 0},
                  {"ready", history && history->CanUndo()}};
     }
+    // Said only when asked for, so every other session keeps the line it always had.
+    if (gs && gs->gameController && gs->gameController->reducedMotion) j["motion"] = "reduced";
     j["record"] = RecordMember(record, s.recordCache);
 
     Json sounds = Json::array(), vibrations = Json::array(), log = Json::array();

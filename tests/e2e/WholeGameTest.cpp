@@ -155,9 +155,13 @@ TEST(WholeGame, WithLessMotionTheSameGameIsPlayed) {
     }
     ASSERT_EQ(runs[0].size(), 15u);
     ASSERT_EQ(runs[1].size(), runs[0].size());
-    for (size_t i = 0; i < runs[0].size(); ++i)
-        for (auto& [member, value] : runs[0][i].items())
-            EXPECT_EQ(runs[1][i][member], value) << "state " << i << ", " << member;
+    for (size_t i = 0; i < runs[0].size(); ++i) {
+        // The one member that differs says how the game moves.
+        EXPECT_EQ(runs[1][i].value("motion", ""), "reduced") << "state " << i;
+        EXPECT_FALSE(runs[0][i].contains("motion")) << "state " << i;
+        runs[1][i].erase("motion");
+        EXPECT_EQ(runs[1][i], runs[0][i]) << "state " << i;
+    }
 }
 
 TEST(WholeGame, AScreenshotShowsTheBoardScoreBlockAndItemBar) {
