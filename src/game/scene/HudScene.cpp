@@ -266,6 +266,7 @@ Node* GuideTarget(Node* button) {
 Hammer* BuildHammer(engine::TextureRegistry& textures, Node* hammerButton) {
     Node* h = Centred(hammerButton, "Hammer", {kHammerSize, kHammerSize}, {0, kItemIconY});
     h->SetLocalScale({kHammerRestScale, kHammerRestScale, kHammerRestScale});
+    h->AddComponent<engine::CanvasGroup>();  // for its fades when less motion is asked for
     // A transparent hit area: the hammer itself is a tap target while it is picked up.
     Paint(h, "white", Color(1, 1, 1, 0), false);
     Node* art = Centred(h, "Art", {kHammerArtSize, kHammerArtSize});
