@@ -172,7 +172,7 @@ StageLayout* BuildStageMap(Node* topStage) {
     return map;
 }
 
-ScoreMultiplier* BuildMultiplier(engine::TextureRegistry& textures, Node* parent) {
+ScoreMultiplier* BuildMultiplier(engine::TextureRegistry& textures, Node* parent, bool quiet) {
     Node* badge = Centred(parent, "ScoreMultiplier", {130, 64}, {kMultiplierX, -6});
     PaintRounded(textures, badge, shapes::kPillRadius, kBadge);
     badge->AddComponent<engine::CanvasGroup>();
@@ -180,20 +180,23 @@ ScoreMultiplier* BuildMultiplier(engine::TextureRegistry& textures, Node* parent
     Node* burst = Centred(badge, "Burst", {0, 0});
     auto* particle = burst->AddComponent<engine::ParticleSystem>();
     particle->burstCount = 16;
-    particle->speedMin = 150;
-    particle->speedMax = 380;
+    // For less motion the sparks stay where they start (and draw the same from the random stream).
+    particle->speedMin = quiet ? 0 : 150;
+    particle->speedMax = quiet ? 0 : 380;
     particle->sizeStart = 18;
     particle->colorStart = kScoreGold;
     particle->colorEnd = kScoreGold.WithAlpha(0);
     particle->stopAction = engine::ParticleSystem::StopAction::None;
     auto* animator = badge->AddComponent<engine::Animator>();
-    // Lands with a bounce and a little wobble.
+    // Lands with a bounce and a little wobble (for less motion it only brightens).
     AnimState pop{"ScoreMultiplierAnim", 0.5f, false, {}, {}};
-    pop.tracks.push_back(
-        Track("", AnimProp::ScaleUniform,
-              {{0, 0.6f}, {0.14f, 1.4f}, {0.3f, 0.9f}, {0.42f, 1.05f}, {0.5f, 1}}));
-    pop.tracks.push_back(
-        Track("", AnimProp::RotationZ, {{0, -10}, {0.16f, 8}, {0.32f, -3}, {0.5f, 0}}));
+    if (!quiet) {
+        pop.tracks.push_back(
+            Track("", AnimProp::ScaleUniform,
+                  {{0, 0.6f}, {0.14f, 1.4f}, {0.3f, 0.9f}, {0.42f, 1.05f}, {0.5f, 1}}));
+        pop.tracks.push_back(
+            Track("", AnimProp::RotationZ, {{0, -10}, {0.16f, 8}, {0.32f, -3}, {0.5f, 0}}));
+    }
     pop.tracks.push_back(Track("", AnimProp::ImageAlpha, {{0, 0.5f}, {0.14f, 1}}));
     animator->AddState(std::move(pop));
     auto* m = badge->AddComponent<ScoreMultiplier>();
@@ -458,6 +461,7 @@ StageClearedLayer* BuildStageCleared(engine::TextureRegistry& textures, Node* pa
     auto* cleared = layer->AddComponent<StageClearedLayer>();
     cleared->scoreMultiplier = badge;
     cleared->multiplierText = multiplier;
+    layer->AddComponent<engine::CanvasGroup>();  // for its fade when less motion is asked for
     layer->SetActive(false);
     return cleared;
 }
@@ -499,7 +503,8 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     PaintRounded(scene.textures(), scoreContainer, kScoreBlockRadius, kCardColor);
     TextChild(scoreContainer, "Caption", {300, 40}, {0, 42}, texts::kScore, 30, kMutedText, false);
     auto* scoreLabel = TextChild(scoreContainer, "Score", {460, 92}, {0, -14}, "0", 80, kText);
-    ScoreMultiplier* multiplier = BuildMultiplier(scene.textures(), scoreContainer);
+    ScoreMultiplier* multiplier = BuildMultiplier(
+        scene.textures(), scoreContainer, gs.gameController && gs.gameController->reducedMotion);
     // Both blocks hang from the top edge (below a notch, ScreenFit).
     kit::AnchorToTop(topStageArea);
     kit::AnchorToTop(topScore);
@@ -543,6 +548,7 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
 
     // ------------------------------------------------------------ overlays and panels
     StageClearedLayer* cleared = BuildStageCleared(scene.textures(), panels, multiplier);
+    cleared->reducedMotion = gs.gameController && gs.gameController->reducedMotion;
     GameFinishLayer* finish = BuildFinishLayer(scene.textures(), panels, gs);
     PrivacyPanel* privacy = BuildPrivacyPanel(scene.textures(), panels, gs);
 
