@@ -51,7 +51,7 @@ class GameFixture : public ::testing::Test {
         if (screen) scene->SetScreen(screen->first, screen->second);
         Files().files = std::move(files);
         Svc().random->Seed(seed);
-        gs = BuildGameScene(*scene);
+        gs = BuildGameScene(*scene, sceneOptions);
         scene->Frames(1);
     }
     // A launch that has already agreed and finished the tutorial, at the first normal board.
@@ -62,6 +62,7 @@ class GameFixture : public ::testing::Test {
     }
 
     std::optional<std::pair<engine::Vec2, engine::SafeInsets>> screen;
+    GameSceneOptions sceneOptions;  // what the next launch builds with
 
     engine::Services& Svc() { return scene->services(); }
     engine::MemoryFiles& Files() { return static_cast<engine::MemoryFiles&>(*Svc().files); }
