@@ -9,6 +9,7 @@
 #include "game/GameStateManager.h"
 #include "game/Item/Hammer.h"
 #include "game/ItemController.h"
+#include "game/Keep/RestoreMap.h"
 #include "game/ScoreController.h"
 #include "game/Sound/SoundManager.h"
 #include "game/Widget/ItemButton.h"
@@ -70,6 +71,7 @@ void MoveHistory::Undo() {
     Entry entry = std::move(entries_.back());
     entries_.pop_back();
     bytes_ -= entry.before.size();
+    const int spentAt = SpentAt(entry);
     gameController->RestorePicture(entry.before);
     if (scoreController) scoreController->TakeBackTo(entry.score);
     if (ItemController* items = itemController) {
@@ -78,11 +80,44 @@ void MoveHistory::Undo() {
                                                                  : nullptr;
         if (spent) {
             spent->SetItem(spent->GetItemCount() + 1);
+            // What was spent flies back from where it was used: the hammer from the cell it
+            // knocked, the expansion's icon from the first of the rows it added.
+            engine::Node* piece = entry.move == BoardMove::Knock
+                                      ? (items->hammer ? items->hammer->node() : nullptr)
+                                      : spent->node()->Find("Icon");
+            if (spentAt >= 0 && piece && !Quiet())
+                FlyBack(piece, gameController->SlotPosition(spentAt));
             GiveBack(spent->node());
         }
     }
     if (soundManager) soundManager->PlaySound(SoundClip::ButtonClick);
     undone.Emit();
+}
+
+int MoveHistory::SpentAt(const Entry& entry) const {
+    if (!gameController) return -1;
+    const BoardPicture now = gameController->Picture();
+    if (entry.move == BoardMove::Expansion)
+        return entry.before.size() < now.size() ? static_cast<int>(entry.before.size()) : -1;
+    if (entry.move != BoardMove::Knock) return -1;
+    // The knocked cell: a digit before that is empty now, or gone with its row (its place once
+    // the picture is back).
+    const std::vector<int> from = MapRestoredPositions(entry.before, now);
+    for (size_t b = 0; b < from.size(); ++b)
+        if (entry.before.Value(b) != 0 &&
+            (from[b] < 0 || now.Value(static_cast<size_t>(from[b])) == 0))
+            return static_cast<int>(b);
+    return -1;
+}
+
+void MoveHistory::FlyBack(engine::Node* piece, engine::Vec3 fromWorld) {
+    engine::Node* parent = piece->parent();
+    engine::Scene* s = scene();
+    if (!parent || !s) return;
+    s->tweens().KillTarget(piece, true);
+    const engine::Vec3 home = piece->localPosition();
+    piece->SetLocalPosition(parent->InverseTransformPoint(fromWorld));
+    engine::DOLocalMove(piece, home, kFlyBackSeconds)->SetEase(engine::Ease::InOutQuad);
 }
 
 bool MoveHistory::Quiet() const {

@@ -72,13 +72,18 @@ class MoveHistory : public engine::Behaviour {
 
   private:
     static constexpr const char* kGiveBackTag = "undo_give_back";
-    bool Quiet() const;
-    void GiveBack(engine::Node* button);
+    static constexpr float kFlyBackSeconds = 0.45f;
     struct Entry {
         BoardMove move;
         BoardPicture before;
         int32_t score;
     };
+    bool Quiet() const;
+    void GiveBack(engine::Node* button);
+    // The position (once the picture is back) where the move used its item, or -1.
+    int SpentAt(const Entry& entry) const;
+    // `piece` flies from that point in the world to its place on its button.
+    void FlyBack(engine::Node* piece, engine::Vec3 fromWorld);
     std::deque<Entry> entries_;
     int shownReady_ = -1;  // the look last given: -1 none yet
     size_t bytes_ = 0;
