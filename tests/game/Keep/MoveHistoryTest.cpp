@@ -197,6 +197,41 @@ TEST_F(MoveHistoryTest, AnUndoMovesOnlyWhatItPutsBackAndCountsTheScoreDown) {
     }
 }
 
+TEST_F(MoveHistoryTest, WhatAMoveSpentFliesBackToItsButtonFromWhereItWasUsed) {
+    struct Case {
+        const char* name;
+        BoardMove move;
+        int usedAt;  // the knocked cell, or the first position the expansion added
+    };
+    const Case cases[] = {{"a knock", BoardMove::Knock, 3},
+                          {"an expansion", BoardMove::Expansion, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deal(6, {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3});
+        engine::Node* piece = c.move == BoardMove::Knock
+                                  ? Items()->hammer->node()
+                                  : Items()->expandButton->node()->Find("Icon");
+        ASSERT_NE(piece, nullptr);
+        const engine::Vec3 home = piece->localPosition();
+        if (c.move == BoardMove::Knock) {
+            Press("hammer");
+            Seconds(0.6);
+            Tap(c.usedAt);
+        } else {
+            Press("expand");
+        }
+        Seconds(3.0);
+        ASSERT_EQ(piece->localPosition(), home) << "at rest before the undo";
+        const engine::Vec3 usedAt = Board()->SlotPosition(c.usedAt);
+        Press("undo");
+        const float pitch = Board()->cellSize + Board()->fixedPadding;
+        EXPECT_LT((piece->position() - usedAt).Length(), pitch * 0.5f)
+            << "it starts where it was used";
+        Seconds(1.0);
+        EXPECT_EQ(piece->localPosition(), home) << "and lands on its button";
+    }
+}
+
 TEST_F(MoveHistoryTest, StepsBackOneMoveAtATimeToTheBoardsStart) {
     const std::vector<int> digits{1, 1, 2, 2, 3, 3, 4, 5, 6, 7, 8, 9};
     Deal(6, digits);
