@@ -139,6 +139,7 @@ bool App::Start(int& status) {
     }
     if (!options_.leaderboardUrl.empty())
         game::LeaderboardClient::DefaultBaseUrlSetting() = options_.leaderboardUrl;
+    sceneOptions_.reducedMotion = options_.reducedMotion;
     BuildGame();
     status = 0;
     return true;

@@ -75,7 +75,7 @@ std::string Join(const std::vector<std::string>& names) {
 const std::vector<std::string>& PressNames() {
     static const std::vector<std::string> names{
         "agree", "disagree", "tips", "expand", "hammer", "hammerself", "settings", "close",
-        "restart", "audio", "vibrate", "finish", "keepgame", "allowundo", "undo",
+        "restart", "audio", "vibrate", "finish", "keepgame", "allowundo", "undo", "confirmrestart", "keepplaying",
         // The rankings and the daily board.
         "ranking", "rankagree", "rankcancel", "nickname", "nicknameok", "nicknamecancel", "ranks",
         "ranksdaily", "ranksall", "ranksrefresh", "rankclose", "rankdelete", "confirmyes",

@@ -44,7 +44,7 @@ void GameSession::InstallDevices(std::unique_ptr<engine::IAudio> audio,
 }
 
 void GameSession::BuildGame() {
-    game_ = game::BuildGameScene(*scene_);
+    game_ = game::BuildGameScene(*scene_, sceneOptions_);
     driver_ = std::make_unique<GameDriver>(*scene_, game_.get());
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/AutomationHost.h"
 #include "app/StateJson.h"
+#include "game/scene/GameScene.h"
 
 namespace engine {
 class IAudio;
@@ -58,6 +59,8 @@ class GameSession : public AutomationHost {
                         std::unique_ptr<engine::IVibrator> vibrator);
     // Builds the game in the scene once every service is in place.
     void BuildGame();
+    // What the game is built with (the system's wish for less motion).
+    game::GameSceneOptions sceneOptions_;
     bool GameBuilt() const { return game_ != nullptr; }
     // The game and the scene go before the services and the renderer they may still talk to.
     void EndGame();

@@ -49,6 +49,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.headless = true;
         } else if (a == "--fps") {
             o.showFps = true;
+        } else if (a == "--reduced-motion") {
+            o.reducedMotion = true;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--no-network") {

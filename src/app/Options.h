@@ -24,6 +24,7 @@ struct Options {
     int width = 540, height = 960;
     bool sizeGiven = false;  // --size: kept as given; the default is fitted to the display
     std::string replay;  // empty: play; else the games to replay ("-": standard input)
+    bool reducedMotion = false;
 };
 
 // Parses argv. On failure returns nullopt and sets error to one line naming the fault.

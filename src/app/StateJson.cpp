@@ -209,6 +209,8 @@ std::string BuildStateLine(const StateSources& s) {
                  {"ready", history && history->CanUndo()}};
     }
     if (ShowsOnline(gs ? gs->online : nullptr)) j["online"] = OnlineMember(*gs->online);
+    // Said only when asked for, so every other session keeps the line it always had.
+    if (gs && gs->gameController && gs->gameController->reducedMotion) j["motion"] = "reduced";
     j["record"] = RecordMember(record, s.recordCache);
 
     Json sounds = Json::array(), vibrations = Json::array(), log = Json::array();

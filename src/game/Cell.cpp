@@ -104,8 +104,18 @@ void Cell::OnDeselect() {
 
 // ---------------------------------------------------------------- effects
 
+bool Cell::Quiet() const {
+    return gameController && gameController->ReducedMotion();
+}
+
 void Cell::PlayEliminate() {
-    if (button) {
+    const bool quiet = Quiet();
+    if (quiet && buttonGroup) {
+        // The background fades where it stands, as long as the full effect.
+        auto seq = engine::Seq();
+        seq->SetTarget(node());
+        seq->AppendInterval(0.08f)->Append(engine::DOFade(buttonGroup, 0.0f, 0.32f));
+    } else if (button && !quiet) {
         engine::Node* bg = button->node();
         const engine::Vec3 s = bg->localScale();
         auto seq = engine::Seq();
@@ -122,7 +132,15 @@ void Cell::PlayEliminate() {
         burst->SetLocalPosition({0, 0, 0});
         burst->SetPosition(burst->position() + engine::Vec3(0, 0, -1));
         burst->SetParent(gameController->ParticleLayer(), true);
-        if (auto* ps = burst->GetComponent<engine::ParticleSystem>()) ps->Play();
+        if (auto* ps = burst->GetComponent<engine::ParticleSystem>()) {
+            // For less motion the sparks stay where they start and fade there; they draw what
+            // flying ones draw from the shared random stream.
+            if (quiet) {
+                ps->speedMin = ps->speedMax = 0;
+                ps->gravity = {0, 0};
+            }
+            ps->Play();
+        }
     }
 }
 
@@ -147,6 +165,17 @@ void Cell::ShowSides(bool on) {
 }
 
 engine::TweenRef Cell::TurningShake() {
+    // For less motion the cell dims and comes back over the shake's time, where it stands.
+    // The shake itself is made at no strength: it draws from the shared random stream what the
+    // full one draws, so the boards dealt after it are the same.
+    if (Quiet()) {
+        if (group)
+            engine::DOFade(group, 0.45f, 0.15f)
+                ->SetEase(engine::Ease::Linear)
+                ->SetLoops(2, engine::LoopType::Yoyo);
+        return engine::DOShakeRotation(node(), 0.3f, {0, 0, 0}, kShakeVibrato, kShakeRandomness,
+                                       true);
+    }
     ShowSides(true);
     engine::Weak<Cell> self(this);
     auto hide = [self] {
@@ -220,6 +249,10 @@ void Cell::SetLayoutIgnored(bool ignored) {
 void Cell::PlayRowEliminate(float duration) {
     SetLayoutIgnored(true);
     engine::Node* n = node();
+    if (Quiet() && group) {
+        engine::DOFade(group, 0.0f, duration)->OnComplete([n] { n->SetActive(false); });
+        return;
+    }
     const engine::Vec3 s = n->localScale();
     auto seq = engine::Seq();
     seq->SetTarget(n);
@@ -227,6 +260,52 @@ void Cell::PlayRowEliminate(float duration) {
     seq->Append(engine::DOScale(n, 0.5f, duration * 0.8f)->SetEase(engine::Ease::InQuad));
     if (group) seq->Join(engine::DOFade(group, 0.0f, duration * 0.8f));
     seq->OnComplete([n] { n->SetActive(false); });
+}
+
+void Cell::PlayTurnIn(float duration) {
+    engine::Node* n = node();
+    if (scene()) scene()->tweens().KillTarget(n, false);
+    if (Quiet() && group) {
+        group->alpha = 0;
+        engine::DOFade(group, 1.0f, duration);
+        return;
+    }
+    n->SetLocalScale({0, 0, 0});
+    n->SetLocalEulerAngles({0, 180, 0});
+    engine::DOScale(n, 1.0f, duration);
+    engine::DOLocalRotate(n, {0, 0, 0}, duration);
+}
+
+void Cell::PlayRowReturn(float duration) {
+    engine::Node* n = node();
+    if (scene()) scene()->tweens().KillTarget(n, false);
+    if (Quiet()) {
+        PlayTurnIn(duration);
+        return;
+    }
+    n->SetLocalScale({0.5f, 0.5f, 0.5f});
+    auto seq = engine::Seq();
+    seq->SetTarget(n);
+    seq->Append(engine::DOScale(n, 1.2f, duration * 0.8f)->SetEase(engine::Ease::OutQuad));
+    seq->Append(engine::DOScale(n, 1.0f, duration * 0.2f)->SetEase(engine::Ease::InQuad));
+    if (group) {
+        group->alpha = 0;
+        engine::DOFade(group, 1.0f, duration * 0.8f);
+    }
+}
+
+void Cell::PlayTurnOut(float duration) {
+    SetLayoutIgnored(true);
+    engine::Node* n = node();
+    if (scene()) scene()->tweens().KillTarget(n, false);
+    if (Quiet() && group) {
+        engine::DOFade(group, 0.0f, duration)->OnComplete([n] { n->SetActive(false); });
+        return;
+    }
+    engine::DOLocalRotate(n, {0, 180, 0}, duration)->SetEase(engine::Ease::InQuad);
+    engine::DOScale(n, 0.0f, duration)->SetEase(engine::Ease::InQuad)->OnComplete([n] {
+        n->SetActive(false);
+    });
 }
 
 void Cell::UpdateCellFontSize() {

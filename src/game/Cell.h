@@ -89,6 +89,12 @@ class Cell final : public engine::Behaviour,
     void PlayBlockError();
     void PlayHint();
     void PlayRowEliminate(float duration = 0.3f);
+    // An undo's effects, each a move played backwards: a cell whose place comes back turns in
+    // where it stands, one of a reopened row grows back as its row faded, and one of rows an
+    // expansion added turns away and goes.
+    void PlayTurnIn(float duration);
+    void PlayRowReturn(float duration);
+    void PlayTurnOut(float duration);
     void UpdateCellFontSize();
     // Restores the resting look before the pool hands the view out again.
     void Reset();
@@ -112,6 +118,8 @@ class Cell final : public engine::Behaviour,
     void OnDisable() override;
 
   private:
+    // The board asks for short fades in place of turns, shakes and flights.
+    bool Quiet() const;
     void SetLabels(int v);
     void ShowSides(bool on);
     // A shake that turns the tile, with its edges shown for the length of it.

@@ -24,6 +24,8 @@ class CellOwner {
     virtual engine::Node* ParticleLayer() const = 0;
     // A tap released, without a drag, on a cell of the board that holds a digit.
     virtual void OnCellTapped(Cell* cell) = 0;
+    // Effects fade in place instead of turning, shaking or flying.
+    virtual bool ReducedMotion() const { return false; }
 
   protected:
     ~CellOwner() = default;

@@ -19,6 +19,7 @@
 #include "game/Game.h"
 #include "game/GameData/GameLocalDataManager.h"
 #include "game/GameStateManager.h"
+#include "game/Keep/RestoreMap.h"
 #include "game/Layout/SLayout/SGridLayoutGroup.h"
 #include "game/Rules/Rules.h"
 #include "game/Sound/SoundManager.h"
@@ -31,6 +32,10 @@ namespace {
 constexpr int64_t kTapVibrationMs = 20;
 // How long a view's colour takes to reach a new digit's (Cell::SetCellColor).
 constexpr double kColourFade = 0.5;
+// The content's move to its newest rows after a change of the grid.
+constexpr const char* kContentMoveTag = "board_content_move";
+// How long the window takes to follow a change of the grid.
+constexpr float kWindowSeconds = 0.5f;
 
 using rules::RowsFor;
 
@@ -247,15 +252,23 @@ void GameController::PlaceView(Cell* cell, int index, bool settled) {
     // as new cells do; others show the colour they have had all along.
     if (settled && index < freshFrom_ && !turning) cell->SettleColours();
     if (!turning) return;
-    n->SetLocalScale({0, 0, 0});
-    n->SetLocalEulerAngles({0, 180, 0});
     const float delay = (kTurnInSpread / static_cast<float>(turnInCount_)) * static_cast<float>(k);
-    engine::DOScale(n, 1.0f, kTurnInSeconds)->SetDelay(delay);
-    engine::DOLocalRotate(n, {0, 0, 0}, kTurnInSeconds)->SetDelay(delay);
+    // For less motion a new cell fades in where it stands, at the same moment.
+    const bool quiet = reducedMotion && cell->group;
+    if (quiet) {
+        cell->group->alpha = 0;
+        engine::DOFade(cell->group, 1.0f, kTurnInSeconds)->SetDelay(delay);
+    } else {
+        n->SetLocalScale({0, 0, 0});
+        n->SetLocalEulerAngles({0, 180, 0});
+        engine::DOScale(n, 1.0f, kTurnInSeconds)->SetDelay(delay);
+        engine::DOLocalRotate(n, {0, 0, 0}, kTurnInSeconds)->SetDelay(delay);
+    }
     const int frames = static_cast<int>(time.frameCount - turnInFrame_);
     if (frames > 0 && scene()) {
         auto& tweens = scene()->tweens();
         tweens.CatchUp(n, frames, time.deltaTime);
+        if (quiet) tweens.CatchUp(cell->group, frames, time.deltaTime);
         if (cell->button) tweens.CatchUp(cell->button, frames, time.deltaTime);
     }
 }
@@ -499,16 +512,25 @@ void GameController::RestorePicture(const BoardPicture& picture) {
     }
     const int n = static_cast<int>(picture.size());
     const int oldCount = PlacedCount();
-    // Positions past the picture's end go (an expansion taken back).
-    while (static_cast<int>(views_.size()) > n) {
-        if (Cell* c = views_.back()) {
-            c->SetOnBoard(false);
-            c->node()->SetActive(false);
+    // The move played backwards: each view kept goes with its position to where that position
+    // was (rows below a row that reopens glide down), a view whose position the move emptied
+    // turns back in, a reopened row grows back in its place, and rows an expansion added turn
+    // away. Views that show what they showed before keep their look.
+    const std::vector<int> from = MapRestoredPositions(picture, Picture());
+    std::vector<char> stays(static_cast<size_t>(oldCount), 0);
+    std::vector<Cell*> views(static_cast<size_t>(n), nullptr);
+    for (size_t b = 0; b < views.size(); ++b)
+        if (const int i = from[b]; i >= 0 && i < oldCount) {
+            stays[static_cast<size_t>(i)] = 1;
+            views[b] = views_[static_cast<size_t>(i)];
         }
-        views_.pop_back();
-    }
-    views_.resize(static_cast<size_t>(n), nullptr);
-    shown_.resize(static_cast<size_t>(n));
+    for (int i = 0; i < oldCount; ++i)
+        if (Cell* c = views_[static_cast<size_t>(i)]; c && !stays[static_cast<size_t>(i)]) {
+            c->SetOnBoard(false);
+            c->PlayTurnOut(kTurnInSeconds);
+        }
+    views_ = std::move(views);
+    shown_.assign(static_cast<size_t>(n), 0);
     turnInStart_ = -1;
     totalCells = n;
     rows = RowsFor(totalCells, cols);
@@ -519,29 +541,53 @@ void GameController::RestorePicture(const BoardPicture& picture) {
             static_cast<uint8_t>(picture.Shown(static_cast<size_t>(i)));
     }
     board = std::move(grid);
-    // The grid is the truth; each view that shows something else is made again from it. A
-    // view that already shows its position's digit and state keeps its look.
     for (size_t i = 0; i < views_.size(); ++i) {
         Cell* c = views_[i];
         if (!c) continue;
         const int index = static_cast<int>(i);
         c->UpdateCell(index / cols, index % cols);
         const int value = picture.Value(i), shown = picture.Shown(i);
-        if (c->value != value || c->ShownDigit() != shown) ShowPosition(c, index, value, shown);
+        if (c->value == value && c->ShownDigit() == shown) continue;
+        ShowPosition(c, index, value, shown);
+        c->SettleColours();
+        c->PlayTurnIn(kTurnInSeconds);
     }
-    // Positions near the window that come back get views now.
+    // Views for positions coming near the window: those kept start where their position stood,
+    // like their neighbours; those of a reopened row grow back where they are.
+    closedFrom_.assign(static_cast<size_t>(n), 0);
+    for (int b = 0; b < n; ++b) {
+        const int i = from[static_cast<size_t>(b)];
+        closedFrom_[static_cast<size_t>(b)] = i >= 0 ? i : b;
+    }
+    closedFrame_ = engine::GetTime().frameCount;
     bandFrom_ = bandTo_ = 0;
     viewsDirty_ = viewsMoved_ = true;
-    freshFrom_ = oldCount;
     UpdateViews();
-    freshFrom_ = std::numeric_limits<int>::max();
+    for (int b = 0; b < n; ++b)
+        if (Cell* c = views_[static_cast<size_t>(b)]; c && from[static_cast<size_t>(b)] < 0) {
+            if (picture.Value(static_cast<size_t>(b)) != 0)
+                c->PlayTurnIn(kTurnInSeconds);
+            else
+                c->PlayRowReturn(kTurnInSeconds);
+        }
     OrderViews();
+    // Rows that reopen push the rows below down only as fast as the window grows to hold them,
+    // so the lowest row never reaches past its lower edge on the way.
+    if (gridLayoutGroup && n > oldCount) StartRoutine(GlideThisFrame(kWindowSeconds));
     if (engine::Scene* s = scene()) {
         if (contentRectTransform) s->tweens().KillTarget(contentRectTransform, false);
         if (boardRectTransform) s->tweens().KillTarget(boardRectTransform, false);
     }
     StartRoutine(UpdateBoardHeight(oldContentHeight));
     boardRestored.Emit();
+}
+
+engine::Routine GameController::GlideThisFrame(float seconds) {
+    const float usual = gridLayoutGroup->moveDuration;
+    gridLayoutGroup->moveDuration = seconds;
+    // This frame's layout pass has placed the views when the next frame begins.
+    co_await engine::Wait::Frame();
+    if (gridLayoutGroup) gridLayoutGroup->moveDuration = usual;
 }
 
 void GameController::AddCells(const std::vector<int>& newCellValues) {
@@ -848,11 +894,18 @@ engine::Routine GameController::UpdateBoardHeight(float oldContentHeight) {
         contentRectTransform->SetLocalPosition(p);
     }
     engine::TweenRef resize =
-        engine::DOSizeDelta(boardRectTransform, {BoardWidth(), BoardHeight()}, 0.5f);
+        engine::DOSizeDelta(boardRectTransform, {BoardWidth(), BoardHeight()}, kWindowSeconds);
     resize->OnComplete([] {});
 
-    engine::DOLocalMove(boardRectTransform, {0, WindowYFor(BoardHeight()), 0}, 0.5f);
-    engine::DOLocalMoveY(contentRectTransform, GetScrollToBottomY(), 1.3f);
+    engine::DOLocalMove(boardRectTransform, {0, WindowYFor(BoardHeight()), 0}, kWindowSeconds);
+    // A board that fits its window keeps its top row at the window's top edge while the window
+    // grows or shrinks under it: the content moves with the window. Slower, it would rise past
+    // the edge (or fall short of it) on the way and the edge would cut its top row.
+    // An earlier move still under way would pull it back once this one ends first.
+    const bool fits = contentHeight <= boardHeightMax;
+    if (engine::Scene* s = scene()) s->tweens().Kill(kContentMoveTag, false);
+    engine::DOLocalMoveY(contentRectTransform, GetScrollToBottomY(), fits ? kWindowSeconds : 1.3f)
+        ->SetId(kContentMoveTag);
     co_await resize;
 }
 

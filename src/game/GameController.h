@@ -106,6 +106,7 @@ class GameController final : public engine::Behaviour, public CellOwner {
     SoundManager* soundManager = nullptr;
     VibrateManager* vibrateManager = nullptr;
     GameLocalDataManager* localData = nullptr;  // the vibration switch
+    bool reducedMotion = false;                 // set by the scene builder
 
     // ------------------------------------------------------------ events
     // What the board tells whoever listens; the scene builder connects the listeners in the
@@ -249,6 +250,7 @@ class GameController final : public engine::Behaviour, public CellOwner {
     engine::Color TipsSelectedColor() const final { return tipsSelectedColor; }
     const Template& EliminateParticleTemplate() const final { return eliminateParticleTemplate; }
     engine::Node* ParticleLayer() const final { return particleLayer; }
+    bool ReducedMotion() const final { return reducedMotion; }
 
     // ------------------------------------------------------------ viewport
     // The screen changed shape: sets boardHeightMax and settles the window under the score area
@@ -319,6 +321,8 @@ class GameController final : public engine::Behaviour, public CellOwner {
     void AddCells(const std::vector<int>& newCellValues);
     engine::Routine fillCells();
     engine::Routine UpdateBoardHeight(float oldContentHeight = 0);
+    // The grid's views glide over `seconds` in this frame's layout pass, then as usual again.
+    engine::Routine GlideThisFrame(float seconds);
     float GetScrollToBottomY() const;
     engine::Routine PlayRowEliminate(float oldContentHeight);
     engine::Routine _RestartGame();

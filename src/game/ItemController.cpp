@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
+#include "engine/UI.h"
 #include "game/Game.h"
 #include "game/GameController.h"
 #include "game/GameData/GameLocalDataManager.h"
@@ -42,7 +43,18 @@ void ItemController::Refuse(ItemButton* shaken) {
         engine::Node* target = shaken->node();
         // A shake under way is finished first so repeated presses cannot drift the button.
         if (engine::Scene* s = scene()) s->tweens().KillTarget(target, true);
-        engine::DOShakePosition(target, 0.5f, {20, 20, 0}, 10, 90, false, true);
+        // For less motion the button's face flashes instead; the shake, at no strength, still
+        // draws what it draws from the shared random stream.
+        const bool quiet = gameController && gameController->reducedMotion;
+        auto* face = target->GetComponent<engine::Image>();
+        if (quiet && face) {
+            if (engine::Scene* s = scene()) s->tweens().KillTarget(face, true);
+            engine::DOColor(face, engine::Color::White().WithAlpha(face->color.a), 0.12f)
+                ->SetLoops(2, engine::LoopType::Yoyo);
+        }
+        engine::DOShakePosition(target, 0.5f,
+                                quiet ? engine::Vec3{0, 0, 0} : engine::Vec3{20, 20, 0}, 10, 90,
+                                false, true);
     }
     Play(SoundClip::NoEliminate);
 }

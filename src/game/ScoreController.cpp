@@ -107,9 +107,12 @@ void ScoreController::Resume(int32_t keptStage, int32_t keptScore) {
 }
 
 void ScoreController::TakeBackTo(int32_t earlierScore) {
+    // A removal's float still on its way adds nothing when it lands; the label counts down from
+    // what it shows, one count at a time like every count.
     ++resetCount_;
     score = earlierScore;
-    UpdateNumberText(score);
+    StopRoutine(countUp_);
+    countUp_ = StartRoutine(CountUpTo(score));
 }
 
 void ScoreController::HideMultiplier() {

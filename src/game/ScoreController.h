@@ -61,8 +61,8 @@ class ScoreController : public engine::Behaviour {
     void ResetStage();
     // A kept game goes on at its stage and score.
     void Resume(int32_t keptStage, int32_t keptScore);
-    // An undone move takes its points back: the score returns to what it was before, shown at
-    // once; count-ups still under way do not write over it.
+    // An undone move takes its points back: the score returns to what it was before and the
+    // label counts down to it; count-ups still under way do not write over it.
     void TakeBackTo(int32_t earlierScore);
     void HideMultiplier();
     void UpdateNumberText(int number);

@@ -56,6 +56,10 @@ inline constexpr const char* kKeepGame = "保留进度";          // "keep my pr
 inline constexpr const char* kAllowUndo = "允许撤销";         // "allow undo"
 inline constexpr const char* kUndo = "撤销";                  // "undo" (the HUD's control)
 inline constexpr const char* kRestart = "重新开始";           // "start again"
+// Asked before a kept game is thrown away by a restart.
+inline constexpr const char* kRestartAsk = "重新开始？";            // "start again?"
+inline constexpr const char* kRestartLoses = "保留的进度将会丢失";  // "the kept game is lost"
+inline constexpr const char* kKeepPlaying = "继续游戏";             // "keep playing"
 inline constexpr const char* kClose = "关闭";                 // "close"
 inline constexpr const char* kRanking = "排行榜";             // "rankings" (the switch)
 inline constexpr const char* kDaily = "每日挑战";             // "daily challenge"

@@ -12,7 +12,8 @@ TEST(CommandLine, HelpListsEveryOption) {
     EXPECT_EQ(r.status, 0);
     for (const char* opt :
          {"--help", "--headless", "--script", "--seed", "--data-dir", "--font", "--fps",
-          "--no-network", "--connect-timeout", "--request-timeout", "--size", "--replay"})
+          "--no-network", "--connect-timeout", "--request-timeout", "--size", "--replay",
+          "--reduced-motion"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
     for (const char* cmd : {"frames", "wait", "tap", "tapat", "drag", "press", "debug", "deal",
                             "state", "moves", "screenshot", "quit"})

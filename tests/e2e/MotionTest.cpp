@@ -181,57 +181,67 @@ TEST(Motion, EveryRefusedItemPressSoundsAndShakesItsButton) {
     EXPECT_EQ(p.states[4]["totalCells"], 9);
 }
 
-TEST(Motion, NoRowIsCutAtTheWindowsEdgeWhileARowCloses) {
-    // Four rows, the third of 5s; its last pair closes it. A board this short stands in the
-    // middle of the screen, so its window shrinks from both edges faster than the content moves.
-    e2e::TempDir dir;
-    std::string script =
+TEST(Motion, NoCellReachesPastTheWindowsEdgesWhileItsRowsChange) {
+    // Boards short enough to stand whole in the middle of the screen, so the window shrinks or
+    // grows at both edges: the content keeps to its top edge and the rows below keep to its
+    // lower edge, so no cell reaches past either, where the edge's fade would cut it.
+    const std::string closeMiddle =
         "wait 4\ndeal 6 1 2 3 4 6 7 2 3 4 6 7 8 5 5 5 5 5 5 4 6 7 8 9 1\nwait 2\n"
         "tap 12\ntap 13\ntap 14\ntap 15\nwait 0.5\ntap 16\ntap 17\n";
-    constexpr int kShots = 30;
-    for (int i = 0; i < kShots; ++i)
-        script +=
-            "screenshot " + dir.File("close_" + std::to_string(i) + ".png") + "\nstate\nframes 3\n";
-    Played p = Play(dir, script + "quit\n");
-    ASSERT_EQ(p.result.status, 0) << p.result.err;
-    ASSERT_EQ(p.states.size(), static_cast<size_t>(kShots));
-    EXPECT_EQ(p.states[0]["rows"], 3);
-    const engine::Color back = game::theme::kBackground;
-    const int want[3] = {static_cast<int>(std::lround(back.r * 255)),
-                         static_cast<int>(std::lround(back.g * 255)),
-                         static_cast<int>(std::lround(back.b * 255))};
-    auto isBackground = [&](const uint8_t* px) {
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(px[c] - want[c]) > 24) return false;
-        return true;
+    const std::string undoRecord = [] {
+        std::string r = e2e::ReturningPlayerRecord();
+        return r.insert(r.rfind('}'), R"(,"allowUndo":true)");
+    }();
+    struct Case {
+        const char* name;
+        std::string record, script;
+        int rowsFirst;  // in the first shot
     };
-    int cuts = 0;
-    for (int i = 0; i < kShots; ++i) {
-        Frame f(dir.File("close_" + std::to_string(i) + ".png"));
-        ASSERT_TRUE(f.ok());
-        const Json& s = p.states[static_cast<size_t>(i)];
-        const Json& w = s["boardWindow"];
-        const double bottom = w[1].get<double>(), top = bottom + w[3].get<double>();
-        const Json& centres = s["cellCenters"];
-        const double half = (centres[1][0].get<double>() - centres[0][0].get<double>() - 10) / 2;
-        // A cell reaching more than a pixel past an edge: just inside that edge the fade has
-        // covered it with the background; no cell's face is cut there.
-        for (const Json& c : centres) {
-            const double x = c[0].get<double>(), y = c[1].get<double>();
-            if (y + half > top + 2) {
-                ++cuts;
-                EXPECT_TRUE(isBackground(f.At(x, top - 1))) << "shot " << i << ": top at " << x;
-            }
-            if (y - half < bottom - 2) {
-                ++cuts;
-                EXPECT_TRUE(isBackground(f.At(x, bottom + 1)))
-                    << "shot " << i << ": bottom at " << x;
+    const Case cases[] = {
+        {"the third of four rows closes", e2e::ReturningPlayerRecord(), closeMiddle, 3},
+        {"the top row closes", e2e::ReturningPlayerRecord(),
+         "wait 4\ndeal 6 5 5 5 5 5 5 1 2 3 4 6 7 2 3 4 6 7 8 4 6 7 8 9 1\nwait 2\n"
+         "tap 0\ntap 1\ntap 2\ntap 3\nwait 0.5\ntap 4\ntap 5\n",
+         3},
+        {"an undo opens the row again", undoRecord, closeMiddle + "wait 2\npress undo\n", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::TempDir dir;
+        dir.Write("userdata.json", c.record);
+        std::string script = c.script;
+        constexpr int kShots = 30;
+        for (int i = 0; i < kShots; ++i)
+            script += "state\nframes 2\n";
+        const e2e::Result r =
+            e2e::Execute({"--headless", "--no-network", "--seed", "7", "--data-dir", dir.path(),
+                          "--script", dir.Write("s.txt", script + "quit\n")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<Json> states;
+        for (const std::string& line : r.OutLines())
+            states.push_back(Json::parse(line));
+        ASSERT_EQ(states.size(), static_cast<size_t>(kShots));
+        EXPECT_EQ(states[0]["rows"], c.rowsFirst);
+        double lowest = 1e9, highest = 0;
+        for (int i = 0; i < kShots; ++i) {
+            const Json& s = states[static_cast<size_t>(i)];
+            const Json& w = s["boardWindow"];
+            const double bottom = w[1].get<double>(), top = bottom + w[3].get<double>();
+            lowest = std::min(lowest, w[3].get<double>());
+            highest = std::max(highest, w[3].get<double>());
+            const Json& centres = s["cellCenters"];
+            const double half =
+                (centres[1][0].get<double>() - centres[0][0].get<double>() - 10) / 2;
+            for (size_t k = 0; k < centres.size(); ++k) {
+                const double y = centres[k][1].get<double>();
+                EXPECT_LE(y + half, top + 1) << "shot " << i << ": cell " << k << " past the top";
+                EXPECT_GE(y - half, bottom - 1)
+                    << "shot " << i << ": cell " << k << " past the bottom";
             }
         }
+        // The shots saw the window change its height.
+        EXPECT_GT(highest - lowest, 100);
     }
-    // The window does cut rows on the way: the check had something to look at.
-    EXPECT_GT(cuts, 12);
-    e2e::KeepScreenshot(dir.File("close_6.png"), "motion_row_closing.png");
 }
 
 // Outline pixels just outside a cell, on its left and right: the cell pitch less the gap gives

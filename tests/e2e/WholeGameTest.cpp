@@ -139,6 +139,31 @@ const uint8_t* Pixel(SDL_Surface* s, double cx, double cy) {
     return ::testing::AssertionSuccess();
 }
 
+TEST(WholeGame, WithLessMotionTheSameGameIsPlayed) {
+    // Fades in place of turns, shakes and flights, over the same times: every state line is the
+    // same, the boards dealt after each shake and burst included.
+    const std::string script = std::string(NM_SOURCE_DIR) + "/tests/e2e/scripts/whole_game.txt";
+    std::vector<std::vector<Json>> runs;
+    for (bool reduced : {false, true}) {
+        e2e::TempDir dir;
+        std::vector<std::string> args{"--headless", "--no-network", "--seed",   "7",
+                                      "--data-dir", dir.path(),     "--script", script};
+        if (reduced) args.push_back("--reduced-motion");
+        e2e::Result r = e2e::Execute(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        runs.push_back(States(r));
+    }
+    ASSERT_EQ(runs[0].size(), 15u);
+    ASSERT_EQ(runs[1].size(), runs[0].size());
+    for (size_t i = 0; i < runs[0].size(); ++i) {
+        // The one member that differs says how the game moves.
+        EXPECT_EQ(runs[1][i].value("motion", ""), "reduced") << "state " << i;
+        EXPECT_FALSE(runs[0][i].contains("motion")) << "state " << i;
+        runs[1][i].erase("motion");
+        EXPECT_EQ(runs[1][i], runs[0][i]) << "state " << i;
+    }
+}
+
 TEST(WholeGame, AScreenshotShowsTheBoardScoreBlockAndItemBar) {
     e2e::TempDir dir;
     dir.Write("userdata.json", e2e::ReturningPlayerRecord());

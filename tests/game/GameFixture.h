@@ -52,7 +52,7 @@ class GameFixture : public ::testing::Test {
         BeforeBuild();
         Files().files = std::move(files);
         Svc().random->Seed(seed);
-        gs = BuildGameScene(*scene);
+        gs = BuildGameScene(*scene, sceneOptions);
         scene->Frames(1);
     }
     // A launch that has already agreed and finished the tutorial, at the first normal board.
@@ -65,6 +65,7 @@ class GameFixture : public ::testing::Test {
     std::optional<std::pair<engine::Vec2, engine::SafeInsets>> screen;
     // Called in each launch before the game is built: a fixture may install services of its own.
     virtual void BeforeBuild() {}
+    GameSceneOptions sceneOptions;  // what the next launch builds with
 
     engine::Services& Svc() { return scene->services(); }
     engine::MemoryFiles& Files() { return static_cast<engine::MemoryFiles&>(*Svc().files); }

@@ -1,7 +1,7 @@
 // motion.test.mjs: the browser build followed frame by frame on a phone, as the desktop's
 // MotionTest follows the native program: the score only counts up across a removal that closes a
-// row, every refused item press sounds and moves its button, and a hint outlines both of its
-// cells for neighbours and across a row end.
+// row, every refused item press sounds and moves its button, a hint outlines both of its cells
+// for neighbours and across a row end, and no cell reaches past the window's edges as rows close.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
@@ -101,35 +101,27 @@ test('a hint outlines both cells for neighbours and across a row end', async () 
   });
 });
 
-test('no row is cut at the window\'s edge while a row closes', async () => {
+test('no cell reaches past the window\'s edges while a row closes', async () => {
+  // A board short enough to stand whole in the middle, so its window shrinks at both edges: the
+  // content keeps to its top edge and the rows below to its lower edge, so the edges' fades never
+  // cut a cell.
   const lines = ['wait 4', 'deal 6 1 2 3 4 6 7 2 3 4 6 7 8 5 5 5 5 5 5 4 6 7 8 9 1', 'wait 2',
                  'tap 12', 'tap 13', 'tap 14', 'tap 15', 'wait 0.5', 'tap 16', 'tap 17'];
-  const shots = 24;
-  for (let i = 0; i < shots; ++i) lines.push(`screenshot web_close_${i}.png`, 'state', 'frames 3');
+  const shots = 30;
+  for (let i = 0; i < shots; ++i) lines.push('state', 'frames 2');
   const r = await play(lines.join('\n'));
   assert.equal(r.states[0].rows, 3);
-  let cuts = 0;
+  const heights = r.states.map((s) => s.boardWindow[3]);
+  assert.ok(Math.max(...heights) - Math.min(...heights) > 100, 'the window changed its height');
   r.states.forEach((s, i) => {
-    const img = decodePng(r.screenshots[`web_close_${i}.png`]);
-    const m = canvasMapping(img);
     const [, y0, , h] = s.boardWindow;
     const top = y0 + h;
     const half = (s.cellCenters[1][0] - s.cellCenters[0][0] - 10) / 2;
-    for (const [x, y] of s.cellCenters) {
-      // A cell reaching more than a pixel past an edge is covered there by the edge's fade.
-      if (y + half > top + 2) {
-        ++cuts;
-        const p = pixel(img, ...m.pixel(x, top - 1));
-        assert.ok(distance(p, background) <= 24, `shot ${i}: ${p} at the top edge, x ${x}`);
-      }
-      if (y - half < y0 - 2) {
-        ++cuts;
-        const p = pixel(img, ...m.pixel(x, y0 + 1));
-        assert.ok(distance(p, background) <= 24, `shot ${i}: ${p} at the bottom edge, x ${x}`);
-      }
-    }
+    s.cellCenters.forEach(([, y], k) => {
+      assert.ok(y + half <= top + 1, `state ${i}: cell ${k} past the top edge`);
+      assert.ok(y - half >= y0 - 1, `state ${i}: cell ${k} past the bottom edge`);
+    });
   });
-  assert.ok(cuts > 12, `${cuts} cells past an edge`);
 });
 
 test('the opening ends on the board\'s first place and leaves nothing stale', async () => {

@@ -83,6 +83,21 @@ test('the whole game plays the same in the browser as natively', async () => {
   assertSameButGeometry(await browser(script), desktop);
 });
 
+test('asked for less motion, the page plays the same game as the native program asked the same', async () => {
+  // The system's setting reaches the game (its state line says so); nothing else changes.
+  if (engine !== 'chromium') return;
+  const script = readFileSync(join(sourceDir, 'tests/e2e/scripts/whole_game.txt'), 'utf8');
+  const web = await browser(script, null, {...reference, reducedMotion: 'reduce'});
+  const desktop = native(script);
+  assert.equal(web.length, desktop.length);
+  for (let i = 0; i < desktop.length; ++i) {
+    const w = JSON.parse(web[i]);
+    assert.equal(w.motion, 'reduced', `state line ${i + 1}`);
+    delete w.motion;
+    assert.equal(JSON.stringify(w), JSON.stringify(JSON.parse(desktop[i])), `state line ${i + 1} differs`);
+  }
+});
+
 test('the seed deals the same boards and hints in both builds', async () => {
   // Normal levels dealt by the seed, hints chosen by it, a restart's new deal and an expansion.
   const script = ['wait 4', 'state', 'press tips', 'wait 1', 'state', 'press settings', 'wait 1', 'press restart', 'wait 5',

@@ -73,6 +73,7 @@ WebOptions WebOptions::FromPage() {
     o.network = !(network && (*network == "0" || *network == "off" || *network == "false"));
     o.showFps = Flag("fps");
     o.verbose = Flag("verbose");
+    o.reducedMotion = Flag("reducedmotion") || nm_page_reduced_motion();
     if (std::optional<std::string> url = Param("leaderboard")) {
         if (url->rfind("http://", 0) == 0 || url->rfind("https://", 0) == 0)
             o.leaderboardUrl = *url;
@@ -151,6 +152,7 @@ bool WebApp::Start(std::string& error) {
         game::LeaderboardClient::DefaultBaseUrlSetting() = options_.leaderboardUrl;
     // Under automation the game starts with the first script that is accepted, as the desktop
     // program starts only once its script file is checked: a refused one leaves no record.
+    sceneOptions_.reducedMotion = options_.reducedMotion;
     if (!options_.automation) BuildGame();
     automation_ = std::make_unique<Automation>(*this, out_, err_);
     nm_page_install_input();

@@ -32,6 +32,8 @@ struct WebOptions {
     bool network = true;
     bool showFps = false;
     bool verbose = false;
+    // The system asks for less motion (prefers-reduced-motion), or the query's reducedmotion=1.
+    bool reducedMotion = false;
     std::string leaderboardUrl;
     // A query value the page could not use, said in the log once the game starts.
     std::string warning;

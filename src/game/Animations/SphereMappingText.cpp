@@ -61,6 +61,14 @@ engine::Routine SphereMappingText::Play() {
     if (letters.empty()) co_return;
     const float radius = letters[letters.size() / 2]->localPosition().Length();
     const engine::Vec3 centre = group->position();
+    if (still) {
+        // The same tween, turning nowhere, so the effect ends on the frame it would.
+        group->SetLocalEulerAngles({0, 0, 0});
+        co_await engine::DOLocalRotate(group, {0, 0, 0}, kTurnDuration)->SetDelay(delay);
+        if (!self) co_return;
+        co_await engine::Wait::Seconds(kSettleDuration);
+        co_return;
+    }
     for (engine::Node* c : letters) {
         Record(c);
         const engine::Vec3 p = c->localPosition();

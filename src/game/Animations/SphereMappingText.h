@@ -19,6 +19,9 @@ class SphereMappingText : public engine::Behaviour {
   public:
     float startRotationY = 0;  // degrees about the vertical axis at the start; set by the scene
     float delay = 0;           // seconds before the group turns; set by the scene
+    // For less motion the letters stay in their places and the group does not turn; the effect
+    // still takes as long.
+    bool still = false;
 
     struct Recorded {
         engine::Weak<engine::Node> node;  // guards against a reused address

@@ -118,6 +118,28 @@ void Hammer::knockCell(Cell* cell) {
     StartRoutine(Knock(cell));
 }
 
+namespace {
+// Out where it stands over the first half, in at `to` over the second: one tween, so it ends
+// on the frame the flight would.
+engine::TweenRef FadeAcross(engine::CanvasGroup* fade, engine::Node* self, engine::Vec3 to,
+                            float seconds) {
+    engine::Weak<engine::Node> node(self);
+    engine::Weak<engine::CanvasGroup> group(fade);
+    return engine::Virtual(0.0f, 1.0f, seconds,
+                           [node, group, to](float t) {
+                               if (!node || !group) return;
+                               if (t >= 0.5f) node->SetLocalPosition(to);
+                               group->alpha = t < 0.5f ? 1 - 2 * t : 2 * t - 1;
+                           })
+        ->SetEase(engine::Ease::Linear)
+        ->SetTarget(self)
+        ->OnKill([group] {
+            // Stopped half way (picked up again), the hammer shows whole.
+            if (group) group->alpha = 1;
+        });
+}
+}  // namespace
+
 engine::Routine Hammer::Knock(Cell* cell) {
     // Cleared however the routine ends, stopped with its host included.
     knockUnderWay_ = true;
@@ -143,15 +165,28 @@ engine::Routine Hammer::Knock(Cell* cell) {
     if (engine::Scene* s = scene()) s->tweens().KillTarget(self, false);
     engine::Node* layer = hammerLayer ? hammerLayer : self->parent();
     const engine::Vec3 target = layer->InverseTransformPoint(cell->node()->position());
-    co_await engine::DOLocalMove(self, target, kFlySeconds);
+    // For less motion the hammer fades out where it is and in over the cell, as long as the
+    // flight takes.
+    auto* fade = self->GetComponent<engine::CanvasGroup>();
+    const bool quiet = fade && gameController && gameController->reducedMotion;
+    if (quiet) {
+        co_await FadeAcross(fade, self, target, kFlySeconds);
+    } else {
+        co_await engine::DOLocalMove(self, target, kFlySeconds);
+    }
     if (animator) animator->Play("HammerKnock");
     // OnKnock removes the cell at the impact; OnKnockEnd lets the hammer go home.
     co_await engine::Wait::Until([this] { return !knocking; });
     if (animator) animator->Play("HammerIdle");
     engine::Node* home = HomeButton();
     if (home) self->SetParent(home, true);
-    engine::DOScale(self, engine::Vec3{restScale, restScale, restScale}, kReturnSeconds);
-    co_await engine::DOLocalMove(self, originPosition, kReturnSeconds);
+    if (quiet) {
+        self->SetLocalScale({restScale, restScale, restScale});
+        co_await FadeAcross(fade, self, originPosition, kReturnSeconds);
+    } else {
+        engine::DOScale(self, engine::Vec3{restScale, restScale, restScale}, kReturnSeconds);
+        co_await engine::DOLocalMove(self, originPosition, kReturnSeconds);
+    }
     if (home) SitBeneathBadge();
     selectedCell.Reset();
     selected = false;

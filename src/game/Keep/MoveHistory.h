@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 #include "engine/Component.h"
 #include "engine/Signal.h"
@@ -35,8 +36,8 @@ class MoveHistory : public engine::Behaviour {
     // The most memory the pictures may take (one byte a position each); past it the oldest
     // moves can no longer be taken back. Boards of normal play keep thousands of moves.
     static constexpr size_t kMaxBytes = 16u << 20;
-    // How the control looks with nothing it may take back now.
-    static constexpr float kIdleAlpha = 0.4f;
+    // How the control looks with nothing it may take back now (its look changes too).
+    static constexpr float kIdleAlpha = 0.8f;
 
     // Set by the scene builder.
     GameController* gameController = nullptr;
@@ -47,6 +48,8 @@ class MoveHistory : public engine::Behaviour {
     SoundManager* soundManager = nullptr;
     engine::Node* control = nullptr;  // the HUD's undo button, shown while undo is allowed
     engine::CanvasGroup* controlGroup = nullptr;
+    // Gives the control its look for whether a press now would take a move back.
+    std::function<void(bool ready)> showReady;
 
     // An undo was made (the board, the score and the counts are back).
     engine::Signal<> undone;
@@ -71,12 +74,21 @@ class MoveHistory : public engine::Behaviour {
     void Update() override;
 
   private:
+    static constexpr const char* kGiveBackTag = "undo_give_back";
+    static constexpr float kFlyBackSeconds = 0.45f;
     struct Entry {
         BoardMove move;
         BoardPicture before;
         int32_t score;
     };
+    bool Quiet() const;
+    void GiveBack(engine::Node* button);
+    // The position (once the picture is back) where the move used its item, or -1.
+    int SpentAt(const Entry& entry) const;
+    // `piece` flies from that point in the world to its place on its button.
+    void FlyBack(engine::Node* piece, engine::Vec3 fromWorld);
     std::deque<Entry> entries_;
+    int shownReady_ = -1;  // the look last given: -1 none yet
     size_t bytes_ = 0;
 };
 

@@ -60,12 +60,18 @@ engine::Routine StageClearedLayer::PlayAnim(int multiplier) {
 
     // Every text group turns in at once; the flight waits for the last one.
     std::vector<std::function<engine::Routine()>> effects;
-    for (SphereMappingText* text : self->GetComponentsInChildren<SphereMappingText>())
+    for (SphereMappingText* text : self->GetComponentsInChildren<SphereMappingText>()) {
+        text->still = reducedMotion;
         effects.push_back([text] { return text->Play(); });
+    }
     if (CoroutineManager* manager = CoroutineManager::Instance())
         co_await manager->WaitForAll(std::move(effects));
 
-    if (stageLayout) {
+    auto* fade = self->GetComponent<engine::CanvasGroup>();
+    if (stageLayout && reducedMotion && fade) {
+        co_await engine::DOFade(fade, 0.0f, kFlightSeconds);
+        fade->alpha = 1;
+    } else if (stageLayout) {
         engine::TweenRef move =
             engine::DOMove(self, stageLayout->node()->position(), kFlightSeconds);
         engine::DOScale(self, kFlightScale, kFlightSeconds);
@@ -80,8 +86,11 @@ void StageClearedLayer::FlyBadgeHome(int multiplier) {
     if (item) item->PlayScaleUp();
     if (!scoreMultiplier) return;
     engine::Node* badge = scoreMultiplier->node();
-    // Without a node (a map that has not laid itself out) the badge flies from where it is.
-    if (item && badge->parent())
+    // Without a node (a map that has not laid itself out) the badge flies from where it is; for
+    // less motion it fades in at home.
+    if (reducedMotion)
+        badge->SetLocalPosition(scoreMultiplierOriginPos);
+    else if (item && badge->parent())
         badge->SetLocalPosition(badge->parent()->InverseTransformPoint(item->node()->position()));
     // ... and still lands on the new multiplier.
     const int stage = item ? item->stageID : multiplier;

@@ -22,6 +22,9 @@ class StageClearedLayer : public engine::Behaviour {
     ScoreMultiplier* scoreMultiplier = nullptr;
     engine::Vec3 scoreMultiplierOriginPos{};
     engine::Label* multiplierText = nullptr;
+    // Set by the scene: the overlay and the badge fade where they are instead of flying, and
+    // the letters stand still, over the same times.
+    bool reducedMotion = false;
 
     // Shows the overlay with the new multiplier and ends when it has flown into the map; the
     // badge's flight goes on after that.

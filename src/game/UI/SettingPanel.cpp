@@ -47,6 +47,7 @@ void SettingPanel::Show() {
         if (sw && sw->node()->parent()) sw->node()->parent()->SetActive(record->GuideFinish());
     for (engine::Node* row : normalPlayRows)
         row->SetActive(record->GuideFinish());
+    if (restartAsk) restartAsk->SetActive(false);
     node()->SetActive(true);
     if (animator) animator->Play(kOpenState);
     // Setting the state does not reach the handlers, so opening never saves.
@@ -68,8 +69,27 @@ void SettingPanel::OnCloseAnimEnd() {
 }
 
 void SettingPanel::RestartGame() {
+    // A kept game would be lost with one tap: the player is asked first.
+    if (restartAsk && Record()->KeepGame()) {
+        restartAsk->SetActive(true);
+        return;
+    }
+    ConfirmRestart();
+}
+
+void SettingPanel::ConfirmRestart() {
+    if (restartAsk) restartAsk->SetActive(false);
     Close();
     if (gameController) gameController->RestartGame();
+}
+
+void SettingPanel::KeepPlaying() {
+    if (restartAsk) restartAsk->SetActive(false);
+    Close();
+}
+
+bool SettingPanel::Asking() const {
+    return restartAsk && restartAsk->activeInHierarchy();
 }
 
 }  // namespace game

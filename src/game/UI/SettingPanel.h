@@ -34,6 +34,8 @@ class SettingPanel : public BasePanel {
     engine::Node* restartButton = nullptr;
     // Further rows shown only once the tutorial is done (the rankings' switch and buttons).
     std::vector<engine::Node*> normalPlayRows;
+    // The small card that asks before a kept game is restarted (over the panel, hidden).
+    engine::Node* restartAsk = nullptr;
     // Set by the scene.
     GameController* gameController = nullptr;   // restarts
     GameLocalDataManager* localData = nullptr;  // the switches
@@ -47,8 +49,12 @@ class SettingPanel : public BasePanel {
     void Close();
     // Called by the event at the end of the closing animation.
     void OnCloseAnimEnd();
-    // Bound to the restart button.
+    // Bound to the restart button. While the game in play is kept, it asks first.
     void RestartGame();
+    // The asking card's answers: restart after all, or close the panel and play on.
+    void ConfirmRestart();
+    void KeepPlaying();
+    bool Asking() const;
 
     bool IsShown() const;
     void OnEnable() override;

@@ -18,6 +18,18 @@ engine::Routine ScoreFloat::Show(int cellIndex, int score) {
         self->SetPosition(gameController->PositionOf(cellIndex));
     self->SetLocalScale({3, 3, 3});
     const engine::Vec3 end = target ? target->position() : self->position();
+    if (gameController && gameController->reducedMotion) {
+        // For less motion the points show where they were won and fade there, as long as the
+        // flight takes: the score counts when it would have.
+        // Its shake, at no strength, draws what the full one draws from the shared random stream.
+        auto quiet = engine::Seq();
+        quiet->AppendInterval(0.2f)
+            ->Append(engine::DOShakeScale(self, 0.2f, {0, 0, 0}, 30, 120, true))
+            ->AppendInterval(0.3f);
+        if (scoreText) quiet->Append(engine::DOFade(scoreText, 0.0f, 0.2f));
+        co_await quiet;
+        co_return;
+    }
     auto seq = engine::Seq();
     seq->AppendInterval(0.2f)
         ->Append(engine::DOShakeScale(self, 0.2f, {2, 2, 2}, 30, 120, true))

@@ -249,6 +249,19 @@ AnimState MakeIntroState() {
     return s;
 }
 
+// The intro for less motion, as long: no ring, no disc, no turn; the board's square fades in
+// where the board will be, at the moment the full intro's square appears.
+AnimState MakeQuietIntroState() {
+    AnimState s{GameController::kIntroState, GameController::kIntroSeconds, false, {}, {}};
+    s.tracks.push_back(Track("Intro/Circle", AnimProp::Active, {{0, 0}}));
+    s.tracks.push_back(Track("Intro/Dots", AnimProp::Active, {{0, 0}}));
+    s.tracks.push_back(Track("Intro/Square", AnimProp::Active, {{0, 0}, {0.29f, 0}, {0.3f, 1}}));
+    s.tracks.push_back(Track("Intro/Square", AnimProp::ScaleUniform, {{0, 1.0f}}));
+    s.tracks.push_back(Track("Intro/Square", AnimProp::GroupAlpha, {{0.3f, 0}, {0.7f, 1}}));
+    s.tracks.push_back(Track("Intro/Square", AnimProp::RotationZ, {{0, 0}}));
+    return s;
+}
+
 // The intro's pieces under the board view, hidden until the animation shows them.
 void BuildIntro(engine::TextureRegistry& textures, Node* board) {
     // Centred where the board will be and as large as its window (the board places it when the
@@ -314,7 +327,7 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     gs->board = board;
     gs->boardGroup = board->AddComponent<engine::CanvasGroup>();
     auto* boardAnimator = board->AddComponent<engine::Animator>();
-    boardAnimator->AddState(MakeIntroState());
+    boardAnimator->AddState(options.reducedMotion ? MakeQuietIntroState() : MakeIntroState());
 
     Node* window = Centred(board, "BoardWindow", {0, 0});
     window->AddComponent<engine::RectMask>();
@@ -335,6 +348,7 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
 
     auto* gc = board->AddComponent<GameController>();
     gs->gameController = gc;
+    gc->reducedMotion = options.reducedMotion;
     gc->cellColors.assign(theme::kCellColors.begin(), theme::kCellColors.end());
     gc->cellSelectedColor = theme::kCellSelected;
     gc->tipsSelectedColor = theme::kTipsSelected;

@@ -126,6 +126,9 @@ struct GameScene {
 struct GameSceneOptions {
     // Off for tests of the board alone: no HUD, no flow components.
     bool hud = true;
+    // The player asked the system for less motion: short fades in place of flights, spins,
+    // shakes and the opening's orbit, over the same times, so the game plays as it does.
+    bool reducedMotion = false;
 };
 
 // Builds the scene under scene.canvas(). The tree is built detached and attached at the end, so

@@ -42,6 +42,7 @@
 #include "game/scene/RoundedShapes.h"
 #include "game/scene/SceneKit.h"
 #include "game/scene/Theme.h"
+#include "game/scene/UndoShapes.h"
 
 namespace game {
 
@@ -75,6 +76,9 @@ constexpr const char* kDot = "hud_dot";
 constexpr const char* kRing = "hud_ring";
 constexpr const char* kStageDisc = "stage_disc";
 constexpr const char* kStageRing = "stage_ring";
+constexpr const char* kUndoArrow = "hud_undo_arrow";
+constexpr const char* kUndoDisc = "hud_undo_disc";
+constexpr const char* kUndoRim = "hud_undo_rim";
 
 // Promised: made when first drawn, so a launch pays only for what its first frames show.
 void RegisterTextures(engine::TextureRegistry& textures) {
@@ -83,6 +87,9 @@ void RegisterTextures(engine::TextureRegistry& textures) {
     // Made near the node's drawn size so the edges stay crisp.
     textures.AddLater(kStageDisc, [] { return engine::TextureRegistry::Circle(kStageDisc, 128); });
     textures.AddLater(kStageRing, [] { return engine::TextureRegistry::Ring(kStageRing, 128, 8); });
+    textures.AddLater(kUndoArrow, [] { return shapes::UndoArrow(kUndoArrow, 128); });
+    textures.AddLater(kUndoDisc, [] { return engine::TextureRegistry::Circle(kUndoDisc, 128); });
+    textures.AddLater(kUndoRim, [] { return engine::TextureRegistry::Ring(kUndoRim, 128, 6); });
 }
 
 // The HUD's buttons: rounded with light captions.
@@ -168,7 +175,7 @@ StageLayout* BuildStageMap(Node* topStage) {
     return map;
 }
 
-ScoreMultiplier* BuildMultiplier(engine::TextureRegistry& textures, Node* parent) {
+ScoreMultiplier* BuildMultiplier(engine::TextureRegistry& textures, Node* parent, bool quiet) {
     Node* badge = Centred(parent, "ScoreMultiplier", {130, 64}, {kMultiplierX, -6});
     PaintRounded(textures, badge, shapes::kPillRadius, kBadge);
     badge->AddComponent<engine::CanvasGroup>();
@@ -176,20 +183,23 @@ ScoreMultiplier* BuildMultiplier(engine::TextureRegistry& textures, Node* parent
     Node* burst = Centred(badge, "Burst", {0, 0});
     auto* particle = burst->AddComponent<engine::ParticleSystem>();
     particle->burstCount = 16;
-    particle->speedMin = 150;
-    particle->speedMax = 380;
+    // For less motion the sparks stay where they start (and draw the same from the random stream).
+    particle->speedMin = quiet ? 0 : 150;
+    particle->speedMax = quiet ? 0 : 380;
     particle->sizeStart = 18;
     particle->colorStart = kScoreGold;
     particle->colorEnd = kScoreGold.WithAlpha(0);
     particle->stopAction = engine::ParticleSystem::StopAction::None;
     auto* animator = badge->AddComponent<engine::Animator>();
-    // Lands with a bounce and a little wobble.
+    // Lands with a bounce and a little wobble (for less motion it only brightens).
     AnimState pop{"ScoreMultiplierAnim", 0.5f, false, {}, {}};
-    pop.tracks.push_back(
-        Track("", AnimProp::ScaleUniform,
-              {{0, 0.6f}, {0.14f, 1.4f}, {0.3f, 0.9f}, {0.42f, 1.05f}, {0.5f, 1}}));
-    pop.tracks.push_back(
-        Track("", AnimProp::RotationZ, {{0, -10}, {0.16f, 8}, {0.32f, -3}, {0.5f, 0}}));
+    if (!quiet) {
+        pop.tracks.push_back(
+            Track("", AnimProp::ScaleUniform,
+                  {{0, 0.6f}, {0.14f, 1.4f}, {0.3f, 0.9f}, {0.42f, 1.05f}, {0.5f, 1}}));
+        pop.tracks.push_back(
+            Track("", AnimProp::RotationZ, {{0, -10}, {0.16f, 8}, {0.32f, -3}, {0.5f, 0}}));
+    }
     pop.tracks.push_back(Track("", AnimProp::ImageAlpha, {{0, 0.5f}, {0.14f, 1}}));
     animator->AddState(std::move(pop));
     auto* m = badge->AddComponent<ScoreMultiplier>();
@@ -224,16 +234,32 @@ ItemButton* BuildItemButton(engine::TextureRegistry& textures, Node* bar, const 
 
 // The undo control: a round button at the top left, across from the settings gear; hidden until
 // undo is allowed.
-Node* BuildUndoButton(engine::TextureRegistry& textures, Node* hud, MoveHistory* history) {
+// With nothing to take back it reads as out of use: the filled disc gives way to a thin rim, and
+// the arrow and the word turn to the muted icon colour.
+Node* BuildUndoButton(engine::TextureRegistry& /*textures*/, Node* hud, MoveHistory* history) {
     Node* n = hud->AddChild("UndoButton");
     n->SetAnchors({0, 1}, {0, 1});
     n->SetSizeDelta(kUndoButtonSize);
     n->SetAnchoredPosition({kUndoButtonInset.x, -kUndoButtonInset.y});
     n->AddComponent<engine::CanvasGroup>();
-    shapes::MakeRaised(*Paint(n, "", kButtonColor, true), textures, kUndoButtonRadius, kButtonLip);
-    TextChild(n, "Caption", kUndoButtonSize, {}, texts::kUndo, 40, kText);
-    kit::HitArea(n, kUndoButtonSize);
+    engine::Image* disc = Paint(n, kUndoDisc, kButtonColor, true);
+    engine::Image* rim =
+        Paint(Centred(n, "Rim", kUndoButtonSize), kUndoRim, kIconColor.WithAlpha(0));
+    engine::Image* arrow =
+        Paint(Centred(n, "Icon", kUndoButtonSize * kUndoIconShare), kUndoArrow, kText);
+    engine::Label* caption = TextChild(n, "Caption", {kUndoHitSize.x, 36}, {0, kUndoCaptionY},
+                                       texts::kUndo, kUndoCaptionSize, kText);
+    // Centred on the disc and its word together.
+    Node* hit = Centred(n, "HitArea", kUndoHitSize,
+                        {0, (kUndoButtonSize.y * 0.5f + kUndoCaptionY - 18) * 0.5f});
+    Paint(hit, "white", Color(1, 1, 1, 0), true);
     n->AddComponent<engine::Button>()->onClick = [history] { history->Undo(); };
+    history->showReady = [disc, rim, arrow, caption](bool ready) {
+        disc->color = ready ? kButtonColor : kButtonColor.WithAlpha(0);
+        rim->color = kIconColor.WithAlpha(ready ? 0.0f : 1.0f);
+        arrow->color = ready ? kText : kIconColor;
+        caption->color = ready ? kText : kIconColor;
+    };
     n->SetActive(false);
     return n;
 }
@@ -246,6 +272,7 @@ Node* GuideTarget(Node* button) {
 Hammer* BuildHammer(engine::TextureRegistry& textures, Node* hammerButton) {
     Node* h = Centred(hammerButton, "Hammer", {kHammerSize, kHammerSize}, {0, kItemIconY});
     h->SetLocalScale({kHammerRestScale, kHammerRestScale, kHammerRestScale});
+    h->AddComponent<engine::CanvasGroup>();  // for its fades when less motion is asked for
     // A transparent hit area: the hammer itself is a tap target while it is picked up.
     Paint(h, "white", Color(1, 1, 1, 0), false);
     Node* art = Centred(h, "Art", {kHammerArtSize, kHammerArtSize});
@@ -437,6 +464,7 @@ StageClearedLayer* BuildStageCleared(engine::TextureRegistry& textures, Node* pa
     auto* cleared = layer->AddComponent<StageClearedLayer>();
     cleared->scoreMultiplier = badge;
     cleared->multiplierText = multiplier;
+    layer->AddComponent<engine::CanvasGroup>();  // for its fade when less motion is asked for
     layer->SetActive(false);
     return cleared;
 }
@@ -478,7 +506,8 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     PaintRounded(scene.textures(), scoreContainer, kScoreBlockRadius, kCardColor);
     TextChild(scoreContainer, "Caption", {300, 40}, {0, 42}, texts::kScore, 30, kMutedText, false);
     auto* scoreLabel = TextChild(scoreContainer, "Score", {460, 92}, {0, -14}, "0", 80, kText);
-    ScoreMultiplier* multiplier = BuildMultiplier(scene.textures(), scoreContainer);
+    ScoreMultiplier* multiplier = BuildMultiplier(
+        scene.textures(), scoreContainer, gs.gameController && gs.gameController->reducedMotion);
     // Both blocks hang from the top edge (below a notch, ScreenFit).
     kit::AnchorToTop(topStageArea);
     kit::AnchorToTop(topScore);
@@ -522,6 +551,7 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
 
     // ------------------------------------------------------------ overlays and panels
     StageClearedLayer* cleared = BuildStageCleared(scene.textures(), panels, multiplier);
+    cleared->reducedMotion = gs.gameController && gs.gameController->reducedMotion;
     GameFinishLayer* finish = BuildFinishLayer(scene.textures(), panels, gs);
     PrivacyPanel* privacy = BuildPrivacyPanel(scene.textures(), panels, gs);
 

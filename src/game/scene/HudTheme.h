@@ -84,11 +84,14 @@ constexpr Vec2 kHammerHeldOffset{168, 4};
 // The hint beside it, in the gap between the board and the bar.
 constexpr Vec2 kHammerHintSize{400, 44};
 constexpr Vec2 kHammerHintOffset{-330, 117};
-// The undo control at the top left, level with the settings gear at the top right and clear of
-// the title between them; wide enough for a thumb.
-constexpr Vec2 kUndoButtonSize{160, 124};
-constexpr Vec2 kUndoButtonInset{104, 84};  // from the top-left corner to its centre
-constexpr int kUndoButtonRadius = 36;
+// The undo control at the top left, a round button like the settings gear at the top right and
+// level with it, its word beneath; it takes taps over a thumb's area around both.
+constexpr Vec2 kUndoButtonSize{112, 112};
+constexpr Vec2 kUndoButtonInset{84, 84};  // from the top-left corner to its centre
+constexpr Vec2 kUndoHitSize{150, 170};
+constexpr float kUndoCaptionY = -74;
+constexpr float kUndoCaptionSize = 26;
+constexpr float kUndoIconShare = 0.66f;  // of the button's side
 
 // Stage-cleared overlay: the card, and the depth at which its letters stand behind the text's
 // centre, which is the radius they swing in on.

@@ -97,6 +97,14 @@ constexpr float kCloseY = -745;
 constexpr float kRestartSpan = 180;
 constexpr float kSwitchRowSpan = kVibrateRowY - kKeepGameRowY;
 
+// The card asking before a kept game is restarted, over the panel's card.
+constexpr Vec2 kAskSize{720, 520};
+constexpr float kAskTitleY = 170;
+constexpr float kAskLineY = 70;
+constexpr Vec2 kAskButtonSize{560, 110};
+constexpr float kAskRestartY = -60;
+constexpr float kAskKeepY = -190;
+
 // Motion: the card pops in over a fading backdrop and shrinks away on close.
 constexpr float kOpenLength = 0.3f;
 constexpr float kCloseLength = 0.25f;
@@ -344,6 +352,23 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
                   [settings] { settings->RestartGame(); });
     Node* close = AddButton(textures, card, "CloseButton", {0, kCloseY}, texts::kClose, kAccent,
                             [settings] { settings->Close(); });
+    // Asked before a kept game goes: over the card, with its own dim backdrop taking every tap.
+    Node* ask = kit::Stretched(panel.get(), "RestartAsk");
+    Node* askCard = kit::AddDimmedCard(textures, ask, kDim, kAskSize, kCardRadius, kCardColor);
+    askCard->SetAnchoredPosition({0, kCardY});
+    TextChild(askCard, "Title", {640, 90}, {0, kAskTitleY}, texts::kRestartAsk, 56, kText);
+    TextChild(askCard, "Line", {640, 60}, {0, kAskLineY}, texts::kRestartLoses, 38, kText, false);
+    Node* askRestart = kit::CaptionButton(
+        textures, askCard, "ConfirmRestart", kAskButtonSize, {0, kAskRestartY}, kButtonRadius,
+        kRestartColor, texts::kRestart, kText, [settings] { settings->ConfirmRestart(); });
+    Node* askKeep = kit::CaptionButton(textures, askCard, "KeepPlaying", kAskButtonSize,
+                                       {0, kAskKeepY}, kButtonRadius, kAccent, texts::kKeepPlaying,
+                                       kText, [settings] { settings->KeepPlaying(); });
+    ask->SetActive(false);
+    settings->restartAsk = ask;
+    gs.controls["confirmrestart"] = askRestart;
+    gs.controls["keepplaying"] = askKeep;
+
     auto* compact = panel->AddComponent<CompactCard>();
     compact->card = card;
     // Shown only after the tutorial: the two switches beyond the rules act on normal play.

@@ -8,6 +8,7 @@ extern "C" {
 // Page
 char* nm_page_param(const char* name);  // malloc'd, or null when the query lacks it
 char* nm_page_origin();                 // malloc'd: "http://host:port" of the page
+int nm_page_reduced_motion(void);       // 1 when the system asks for less motion
 void nm_page_first_frame();
 void nm_page_quit();  // the game asked to end (consent refused)
 double nm_page_now_ms();

@@ -359,6 +359,10 @@ mergeInto(LibraryManager.library, {
     return NM.newString(window.location.origin);
   },
 
+  nm_page_reduced_motion: function() {
+    return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+  },
+
   nm_page_first_frame__deps: ['$NM'],
   nm_page_first_frame: function() {
     if (Module.onFirstFrame) Module.onFirstFrame();

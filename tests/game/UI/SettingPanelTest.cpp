@@ -196,6 +196,50 @@ TEST_F(SettingPanelTest, RestartClosesAndRestartsInTheSameStep) {
     EXPECT_EQ(Board()->TotalCells(), 35);
 }
 
+TEST_F(SettingPanelTest, AKeptGameIsRestartedOnlyOnceThePlayerSaysSo) {
+    // With the game kept, restart asks; keep playing closes the panel and leaves the board, the
+    // score and the kept snapshot as they were; asked again, restart restarts.
+    LaunchWithSettings(
+        {{kRecordPath, R"({"privacyPass":true,"guideFinish":true,"keepGame":true})"}});
+    Deal(3, {1, 9, 3, 4, 6, 2});
+    Tap(0);
+    Tap(1);
+    Seconds(1.0);
+    const int score = Score()->Score();
+    ASSERT_GT(score, 0);
+    const std::vector<int> board = Values();
+    Open();
+    Press("restart");
+    Frames(1);
+    EXPECT_TRUE(panel->Asking());
+    EXPECT_EQ(State(), GameState::GAMING);
+    Press("keepplaying");
+    Seconds(0.5);
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_EQ(Values(), board);
+    EXPECT_EQ(Score()->Score(), score);
+    ASSERT_TRUE(Record()->levelData.has_value()) << "the game is still kept";
+
+    Open();
+    EXPECT_FALSE(panel->Asking()) << "a new opening starts without the question";
+    Press("restart");
+    Frames(1);
+    Press("confirmrestart");
+    EXPECT_FALSE(panel->Asking());
+    EXPECT_EQ(Score()->Score(), 0);
+    Settle();
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_EQ(Board()->TotalCells(), 35);
+
+    // Not kept, one tap restarts as before.
+    Open();
+    Press("keepgame");
+    ASSERT_FALSE(Record()->KeepGame());
+    Press("restart");
+    EXPECT_FALSE(panel->Asking());
+    EXPECT_EQ(State(), GameState::GAMEOVER);
+}
+
 TEST(SwitchButtonTest, SettingTheStateSkipsTheHandlersAndAClickTellsEachOfThem) {
     engine::Scene scene;
     engine::Node* n = scene.canvas()->AddChild("Switch");

@@ -1,9 +1,10 @@
 // scripts.mjs: the automation scripts of the screenshot sequences (the opening, a restart, a row
-// closing, the tutorial's boards, each hint shape, the hammer held, a refused pair), shared by the
-// desktop and the browser runs.
+// closing, the tutorial's boards, each hint shape, the hammer held, a refused pair, the undo of
+// each kind of move), shared by the desktop and the browser runs.
 export const returning = '{"privacyPass":true,"highScore":0,"stage":1,"guideFinish":true,' +
   '"tipsItemCount":3,"hammerItemCount":2,"levelData":null,"audioOn":true,"vibrateOn":true}';
 export const tutorial = '{"privacyPass":true}';
+export const undoing = returning.replace('}', ',"keepGame":true,"allowUndo":true}');
 
 function shots(prefix, count, step) {
   const l = [];
@@ -48,4 +49,22 @@ export const sequences = [
   // A refused pair (two 1s with a 2 between), frame by frame through its 18-frame shake.
   {name: 'refused', record: returning, lines: [
     'wait 3', 'deal 6 1 2 1 4 5 6 7 8 9 3 4 5', 'wait 1', 'tap 0', 'tap 2', ...shots('refused', 18, 1)]},
+  // The undo of a pair, of a pair that closes a row in the middle, of a knock and of an
+  // expansion, each from its last frame at rest, frame by frame.
+  {name: 'undo_pair', record: undoing, lines: [
+    'wait 3', 'deal 6 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 9 1 2 3', 'wait 1.5', 'tap 8', 'tap 9', 'wait 2',
+    'screenshot undo_pair_before.png', 'press undo', ...shots('undo_pair', 12, 3)]},
+  {name: 'undo_rowclose', record: undoing, lines: [
+    'wait 3', 'deal 6 1 2 3 4 5 6 5 5 7 7 8 8 9 1 2 3 4 6 7 8 9 1 2 3', 'wait 1.5', 'tap 6', 'tap 7', 'tap 8', 'tap 9',
+    'wait 1', 'tap 10', 'tap 11', 'wait 2.5',
+    'screenshot undo_rowclose_before.png', 'press undo', ...shots('undo_rowclose', 14, 3)]},
+  // With the game kept, restart asks first.
+  {name: 'undo_restart_ask', record: undoing, lines: [
+    'wait 3', 'press settings', 'wait 1', 'press restart', ...shots('restart_ask', 2, 10)]},
+  {name: 'undo_knock', record: undoing, lines: [
+    'wait 3', 'deal 6 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9', 'wait 1.5', 'press hammer', 'wait 0.6', 'tap 8',
+    'wait 2.5', 'screenshot undo_knock_before.png', 'press undo', ...shots('undo_knock', 12, 4)]},
+  {name: 'undo_expand', record: undoing, lines: [
+    'wait 3', 'deal 6 1 2 3 4 5 6 7 8 9 1 2 3', 'wait 1.5', 'press expand', 'wait 3',
+    'screenshot undo_expand_before.png', 'press undo', ...shots('undo_expand', 12, 4)]},
 ];

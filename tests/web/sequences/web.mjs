@@ -1,12 +1,13 @@
 // web.mjs: the screenshot sequences in the browser build (build/web/site, or NM_SITE) on the
-// four phone-sized screens the layout is checked at. Usage: node web.mjs OUTDIR
+// four phone-sized screens the layout is checked at. Usage: node web.mjs OUTDIR [PREFIX] (only the
+// sequences whose names start with PREFIX; NM_REDUCED_MOTION=1 asks for reduced motion)
 import {mkdirSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 
 import {openGame, recordKey, run, start} from '../harness.mjs';
 import {sequences} from './scripts.mjs';
 
-const [out] = process.argv.slice(2);
+const [out, prefix = ''] = process.argv.slice(2);
 if (!out) throw new Error('usage: node web.mjs OUTDIR');
 const screens = [
   {name: '390x844', width: 390, height: 844, dpr: 3, notch: [47, 0, 34, 0]},
@@ -17,9 +18,10 @@ const screens = [
 const env = await start();
 try {
   for (const sc of screens)
-    for (const s of sequences) {
+    for (const s of sequences.filter((q) => q.name.startsWith(prefix))) {
       const ctx = await env.browser.newContext({viewport: {width: sc.width, height: sc.height},
-                                                deviceScaleFactor: sc.dpr, isMobile: true, hasTouch: true});
+                                                deviceScaleFactor: sc.dpr, isMobile: true, hasTouch: true,
+                                                reducedMotion: process.env.NM_REDUCED_MOTION ? 'reduce' : 'no-preference'});
       try {
         const page = await ctx.newPage();
         await page.goto(env.origin + '/version.txt');
