@@ -37,6 +37,9 @@ MEMBERS = [
     "privacyPass", "highScore", "stage", "guideFinish", "tipsItemCount", "hammerItemCount",
     "levelData", "audioOn", "vibrateOn", "keepGame", "allowUndo",
 ]
+# How many moves the store's thread may be behind the game when a kill lands (a write takes
+# milliseconds, a move tens of them; a loaded machine stretches the first).
+STORE_LAG_MOVES = 3
 EMPTY_LEVEL = {"cells": [], "stage": 0, "expandLeft": 0, "score": 0, "cols": 0}
 FIRST_RECORD = {
     "privacyPass": True, "highScore": 0, "stage": 1, "guideFinish": True, "tipsItemCount": 3,
@@ -330,7 +333,12 @@ def one_round(args, work, data, r, figures):
     record = read_record(data)
     if os.path.exists(os.path.join(data, "userdata.json.corrupt")):
         raise Fault("the record was set aside")
-    best = max([disk_before["highScore"]] + [s["record"]["highScore"] for s in states])
+    # The store writes on a thread of its own, so the frame never waits for the disk: a kill can
+    # land before the last few moves' saves are on it, and the record is then one of those
+    # moves' games, whole (never a mix, never an item spent apart from its move).
+    lag = STORE_LAG_MOVES
+    best = max([disk_before["highScore"]] +
+               [s["record"]["highScore"] for s in states[:max(1, len(states) - lag)]])
     if record["highScore"] < best:
         raise Fault("the best score went down from %d to %d" % (best, record["highScore"]))
     kept = kept_of_record(record)
@@ -340,6 +348,10 @@ def one_round(args, work, data, r, figures):
     else:
         kind, _, knocked = moves[-1]
         allowed = candidates(again[-2], again[-1], kind, knocked) | {kept_of_state(settled)}
+        for j in range(max(0, len(moves) - 1 - lag), len(moves) - 1):
+            allowed |= candidates(again[j], again[j + 1], moves[j][0], moves[j][2])
+        if len(moves) <= lag:
+            allowed.add(kept_of_record(disk_before))
     allowed.discard(None)
     if kept not in allowed:
         raise Fault("killed during a %s, the record keeps\n  %s\nwhere a game could be\n  %s" %

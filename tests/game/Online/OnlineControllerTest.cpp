@@ -353,7 +353,9 @@ TEST_F(OnlineControllerTest, WithTheGameKeptTheDailyBoardSetsTheGameInPlayAsideA
     AgreeAndName();
     Press("settings");
     Seconds(0.5);
-    Press("restart");
+    Press("restart");  // with a kept game the restart asks first
+    Seconds(0.5);
+    Press("confirmrestart");
     Seconds(4);
     const std::vector<int> before = Values();
     const uint32_t seed = Flow()->RunSeed();
