@@ -162,6 +162,10 @@ void WebApp::MeasureCanvas() {
 
 void WebApp::Draw(bool still) {
     renderer_->Draw(scene_->drawList(), scene_->textures(), still);
+    ++framesDrawn_;
+    // A text drawn from a raster of a nearby size is drawn exact in a later frame, once the
+    // page has its size ready: frames go on being drawn until then.
+    if (renderer_->stats().nearbyTexts > 0) scene_->RequestRedraw();
     if (options_.showFps) {
         frameRate_.Update(nm_page_now_ms() / 1000.0, fps_, intervalMs_);
         renderer_->DrawFrameRate(frameRate_.FpsLine(), frameRate_.IntervalLine());
@@ -170,8 +174,14 @@ void WebApp::Draw(bool still) {
 
 void WebApp::Frame(float dt, bool draw) {
     scene_->Frame(dt);
-    dirty_ = true;
-    if (draw) {
+    if (scene_->frameChanged()) dirty_ = true;
+    // A context given back after a loss has nothing on it.
+    if (renderer_->restores() != restoresSeen_) {
+        restoresSeen_ = renderer_->restores();
+        dirty_ = true;
+    }
+    // The frame-rate display changes every frame it shows.
+    if (draw && (dirty_ || options_.showFps)) {
         Draw();
         dirty_ = false;
     }
@@ -179,7 +189,7 @@ void WebApp::Frame(float dt, bool draw) {
 
 void WebApp::AnimationFrame(double nowMs) {
     if (Ended()) return;
-    MeasureCanvas();
+    if (nm_page_canvas_changed()) MeasureCanvas();
     if (options_.automation || scripting_) {
         // Only scripts advance the game: show where it is.
         if (dirty_) {
@@ -334,6 +344,9 @@ int WebApp::RunNextCommand() {
     int status = 1;
     if (scripting_ && nextCommand_ < script_.size() && !Ended() && !automation_->quitCommand()) {
         status = automation_->Run({script_[nextCommand_++]}) == 0 ? 0 : 2;
+        // A command may change the game outside a frame (a deal, a developer action).
+        dirty_ = true;
+        scene_->RequestRedraw();
         if (status == 0 &&
             (nextCommand_ >= script_.size() || Ended() || automation_->quitCommand()))
             status = 1;
@@ -388,6 +401,7 @@ std::string WebApp::RenderStatsJson() const {
            ",\"texts\":" + std::to_string(s.texts) +
            ",\"textRenders\":" + std::to_string(s.textRenders) +
            ",\"atlasResets\":" + std::to_string(s.atlasResets) +
+           ",\"framesDrawn\":" + std::to_string(framesDrawn_) +
            ",\"frame\":" + std::to_string(scene_->time().frameCount) + "}";
 }
 

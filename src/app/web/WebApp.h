@@ -112,6 +112,8 @@ class WebApp : public GameSession {
     double lastFrameMs_ = -1;
     bool firstFrameShown_ = false;
     bool dirty_ = true;  // the shown frame is older than the game
+    uint64_t framesDrawn_ = 0;
+    uint64_t restoresSeen_ = 0;
     double frameCpuMs_ = 0;
     // The split of the last MeasureFrames: scene update (with the draw list) and drawing.
     double measuredUpdateMs_ = 0, measuredDrawMs_ = 0;

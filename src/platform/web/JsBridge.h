@@ -14,6 +14,8 @@ void nm_page_install_input();
 // int width, int height, float devicePixelRatio, float safe-area insets in CSS pixels: top,
 // right, bottom, left
 void nm_page_measure_canvas(void* out);
+// 1 when the canvas may have a new size or pixel ratio since the last call (and the first time).
+int nm_page_canvas_changed();
 void nm_page_output(const char* text, int isError);
 void nm_page_screenshot(const char* name, const uint8_t* png, int length);
 

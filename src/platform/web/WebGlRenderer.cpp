@@ -164,6 +164,7 @@ int WebGlRenderer::OnContextRestored(int, const void*, void* self) {
     r->indexCapacity_ = 0;
     std::string error;
     r->lost_ = !r->CreateResources(error);
+    ++r->restores_;
     if (r->lost_) engine::LogError("The graphics could not be made again: " + error);
     return EM_TRUE;
 }
@@ -442,6 +443,7 @@ void WebGlRenderer::AddText(const engine::DrawCmd& cmd, const int clip[4]) {
     float scale = 1;
     const Slot* s = TextSlot(cmd.text, pixelSize, cmd.bold, scale);
     if (!s) return;
+    if (scale != 1) ++stats_.nearbyTexts;
     // The box's own size when known: a label turned out of the screen plane arrives with
     // foreshortened corners, and its text must shrink with them.
     float boxW = cmd.boxSize.x > 0 ? cmd.boxSize.x : (cmd.corners[3] - cmd.corners[0]).Length();

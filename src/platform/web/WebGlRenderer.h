@@ -34,6 +34,7 @@ struct WebRenderStats {
     size_t shapesMade = 0;    // shapes promised to the registry and made this frame
     size_t shapeUploads = 0;  // shapes put into the atlas this frame
     size_t atlasResets = 0;   // since start
+    size_t nearbyTexts = 0;   // texts drawn from a raster of a nearby size this frame
 };
 
 class WebGlRenderer {
@@ -48,6 +49,8 @@ class WebGlRenderer {
     // A phone may take the context away (an app in the background); nothing is drawn until the
     // browser gives it back, and then everything is made again.
     bool lost() const { return lost_; }
+    // Counts the times the context came back after a loss (with nothing on it).
+    uint64_t restores() const { return restores_; }
     // The canvas's backing size in pixels; the game's canvas takes its shape (CanvasFor).
     void Resize(int width, int height);
     const Letterbox& letterbox() const { return letterbox_; }
@@ -137,6 +140,7 @@ class WebGlRenderer {
 
     int context_ = 0;
     bool lost_ = false;
+    uint64_t restores_ = 0;
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0, vao_ = 0;
     GLint scaleUniform_ = -1;
     size_t indexCapacity_ = 0;  // quads the index buffer holds

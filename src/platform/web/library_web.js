@@ -463,6 +463,36 @@ mergeInto(LibraryManager.library, {
 
   // The backing store follows the canvas's CSS size times the device pixel ratio; the covered
   // edges follow, read again only when the size or the ratio changes (a turn, a resize).
+  // 1 when the canvas may have changed size or ratio since the last call (and at the first):
+  // the frame measures it only then, not with a layout read every frame.
+  nm_page_canvas_changed__deps: ['$NM'],
+  nm_page_canvas_changed: function() {
+    if (!NM.resizeWatched) {
+      NM.resizeWatched = true;
+      NM.canvasChanged = true;
+      var changed = function() { NM.canvasChanged = true; };
+      window.addEventListener('resize', changed);
+      window.addEventListener('orientationchange', changed);
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', changed);
+      if (window.ResizeObserver) new ResizeObserver(changed).observe(Module.canvas);
+      // A new device pixel ratio (a zoom, the window moved to another screen) resizes nothing.
+      var watchRatio = function() {
+        if (!window.matchMedia) return;
+        var q = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+        var once = function() {
+          changed();
+          if (q.removeEventListener) q.removeEventListener('change', once);
+          watchRatio();
+        };
+        if (q.addEventListener) q.addEventListener('change', once);
+      };
+      watchRatio();
+    }
+    var was = NM.canvasChanged;
+    NM.canvasChanged = false;
+    return was ? 1 : 0;
+  },
+
   nm_page_measure_canvas__deps: ['$NM'],
   nm_page_measure_canvas: function(outPtr) {
     var canvas = Module.canvas;
