@@ -309,6 +309,7 @@ void Scene::FlushDestroyed() {
             for (auto it = v.begin(); it != v.end(); ++it)
                 if (it->get() == c) {
                     v.erase(it);
+                    n->componentMemo_ = Node::kNoMemo;
                     break;
                 }
         }

@@ -212,10 +212,17 @@ void Cell::PlayHint() {
 }
 
 void Cell::SetLayoutIgnored(bool ignored) {
-    auto* mark = node()->GetComponent<engine::LayoutElement>();
+    // Looked for once: a view is handed over many times a second while the board scrolls fast.
+    if (!layoutMarkSought_) {
+        layoutMark_ =
+            engine::Weak<engine::LayoutElement>(node()->GetComponent<engine::LayoutElement>());
+        layoutMarkSought_ = true;
+    }
+    engine::LayoutElement* mark = layoutMark_.Get();
     if (!mark) {
         if (!ignored) return;
         mark = node()->AddComponent<engine::LayoutElement>();
+        layoutMark_ = engine::Weak<engine::LayoutElement>(mark);
     }
     if (mark->ignoreLayout == ignored) return;
     mark->ignoreLayout = ignored;

@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/Tween.h"
+#include "engine/UI.h"
 #include "game/Board/BoardGrid.h"
 
 namespace engine {
@@ -126,6 +127,8 @@ class Cell final : public engine::Behaviour,
     engine::TweenRef FollowedByContrast(engine::TweenRef colourTween);
     bool onBoard_ = false;
     bool coloursAtOnce_ = false;
+    engine::Weak<engine::LayoutElement> layoutMark_;  // the layout-ignore mark, once made
+    bool layoutMarkSought_ = false;
     int shown_ = 0;
 };
 
