@@ -67,7 +67,11 @@ const benchPage = async () => {
     const cdp = await ctx.newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', {rate: throttle});
   }
-  await page.addInitScript(() => {
+  await page.addInitScript(instrument);
+  return {ctx, page};
+};
+function instrument() {
+  {
     const counts = {gl: 0, frames: [], counting: false};
     window.__bench = counts;
     const proto = window.WebGL2RenderingContext && WebGL2RenderingContext.prototype;
@@ -84,9 +88,8 @@ const benchPage = async () => {
       requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
-  });
-  return {ctx, page};
-};
+  }
+}
 // Frames a second and the longest gap between frames over `ms`, from now.
 const frameRate = async (page, ms) => {
   await page.evaluate(() => { __bench.frames = []; __bench.counting = true; });
@@ -142,13 +145,16 @@ try {
       await ctx.close();
       const clear = await (async () => {
         const {ctx, page} = await benchPage();
-        await page.setContent(`<!doctype html><body style="margin:0;background:#000">
+        await page.setContent(`<!doctype html><meta name="viewport" content="width=device-width, initial-scale=1">
+          <body style="margin:0;background:#000">
           <canvas id="c" style="display:block;width:100vw;height:100vh"></canvas><script>
           const c = document.getElementById('c');
           c.width = innerWidth * devicePixelRatio; c.height = innerHeight * devicePixelRatio;
           const gl = c.getContext('webgl2');
           const frame = () => { gl.clearColor(0.9, 0.9, 0.9, 1); gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(frame); };
           requestAnimationFrame(frame);</script></body>`);
+        // A page set from text runs no init script.
+        await page.evaluate(instrument);
         await page.waitForTimeout(500);
         const r = await frameRate(page, 5000);
         await ctx.close();
@@ -167,7 +173,14 @@ try {
       await page.goto(env.origin + '/version.txt');
       await page.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);
       await openGame(page, env.url('seed=7&network=0'));
-      await page.waitForTimeout(6000);  // the opening and the deal
+      // The opening and the deal, until 1 s goes by without a WebGL call (20 s at most: a
+      // build that draws every frame never rests), then 2 s more.
+      await page.waitForTimeout(8000);
+      for (let t = 0; t < 20; ++t) {
+        const g0 = await page.evaluate(() => __bench.gl);
+        await page.waitForTimeout(1000);
+        if ((await page.evaluate(() => __bench.gl)) === g0) break;
+      }
       await page.waitForTimeout(2000);
       const before = await page.evaluate(() => ({drawn: numberMatch.stats().framesDrawn, gl: __bench.gl}));
       const rate = await frameRate(page, 2000);
@@ -302,7 +315,9 @@ try {
         const [cx, cy] = [wx + ww / 2, wy + wh / 2];
         const offset = (s) => JSON.stringify(s.cellCenters[0]);
         const beforeScroll = offset((await run(page, 'state')).states[0]);
-        add('scroll', await largest(`drag ${cx} ${cy - 200} ${cx} ${cy + 300}\nstate\nwait 2`, 'scroll',
+        // Down the board's earlier rows (it rests at its end, where a drag the other way has
+        // nowhere to go).
+        add('scroll', await largest(`drag ${cx} ${cy + 300} ${cx} ${cy - 200}\nstate\nwait 2`, 'scroll',
                                     (s, during) => offset(during[0]) !== beforeScroll));
         const tips = (await run(page, 'state')).states[0].items.tips;
         add('hint', await largest('press tips\nframes 90', 'hint', (s) => s.items.tips === tips - 1));
