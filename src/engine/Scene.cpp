@@ -179,6 +179,13 @@ void Scene::FinishFrame(bool active, bool forced) {
     frameChanged_ = forced || !same;
 }
 
+void Scene::ExpectText(ExpectedText t) {
+    if (t.text.empty() || t.fontSize <= 0) return;
+    for (const ExpectedText& e : expectedTexts_)
+        if (e == t) return;
+    expectedTexts_.push_back(std::move(t));
+}
+
 double Scene::RestFor() const {
     if (redrawRequested_ || input_->HasQueued() || services_.http->Busy() || tweens_->Busy() ||
         layout_->PendingCount() > 0 || !destroyNodes_.empty() || !destroyComponents_.empty())

@@ -133,6 +133,19 @@ class Scene {
     // Routines stepped with no host.
     RoutineHandle StartRoutine(Routine r) { return routines_.Start(std::move(r), nullptr); }
 
+    // A text the game will show, so that a renderer can make it in its idle time and the frame
+    // that first shows it only copies it: at fontSize canvas units, and swelling up to
+    // `largest` times that (a label that grows in). The list only grows, and few texts go in.
+    struct ExpectedText {
+        std::string text;
+        float fontSize = 0;
+        bool bold = false;
+        float largest = 1;
+        bool operator==(const ExpectedText&) const = default;
+    };
+    void ExpectText(ExpectedText t);
+    const std::vector<ExpectedText>& expectedTexts() const { return expectedTexts_; }
+
     // Developer frame-rate display and target (set by the scene; the platform paces to it).
     int targetFrameRate = 60;
 
@@ -201,6 +214,7 @@ class Scene {
     void RunLateSteps();
     Scene* previous_ = nullptr;
     std::vector<LocalEntry> locals_;
+    std::vector<ExpectedText> expectedTexts_;
 };
 
 // Shortcuts to the current scene.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -15,6 +16,7 @@
 #include "engine/Services.h"
 #include "game/Network/LeaderboardClient.h"
 #include "platform/common/PngWriter.h"
+#include "platform/common/TextLayout.h"
 #include "platform/web/BrowserStorage.h"
 #include "platform/web/FetchHttp.h"
 #include "platform/web/JsBridge.h"
@@ -32,6 +34,10 @@ constexpr double kMaxDelta = 0.1;
 // Pixels a finger or the mouse moves before a press becomes a drag, in CSS pixels as on the
 // desktop's window pixels.
 constexpr float kDragCssPixels = 10;
+// Digits drawn at one size in a frame that make it a board's size, made ahead for all nine.
+constexpr size_t kDigitsForASize = 9;
+// How far a picked digit grows, at most, over its size at rest.
+constexpr float kDigitGrowth = 1.5f;
 
 std::optional<std::string> Param(const char* name) {
     char* value = nm_page_param(name);
@@ -163,6 +169,7 @@ void WebApp::MeasureCanvas() {
 void WebApp::Draw(bool still) {
     renderer_->Draw(scene_->drawList(), scene_->textures(), still);
     ++framesDrawn_;
+    if (!still) WantTexts();
     // A text drawn from a raster of a nearby size is drawn exact in a later frame, once the
     // page has its size ready: frames go on being drawn until then.
     if (renderer_->stats().nearbyTexts > 0) scene_->RequestRedraw();
@@ -223,11 +230,58 @@ void WebApp::AnimationFrame(double nowMs) {
 bool WebApp::Idle(double budgetMs) {
     if (Ended()) return false;
     const double until = nm_page_now_ms() + budgetMs;
-    // At least one step: a budget of nothing still moves the work on.
+    // At least one step: a budget of nothing still moves the work on. Sounds first.
     do {
-        if (!audio_ || !audio_->PrepareAhead()) return false;
+        if (audio_ && audio_->PrepareAhead()) continue;
+        if (!renderer_->MakeWantedText()) return false;
     } while (nm_page_now_ms() < until);
     return true;
+}
+
+void WebApp::WantTexts() {
+    const platform::Letterbox& lb = renderer_->letterbox();
+    if (lb.scale != wantedScale_) {
+        wantedScale_ = lb.scale;
+        digitSizes_.clear();
+        expectedWanted_ = 0;
+    }
+    const size_t before = digitSizes_.size() + expectedWanted_;
+    // The rest and the steps a swelling text passes up to `largest` times it.
+    auto want = [&](const std::string& text, int pixels, bool bold, float largest) {
+        renderer_->WantText(text, pixels, bold);
+        for (int step : platform::TextSizeSteps())
+            if (step > pixels && step <= std::lround(static_cast<float>(pixels) * largest))
+                renderer_->WantText(text, step, bold);
+    };
+    // Digits at every size a board's worth of them shows at: all nine, for the cells to come
+    // and for one picked, which grows.
+    std::vector<std::pair<int, bool>> seen;
+    for (const engine::DrawCmd& cmd : scene_->drawList().cmds) {
+        if (cmd.kind != engine::DrawCmd::Kind::Text || cmd.text.size() != 1 || cmd.text[0] < '1' ||
+            cmd.text[0] > '9')
+            continue;
+        seen.emplace_back(static_cast<int>(std::lround(cmd.fontSize * lb.scale)), cmd.bold);
+    }
+    std::sort(seen.begin(), seen.end());
+    for (size_t i = 0; i < seen.size();) {
+        size_t j = i;
+        while (j < seen.size() && seen[j] == seen[i])
+            ++j;
+        if (j - i >= kDigitsForASize &&
+            std::find(digitSizes_.begin(), digitSizes_.end(), seen[i]) == digitSizes_.end()) {
+            digitSizes_.push_back(seen[i]);
+            for (char d = '1'; d <= '9'; ++d)
+                want(std::string(1, d), seen[i].first, seen[i].second, kDigitGrowth);
+        }
+        i = j;
+    }
+    const auto& expected = scene_->expectedTexts();
+    for (; expectedWanted_ < expected.size(); ++expectedWanted_) {
+        const engine::Scene::ExpectedText& e = expected[expectedWanted_];
+        want(e.text, static_cast<int>(std::lround(e.fontSize * lb.scale)), e.bold, e.largest);
+    }
+    if (digitSizes_.size() + expectedWanted_ != before && renderer_->HasWantedText())
+        nm_page_want_idle();
 }
 
 void WebApp::ProfileFrames(bool on) {
@@ -402,6 +456,8 @@ std::string WebApp::RenderStatsJson() const {
            ",\"textRenders\":" + std::to_string(s.textRenders) +
            ",\"atlasResets\":" + std::to_string(s.atlasResets) +
            ",\"framesDrawn\":" + std::to_string(framesDrawn_) +
+           ",\"textsAhead\":" + std::to_string(renderer_->wantedTexts()) +
+           ",\"expectedTexts\":" + std::to_string(scene_->expectedTexts().size()) +
            ",\"frame\":" + std::to_string(scene_->time().frameCount) + "}";
 }
 

@@ -231,6 +231,9 @@ void WebGlRenderer::Resize(int width, int height) {
 void WebGlRenderer::ResetAtlas() {
     // What was drawn from the old atlas goes out first.
     Submit();
+    // Texts wanted ahead are wanted again in the new atlas, when asked for.
+    wantedSeen_.clear();
+    wanted_.clear();
     packer_.Reset();
     shapes_.clear();
     texts_.clear();
@@ -374,6 +377,25 @@ const WebGlRenderer::Slot* WebGlRenderer::ExactTextSlot(const std::string& text,
     texts_.push_front(TextEntry{key, slot});
     textIndex_[key] = texts_.begin();
     return &texts_.front().slot;
+}
+
+void WebGlRenderer::WantText(const std::string& text, int pixelSize, bool bold) {
+    if (text.empty() || pixelSize <= 0) return;
+    TextKey key{text, pixelSize, bold};
+    if (wantedSeen_.count(key)) return;
+    wantedSeen_[key] = true;
+    // First asked, first made.
+    wanted_.insert(wanted_.begin(), std::move(key));
+}
+
+bool WebGlRenderer::MakeWantedText() {
+    if (wanted_.empty() || !context_ || lost_) return false;
+    const TextKey key = std::move(wanted_.back());
+    wanted_.pop_back();
+    emscripten_webgl_make_context_current(context_);
+    // Made exact: a frame that asks for it at this size, or near it, copies it.
+    ExactTextSlot(key.text, key.size, key.bold);
+    return !wanted_.empty();
 }
 
 GLuint WebGlRenderer::RepeatTextureFor(const engine::Texture& t) {

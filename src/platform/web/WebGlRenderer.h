@@ -65,6 +65,15 @@ class WebGlRenderer {
     // The frame just drawn as RGBA rows, top first.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
+    // Texts to have in the atlas before a frame needs them: each is queued once (again after the
+    // atlas starts over) and made by MakeWantedText, one a call, in the page's idle time. A
+    // frame then only copies them; a screenshot draws each text exact from the same raster.
+    void WantText(const std::string& text, int pixelSize, bool bold);
+    // Makes the next wanted text; false when none is left.
+    bool MakeWantedText();
+    bool HasWantedText() const { return !wanted_.empty(); }
+    size_t wantedTexts() const { return wanted_.size(); }
+
     const WebRenderStats& stats() const { return stats_; }
     // Times the parts of each frame into stats(), at a cost of its own.
     void SetProfiling(bool on) { profiling_ = on; }
@@ -121,6 +130,8 @@ class WebGlRenderer {
     const Slot* TextSlot(const std::string& text, int pixelSize, bool bold, float& scale);
     const Slot* ExactTextSlot(const std::string& text, int pixelSize, bool bold);
     TextRasterSizes sizes_;
+    std::vector<TextKey> wanted_;                                // made from the back
+    std::unordered_map<TextKey, bool, TextKeyHash> wantedSeen_;  // queued since the atlas began
     TextKey probe_{"", 0, false};  // a key reused to look up a text's sizes
     GLuint RepeatTextureFor(const engine::Texture& t);
     // Places w x h in the atlas, starting it over once when full.

@@ -236,6 +236,19 @@ mergeInto(LibraryManager.library, {
 
     // Runs fn(deadline) when the browser is idle, or within a quarter second regardless. Safari
     // has no idle callback: then soon after the frame (again: a frame later).
+    // The game's own work ahead of need (the sound effects, texts), a few milliseconds at a
+    // time, until it has none left.
+    idleStarted: false,
+    idleArmed: false,
+    armIdle: function() {
+      if (NM.idleArmed) return;
+      NM.idleArmed = true;
+      var work = function(deadline) {
+        if (Module._nm_idle(NM.idleBudget(deadline))) NM.whenIdle(work, true);
+        else NM.idleArmed = false;
+      };
+      NM.whenIdle(work, false);
+    },
     whenIdle: function(fn, again) {
       if (typeof requestIdleCallback === 'function') {
         requestIdleCallback(fn, {timeout: 250});
@@ -363,11 +376,14 @@ mergeInto(LibraryManager.library, {
     var early = function() { NM.ensureAudio(); };
     if (typeof requestIdleCallback === 'function') requestIdleCallback(early, {timeout: 2000});
     else setTimeout(early, 500);
-    // The game's own work ahead of need (the sound effects), a few milliseconds at a time.
-    var work = function(deadline) {
-      if (Module._nm_idle(NM.idleBudget(deadline))) NM.whenIdle(work, true);
-    };
-    NM.whenIdle(work, false);
+    NM.idleStarted = true;
+    NM.armIdle();
+  },
+
+  // There is new work ahead of need: the idle loop runs again if it had stopped.
+  nm_page_want_idle__deps: ['$NM'],
+  nm_page_want_idle: function() {
+    if (NM.idleStarted) NM.armIdle();
   },
 
   nm_page_quit: function() {
