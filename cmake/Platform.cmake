@@ -8,12 +8,14 @@ if(NM_BUILD_TESTS)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 find_package(CURL REQUIRED)
+# Screenshots are compressed with zlib (loaded anyway, by FreeType and libcurl).
+find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 
 nm_sources(PLATFORM_SRC src/platform/sdl)
 if(PLATFORM_SRC)
   add_library(platform_sdl STATIC ${PLATFORM_SRC})
-  target_link_libraries(platform_sdl PUBLIC engine platform_common PkgConfig::SDL2 CURL::libcurl)
+  target_link_libraries(platform_sdl PUBLIC engine platform_common PkgConfig::SDL2 CURL::libcurl ZLIB::ZLIB)
   nm_layer_includes(platform_sdl platform/sdl)
   target_compile_options(platform_sdl PRIVATE ${NM_WARNINGS})
 
@@ -51,6 +53,15 @@ if(PLATFORM_SRC)
                                                  NM_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
     add_dependencies(e2e_tests numbermatch)
     gtest_discover_tests(e2e_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endif()
+
+  # Kept games killed at random moments: a short run here, 500 kills with scripts/kill-kept.
+  if(TARGET numbermatch AND NM_BUILD_TESTS)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    add_test(NAME KilledKeptGames
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/crash/kill_kept.py
+                     $<TARGET_FILE:numbermatch> --rounds 40 --seconds 60)
+    set_tests_properties(KilledKeptGames PROPERTIES TIMEOUT 300)
   endif()
 
   # The frame-cost benchmark draws through the real renderer, so it lives apart from the

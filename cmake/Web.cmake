@@ -51,12 +51,20 @@ target_link_options(make_icons PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_
 set_target_properties(make_icons PROPERTIES SUFFIX ".js")
 
 find_program(NM_NODE node REQUIRED)
+# The icon maker uses WebAssembly tail calls (-mtail-call), which Node 18 (Debian 12's own) runs
+# only behind a flag; later versions take the flag and have them on anyway.
+set(NM_NODE_WASM_FLAGS)
+execute_process(COMMAND ${NM_NODE} --experimental-wasm-return_call -e 0
+                RESULT_VARIABLE nm_node_flag_status OUTPUT_QUIET ERROR_QUIET)
+if(nm_node_flag_status EQUAL 0)
+  set(NM_NODE_WASM_FLAGS --experimental-wasm-return_call)
+endif()
 set(NM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
                    ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/sw.js
                    ${CMAKE_SOURCE_DIR}/web/build-site.mjs ${CMAKE_SOURCE_DIR}/web/png.mjs)
 add_custom_command(
   OUTPUT ${NM_WEB_SITE}/sw.js ${NM_WEB_SITE}/index.html
-  COMMAND ${NM_NODE} --no-experimental-fetch $<TARGET_FILE:make_icons> ${NM_WEB_SITE}
+  COMMAND ${NM_NODE} --no-experimental-fetch ${NM_NODE_WASM_FLAGS} $<TARGET_FILE:make_icons> ${NM_WEB_SITE}
   COMMAND ${NM_NODE} ${CMAKE_SOURCE_DIR}/web/build-site.mjs ${CMAKE_SOURCE_DIR}/web ${NM_WEB_SITE}
   DEPENDS numbermatch make_icons ${NM_WEB_SOURCES}
   COMMENT "Putting the page together in ${NM_WEB_SITE}"

@@ -21,11 +21,12 @@ for (const f of icons) writeFileSync(join(site, f), encodePng(decodePng(readFile
 
 const cached = ['index.html', 'page.js', 'manifest.webmanifest', 'numbermatch.js', 'numbermatch.wasm',
                 ...icons];
-const hash = createHash('sha256');
+// The worker's own code too: a build that changes only how it keeps files is a new build.
+const template = readFileSync(join(source, 'sw.js'), 'utf8');
+const hash = createHash('sha256').update(template);
 for (const f of cached) hash.update(f).update(readFileSync(join(site, f)));
 const version = hash.digest('hex').slice(0, 16);
-const worker = readFileSync(join(source, 'sw.js'), 'utf8')
-                   .replace('@VERSION@', version)
+const worker = template.replace('@VERSION@', version)
                    .replace('@FILES@', JSON.stringify(['./', ...cached]));
 writeFileSync(join(site, 'sw.js'), worker);
 writeFileSync(join(site, 'version.txt'), version + '\n');

@@ -88,23 +88,82 @@
       : compileFromBytes();
   compiled.catch(function() {});
 
-  // Offline play: the worker keeps this build. Browsers allow it on https and on this machine.
+  // Offline play: a worker keeps this build. Browsers allow it on https and on this machine.
+  //
+  // The worker answers the game's files from its cache, so the page looks for a new build itself:
+  // the build's version (version.txt, never cached) names the cache a worker of that build keeps
+  // it in, and a build not kept yet is registered under its own script address. The browser's own
+  // update check compares the script with the one it holds, and Chromium puts that off while it
+  // thinks the browser is starting up, which a page drawing every frame on a slow phone keeps it
+  // thinking for a minute: a new script address is installed at once. The new worker caches the
+  // whole build beside the old one and serves it from the next launch on; this page goes on with
+  // the files it has.
   var secure = location.protocol === 'https:' || location.hostname === 'localhost' ||
                location.hostname === '127.0.0.1';
-  if ('serviceWorker' in navigator && secure) {
-    // The worker answers the game's files from its cache, so the page asks for a new build
-    // itself once this one is running: a new worker caches the whole new build beside the old
-    // one and serves it from the next launch on; this page goes on with the files it has.
-    api.serviceWorker = navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'})
-                            .catch(function(e) {
-                              console.warn('The game cannot be kept for offline play: ' + e);
-                            });
+  var workers = 'serviceWorker' in navigator && secure && typeof caches === 'object'
+      ? navigator.serviceWorker : null;
+  var looking = null;
+  function deployedVersion() {
+    return fetch('version.txt', {cache: 'no-store'}).then(function(r) {
+      if (!r.ok) throw new Error('version.txt: HTTP ' + r.status);
+      return r.text();
+    }).then(function(text) {
+      var version = text.trim();
+      if (!/^[0-9A-Za-z._-]{1,64}$/.test(version)) throw new Error('version.txt holds no version');
+      return version;
+    });
+  }
+  // Kept: its worker's cache holds the wasm (the files are added all at once, or none).
+  function isKept(version) {
+    var name = 'numbermatch-' + version;
+    return caches.has(name).then(function(has) {
+      return has && caches.open(name).then(function(c) { return c.match('numbermatch.wasm'); })
+                                     .then(function(hit) { return !!hit; });
+    });
+  }
+  // A look asked for while one runs (the page shown as a look started) runs once after it.
+  var lookAgain = false;
+  function keepNewestBuild() {
+    if (!workers || navigator.onLine === false) return looking;
+    if (looking) {
+      lookAgain = true;
+      return looking;
+    }
+    lookAgain = false;
+    looking = deployedVersion().then(function(version) {
+      return isKept(version).then(function(kept) {
+        // The address of a worker already installing it registers nothing new.
+        if (!kept) return workers.register('sw.js?v=' + version, {updateViaCache: 'none'});
+      });
+    }).catch(function(e) {
+      // Unreachable, or refused: the kept build plays on, and the next look tries again. A host
+      // without version.txt still gets a worker, which the browser's own check updates.
+      console.warn('The game could not look for a new build: ' + ((e && e.message) || e));
+      return workers.getRegistration().then(function(reg) {
+        if (!reg) return workers.register('sw.js', {updateViaCache: 'none'});
+      }).catch(function(e) {
+        console.warn('The game cannot be kept for offline play: ' + ((e && e.message) || e));
+      });
+    }).then(function() {
+      looking = null;
+      if (lookAgain) keepNewestBuild();
+    });
+    return looking;
+  }
+  if (workers) {
+    // A first visit is kept at once; a page a worker serves looks once the game runs, and again
+    // whenever the player leaves it or comes back (a game left open for days).
+    if (!workers.controller) keepNewestBuild();
+    document.addEventListener('visibilitychange', keepNewestBuild);
   }
   function askForUpdate() {
-    if (!api.serviceWorker) return;
-    api.serviceWorker.then(function(reg) {
-      if (reg && navigator.onLine !== false) return reg.update();
-    }).catch(function() {});  // offline or unreachable: the cached build plays on
+    if (!workers) return;
+    workers.getRegistration().then(function(reg) {
+      if (reg && reg.active) keepNewestBuild();
+      else workers.ready.then(keepNewestBuild);
+    }).catch(function(e) {
+      console.warn('The game cannot be kept for offline play: ' + ((e && e.message) || e));
+    });
   }
 
   var resolveReady, rejectReady, resolveFirstFrame;

@@ -1,6 +1,19 @@
 // png.mjs: reading and writing PNG images with node's zlib: the build compresses the icons the
-// game draws (its own writer stores them uncompressed), and the browser tests read screenshots.
-import {crc32, deflateSync, inflateSync} from 'node:zlib';
+// game draws again at zlib's level, and the browser tests read screenshots.
+import {deflateSync, inflateSync} from 'node:zlib';
+
+// CRC-32 of the chunks, made here: node:zlib has its own only from Node 20.15 on, and Debian 12's
+// Node is 18.
+const CRC_TABLE = Array.from({length: 256}, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) c = CRC_TABLE[(c ^ b) & 255] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
 
 // An independent reader (any filter type), so a fault in the game's encoder cannot hide itself.
 export function decodePng(buf) {

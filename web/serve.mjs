@@ -3,7 +3,7 @@
 // Prints the addresses it serves on; PORT 0 picks a free one. Text and the wasm go out compressed
 // (brotli, else gzip) to a browser that accepts it, as a real host serves them.
 import {createReadStream, readFileSync, statSync} from 'node:fs';
-import {createServer} from 'node:http';
+import {createServer, request as httpRequest} from 'node:http';
 import {networkInterfaces} from 'node:os';
 import {extname, join, normalize, sep} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -49,12 +49,38 @@ function encodingFor(req, file, info) {
   return null;
 }
 
+// The score service's paths, passed through to it when a service is given, so the page calls it on
+// its own origin.
+const SERVICE_PATHS = /^\/(leaderboard(\?|$)|v1\/)/;
+
+function passThrough(service, req, res) {
+  const target = new URL(req.url, service);
+  const headers = {...req.headers, host: target.host};
+  // The service limits rates by the player's address: this server's word for it replaces any the
+  // client sent.
+  headers['x-forwarded-for'] = String(req.socket.remoteAddress || '').replace(/^::ffff:/, '');
+  const upstream = httpRequest(target, {method: req.method, headers}, (answer) => {
+    res.writeHead(answer.statusCode, answer.headers);
+    answer.pipe(res);
+  });
+  upstream.on('error', () => {
+    if (res.headersSent) return res.destroy();
+    res.writeHead(502, {'Content-Type': 'application/json'}).end('{"error":"the score service is not running"}');
+  });
+  req.pipe(upstream);
+}
+
 // Resolves to {server, port, stop}. Files outside root are never served. html, when given, rewrites
 // each HTML page's text before it is sent (the browser tests put their hooks in a page this way where
-// the browser's driver cannot); a page so rewritten goes out as it is, uncompressed.
-export function serve(root, port = 0, host = '127.0.0.1', {html} = {}) {
+// the browser's driver cannot); a page so rewritten goes out as it is, uncompressed. service, when
+// given (http://HOST:PORT), receives /leaderboard and /v1/... as they come.
+export function serve(root, port = 0, host = '127.0.0.1', {html, service} = {}) {
   const base = normalize(root) + sep;
   const server = createServer((req, res) => {
+    if (service && SERVICE_PATHS.test(req.url)) {
+      passThrough(service, req, res);
+      return;
+    }
     let path;
     try {
       path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -123,13 +149,38 @@ export function serve(root, port = 0, host = '127.0.0.1', {html} = {}) {
   });
 }
 
+// One line for a listen() that failed: which port or address, why, and what to give instead
+// (again: how to choose another port, in the words of the command that was run).
+export function listenTrouble(err, port, host, again) {
+  switch (err && err.code) {
+    case 'EADDRINUSE': return `port ${port} is in use by another program; choose another: ${again}`;
+    case 'EACCES': return `port ${port} needs more rights than this user has (ports below 1024 are the system's); choose another: ${again}`;
+    case 'EADDRNOTAVAIL': return `address ${host} is not one of this machine's; give one of its addresses, or 0.0.0.0 for all`;
+    case 'ERR_SOCKET_BAD_PORT': return `'${port}' is not a port number (0 to 65535); choose another: ${again}`;
+    default: return `cannot serve on port ${port} (${(err && (err.code || err.message)) || err}); choose another: ${again}`;
+  }
+}
+
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const [root, port = '8080', host = '0.0.0.0'] = process.argv.slice(2);
+  // How to pick another port, in the words of the command that started this one.
+  const again = `${process.env.NM_SERVE_COMMAND || 'node web/serve.mjs SITE_FOLDER'} PORT (0 picks a free one)`;
   if (!root) {
     console.error('usage: node serve.mjs SITE_FOLDER [PORT] [HOST]');
     process.exit(2);
   }
-  const {port: actual} = await serve(root, Number(port), host);
+  // NM_SCORE_SERVICE=http://127.0.0.1:3000 passes the score service's paths through to it.
+  const service = process.env.NM_SCORE_SERVICE || undefined;
+  // Digits only: Number() would take ' 80', '0x50' or '' as ports.
+  const number = /^[0-9]{1,5}$/.test(port) ? Number(port) : NaN;
+  let actual;
+  try {
+    if (!(number <= 65535)) throw Object.assign(new Error('bad port'), {code: 'ERR_SOCKET_BAD_PORT'});
+    ({port: actual} = await serve(root, number, host, {service}));
+  } catch (e) {
+    console.error(`serve: ${listenTrouble(e, port, host, again)}`);
+    process.exit(2);
+  }
   console.log(`Serving ${root}`);
   console.log(`  on this machine:   http://localhost:${actual}/`);
   if (host === '0.0.0.0') {

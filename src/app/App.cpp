@@ -27,6 +27,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/ZlibDeflate.h"
 
 namespace app {
 
@@ -103,7 +104,8 @@ bool App::Start(int& status) {
     status = 1;
     if (!options_.headless) {
         window_ = std::make_unique<platform::SdlWindow>();
-        if (!window_->Open("Number Match", options_.width, options_.height, error)) {
+        if (!window_->Open("Number Match", options_.width, options_.height, error,
+                           /*fitToDisplay=*/!options_.sizeGiven)) {
             Fatal(error);
             return false;
         }
@@ -247,7 +249,7 @@ bool App::Screenshot(const std::string& path, std::string& error) {
         return false;
     }
     renderer_->Present();
-    error = platform::WritePng(path, w, h, rgba);
+    error = platform::WritePng(path, w, h, rgba, platform::ZlibDeflate);
     return error.empty();
 }
 

@@ -160,6 +160,9 @@ std::optional<Command> ParseCommand(std::string_view text, int line, std::string
     } else if (verb == "state") {
         c.kind = Command::Kind::State;
         if (!arity(0, "state")) return std::nullopt;
+    } else if (verb == "moves") {
+        c.kind = Command::Kind::Moves;
+        if (!arity(0, "moves")) return std::nullopt;
     } else if (verb == "screenshot") {
         c.kind = Command::Kind::Screenshot;
         if (!arity(1, "screenshot FILE")) return std::nullopt;
@@ -262,6 +265,9 @@ bool Automation::Execute(const Command& c) {
             return true;
         case Command::Kind::State:
             out_ << host_.StateLine() << std::endl;
+            return true;
+        case Command::Kind::Moves:
+            out_ << host_.MovesLine() << std::endl;
             return true;
         case Command::Kind::Screenshot:
             if (!host_.Screenshot(c.name, error)) {

@@ -14,7 +14,20 @@
 namespace app {
 
 struct Command {
-    enum class Kind { Frames, Wait, Tap, TapAt, Drag, Press, Debug, Deal, State, Screenshot, Quit };
+    enum class Kind {
+        Frames,
+        Wait,
+        Tap,
+        TapAt,
+        Drag,
+        Press,
+        Debug,
+        Deal,
+        State,
+        Moves,
+        Screenshot,
+        Quit
+    };
     Kind kind = Kind::Frames;
     int line = 0;
     long count = 0;             // frames N, tap I, deal COLS

@@ -31,6 +31,8 @@ class AutomationHost {
     // Deals the digits and returns once the deal has finished.
     virtual bool Deal(int cols, const std::vector<int>& digits, std::string& error) = 0;
     virtual std::string StateLine() = 0;
+    // The game in play as its record holds it: seed, rules, moves, score and stage.
+    virtual std::string MovesLine() { return "{}"; }
     virtual bool Screenshot(const std::string& path, std::string& error) = 0;
 };
 

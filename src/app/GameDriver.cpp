@@ -8,6 +8,7 @@
 #include "game/Cell.h"
 #include "game/Debug/DebugManager.h"
 #include "game/GameController.h"
+#include "game/LevelManager.h"
 #include "game/scene/GameScene.h"
 
 namespace app {
@@ -128,6 +129,8 @@ bool GameDriver::StartDeal(int cols, const std::vector<int>& digits, std::string
         error = "there is no board";
         return false;
     }
+    // A board dealt by hand is no player's move: the game is not played again from its seed.
+    if (game_ && game_->levelManager) game_->levelManager->MarkNotPlayed("deal", cols);
     // The current board goes first, as when a new level is dealt.
     gc->RecycleAllCells();
     deal_ = gc->StartRoutine(gc->InitializeBoard(cols, digits, false));

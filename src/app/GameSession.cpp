@@ -10,6 +10,7 @@
 #include "engine/Services.h"
 #include "game/Game.h"
 #include "game/Keep/GameKeeper.h"
+#include "game/LevelManager.h"
 #include "game/scene/GameScene.h"
 
 namespace app {
@@ -129,6 +130,11 @@ void GameSession::KeepGame() {
 
 std::string GameSession::StateLine() {
     return BuildStateLine({scene_.get(), game_.get(), audio_, vibrator_, log_, &recordCache_});
+}
+
+std::string GameSession::MovesLine() {
+    if (!game_ || !game_->levelManager) return "{}";
+    return game_->levelManager->MovesJson().dump();
 }
 
 }  // namespace app

@@ -42,6 +42,7 @@ class GameSession : public AutomationHost {
     bool Debug(const std::string& name, std::string& error) override;
     bool Deal(int cols, const std::vector<int>& digits, std::string& error) override;
     std::string StateLine() override;
+    std::string MovesLine() override;
     // Writes the game in play to the record when the player keeps it: the window closes or the
     // page is hidden, and the program may not get another chance.
     void KeepGame();

@@ -3,7 +3,12 @@
 
 #include <charconv>
 #include <cstring>
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <ostream>
 #include <string_view>
+
+#include "game/Rules/Replay.h"
 
 namespace app {
 
@@ -56,13 +61,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.seed = seed;
-        } else if (a == "--data-dir" || a == "--script" || a == "--font") {
+        } else if (a == "--data-dir" || a == "--script" || a == "--font" || a == "--replay") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
                 error = std::string(a) + " needs a non-empty value";
                 return std::nullopt;
             }
-            (a == "--data-dir" ? o.dataDir : a == "--script" ? o.script : o.font) = v;
+            (a == "--data-dir" ? o.dataDir
+             : a == "--script" ? o.script
+             : a == "--font"   ? o.font
+                               : o.replay) = v;
         } else if (a == "--leaderboard-url") {
             if (!value(v)) return std::nullopt;
             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
@@ -92,16 +100,49 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             }
             o.width = w;
             o.height = h;
+            o.sizeGiven = true;
         } else {
             error = "unknown option '" + std::string(a) + "' (see --help)";
             return std::nullopt;
         }
     }
-    if (o.headless && o.script.empty() && !o.help) {
+    if (o.headless && o.script.empty() && o.replay.empty() && !o.help) {
         error = "--headless needs --script FILE (nothing would drive the game)";
         return std::nullopt;
     }
     return o;
+}
+
+int ReplayGames(std::istream& in, std::ostream& out) {
+    int status = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        nlohmann::json result;
+        const nlohmann::json game = nlohmann::json::parse(line, nullptr, false);
+        if (game.is_discarded() || !game.is_object()) {
+            result = {{"valid", false}, {"reason", "the line is not a JSON object"}};
+        } else {
+            // A finished game is checked as the score service checks it; one still in play
+            // must give the score and stage it shows and not be over.
+            const bool over = game.value("over", false);
+            game::rules::ReplayResult r = game::rules::CheckFinishedGame(game);
+            if (!over && !r.valid && r.reason == "the moves do not end the game") {
+                const bool same =
+                    r.score == game.value("score", -1) && r.stage == game.value("stage", -1);
+                r.valid = same;
+                r.reason = same ? "" : "the game in play shows another score or stage";
+            } else if (!over && r.valid) {
+                r.valid = false;
+                r.reason = "the moves end a game that says it is still in play";
+            }
+            result = {{"valid", r.valid}, {"reason", r.reason}, {"gameOver", r.gameOver},
+                      {"score", r.score}, {"stage", r.stage},   {"moves", r.movesApplied}};
+        }
+        if (result["valid"] != true) status = 1;
+        out << result.dump() << std::endl;
+    }
+    return status;
 }
 
 }  // namespace app

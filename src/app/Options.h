@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -21,10 +22,17 @@ struct Options {
     long requestTimeoutMs = 15000;
     std::string leaderboardUrl;  // empty: the development server on this machine
     int width = 540, height = 960;
+    bool sizeGiven = false;  // --size: kept as given; the default is fitted to the display
+    std::string replay;  // empty: play; else the games to replay ("-": standard input)
 };
 
 // Parses argv. On failure returns nullopt and sets error to one line naming the fault.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+
+// --replay: each line of `in` a game as the `moves` command prints it, replayed through the
+// rules; one line of JSON per game on `out`. 0 when every game gives its own score, stage and
+// end (over or still in play), 1 otherwise.
+int ReplayGames(std::istream& in, std::ostream& out);
 
 // The --help text.
 std::string UsageText();

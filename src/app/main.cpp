@@ -1,4 +1,5 @@
 // main.cpp: numbermatch, the desktop game and its automation driver.
+#include <fstream>
 #include <iostream>
 
 #include "app/App.h"
@@ -14,6 +15,15 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::cout << app::UsageText();
         return 0;
+    }
+    if (!options->replay.empty()) {
+        if (options->replay == "-") return app::ReplayGames(std::cin, std::cout);
+        std::ifstream in(options->replay);
+        if (!in) {
+            std::cerr << "numbermatch: cannot read " << options->replay << std::endl;
+            return 2;
+        }
+        return app::ReplayGames(in, std::cout);
     }
     app::App program(std::move(*options));
     return program.Run();

@@ -79,10 +79,9 @@ uint32_t Random::NextU32() {
     return result;
 }
 
-int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
-    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
-    // Lemire's unbiased bounded draw.
+// Lemire's unbiased bounded draw of min + [0, span), span from 1 to 2^32 (all of int); the sum
+// is taken in 64 bits, so ranges that reach the ends of int neither wrap nor overflow.
+int Random::Draw(int64_t min, uint64_t span) {
     uint64_t m = static_cast<uint64_t>(NextU32()) * span;
     uint32_t low = static_cast<uint32_t>(m);
     if (low < span) {
@@ -92,12 +91,19 @@ int Random::Range(int minInclusive, int maxExclusive) {
             low = static_cast<uint32_t>(m);
         }
     }
-    return minInclusive + static_cast<int>(m >> 32);
+    return static_cast<int>(min + static_cast<int64_t>(m >> 32));
+}
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    return Draw(minInclusive,
+                static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive));
 }
 
 int Random::RangeInclusive(int minInclusive, int maxInclusive) {
     if (maxInclusive < minInclusive) return minInclusive;
-    return Range(minInclusive, maxInclusive + 1);
+    return Draw(minInclusive,
+                static_cast<uint64_t>(static_cast<int64_t>(maxInclusive) - minInclusive + 1));
 }
 
 float Random::Value01() {

@@ -66,6 +66,7 @@ class Random {
     float Value01();
 
   private:
+    int Draw(int64_t min, uint64_t span);
     uint32_t s_[4];
 };
 

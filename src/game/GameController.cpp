@@ -15,12 +15,12 @@
 #include "engine/UI.h"
 #include "game/Cell.h"
 #include "game/CellPool.h"
-#include "game/DifficultyAdjust.h"
 #include "game/Extensions/RectTransformExtensions.h"
 #include "game/Game.h"
 #include "game/GameData/GameLocalDataManager.h"
 #include "game/GameStateManager.h"
 #include "game/Layout/SLayout/SGridLayoutGroup.h"
+#include "game/Rules/Rules.h"
 #include "game/Sound/SoundManager.h"
 #include "game/Vibrate/VibrateManager.h"
 
@@ -32,9 +32,7 @@ constexpr int64_t kTapVibrationMs = 20;
 // How long a view's colour takes to reach a new digit's (Cell::SetCellColor).
 constexpr double kColourFade = 0.5;
 
-int RowsFor(int totalCells, int cols) {
-    return static_cast<int>(std::ceil(static_cast<float>(totalCells) / static_cast<float>(cols)));
-}
+using rules::RowsFor;
 
 }  // namespace
 
@@ -411,7 +409,7 @@ bool GameController::CanEliminate(const BoardGrid& useBoard, int cell1Index, int
     const CellPos p2 = GetRowAndColsByIndex(cell2Index);
     if (!path::CanMatchValues(useBoard.At(p1.row, p1.col), useBoard.At(p2.row, p2.col)))
         return false;
-    return IsPathClear(p1, p2).clear;
+    return IsPathClear(cell1Index, cell2Index).clear;
 }
 
 bool GameController::CanEliminate(int cell1Index, int cell2Index) const {
@@ -419,7 +417,9 @@ bool GameController::CanEliminate(int cell1Index, int cell2Index) const {
 }
 
 PathCheck GameController::IsPathClear(int cell1Index, int cell2Index) const {
-    return IsPathClear(GetRowAndColsByIndex(cell1Index), GetRowAndColsByIndex(cell2Index));
+    if (cell1Index < 0 || cell2Index < 0 || cols <= 0)
+        return IsPathClear(GetRowAndColsByIndex(cell1Index), GetRowAndColsByIndex(cell2Index));
+    return rules::PathBetween(board, cols, PlacedCount(), cell1Index, cell2Index);
 }
 
 PathCheck GameController::IsPathClear(CellPos pos1, CellPos pos2) const {
@@ -489,7 +489,7 @@ engine::Routine GameController::InitializeBoard(int newCols, std::vector<int> ne
 
     dealing.Emit();
     AddCells(newCellValues);
-    if (difficultyAdjust) DifficultyAdjust(totalCells).Adjust(board);
+    if (difficultyAdjust) rules::AdjustDifficulty(board, totalCells, *engine::Svc().random);
     dealt.Emit();
     co_await UpdateBoardHeight(0);
 
@@ -589,17 +589,8 @@ void GameController::RestorePicture(const BoardPicture& picture) {
 void GameController::AddCells(const std::vector<int>& newCellValues) {
     // New digits follow every position already in use. When a fill is still pending those
     // positions have no cell yet but keep their values, so they are copied too.
-    const int oldTotal = totalCells;
-    totalCells += static_cast<int>(newCellValues.size());
+    rules::AppendDigits(board, totalCells, cols, newCellValues);
     rows = RowsFor(totalCells, cols);
-    BoardGrid grid(rows, cols);
-    for (int i = 0; i < oldTotal; ++i)
-        grid.Set(i / cols, i % cols, board.AtIndex(i));
-    for (size_t i = 0; i < newCellValues.size(); ++i) {
-        const int index = oldTotal + static_cast<int>(i);
-        grid.Set(index / cols, index % cols, newCellValues[i]);
-    }
-    board = std::move(grid);
 }
 
 engine::Routine GameController::fillCells() {
@@ -679,6 +670,7 @@ void GameController::OnlyEliminateOneCell(Cell* cell) {
     if (!cell || !cell->IsOnBoard()) return;
     moveStarting.Emit(BoardMove::Knock);
     RemoveCell(cell);
+    knocked.Emit(cell->Index());
     TriggerCheckGameState();
     Play(SoundClip::Eliminate);
     moveEnded.Emit(BoardMove::Knock);
@@ -693,18 +685,12 @@ engine::Routine GameController::ClearCells(std::vector<int> cellIndexes) {
 // ---------------------------------------------------------------- rows
 
 bool GameController::CanRowEliminate(int row) const {
-    const int start = row * cols;
     // A position whose cell is still to come holds a value.
-    for (int index = start; index < start + cols && index < totalCells; ++index)
-        if (!HasPosition(index) || board.AtIndex(index) != 0) return false;
-    return true;
+    return rules::RowEmpty(board, cols, totalCells, PlacedCount(), row);
 }
 
 void GameController::CheckRowEliminate() {
-    std::vector<int> list;
-    for (int r = rows - 1; r >= 0; --r)
-        if (CanRowEliminate(r)) list.push_back(r);
-    StartRoutine(EliminateRows(std::move(list)));
+    StartRoutine(EliminateRows(rules::EmptyRows(board, cols, totalCells, PlacedCount())));
 }
 
 void GameController::DropSelectionIfLeft(const std::vector<Cell*>& leaving) {
@@ -739,26 +725,18 @@ engine::Routine GameController::EliminateRows(std::vector<int> rowsToRemove) {
     DropSelectionIfLeft(eliminateCells);
 
     // The remaining positions close up, their values and views with them, into a new grid.
+    closedFrom_ = rules::CloseUp(board, totalCells, cols, n, leaves);
+    rows = RowsFor(totalCells, cols);
     std::vector<Cell*> views;
     std::vector<uint8_t> shown;
-    views.reserve(static_cast<size_t>(n - leaving));
-    shown.reserve(views.capacity());
-    closedFrom_.clear();
-    closedFrom_.reserve(views.capacity());
-    for (int i = 0; i < n; ++i) {
-        if (leaves[static_cast<size_t>(i)]) continue;
-        views.push_back(views_[static_cast<size_t>(i)]);
-        shown.push_back(shown_[static_cast<size_t>(i)]);
-        closedFrom_.push_back(i);
-    }
-    totalCells = static_cast<int>(views.size());
-    rows = RowsFor(totalCells, cols);
-    BoardGrid grid(rows, cols);
+    views.reserve(closedFrom_.size());
+    shown.reserve(closedFrom_.size());
     for (int i = 0; i < totalCells; ++i) {
-        grid.Set(i / cols, i % cols, board.AtIndex(closedFrom_[static_cast<size_t>(i)]));
-        if (Cell* c = views[static_cast<size_t>(i)]) c->UpdateCell(i / cols, i % cols);
+        const size_t from = static_cast<size_t>(closedFrom_[static_cast<size_t>(i)]);
+        views.push_back(views_[from]);
+        shown.push_back(shown_[from]);
+        if (Cell* c = views.back()) c->UpdateCell(i / cols, i % cols);
     }
-    board = std::move(grid);
     views_ = std::move(views);
     shown_ = std::move(shown);
     closedFrame_ = engine::GetTime().frameCount;
@@ -787,10 +765,7 @@ engine::Routine GameController::EliminateAllRows() {
 // ---------------------------------------------------------------- expansion
 
 bool GameController::CanExpand() const {
-    int digits = 0;
-    for (int i = 0, n = PlacedCount(); i < n; ++i)
-        digits += board.AtIndex(i) != 0;
-    return totalCells + digits <= maxPositions;
+    return rules::CanExpand(board, totalCells, PlacedCount(), maxPositions);
 }
 
 engine::Routine GameController::ExpandBoard() {
@@ -813,10 +788,7 @@ engine::Routine GameController::ExpandBoard() {
     expansionStarted.Emit();
     moveStarting.Emit(BoardMove::Expansion);
     const float oldContentHeight = ContentHeightFor(rows);
-    std::vector<int> values;
-    for (int i = 0, n = PlacedCount(); i < n; ++i)
-        if (const int v = board.AtIndex(i); v != 0) values.push_back(v);
-    AddCells(values);
+    AddCells(rules::ExpansionDigits(board, PlacedCount()));
     moveEnded.Emit(BoardMove::Expansion);
     co_await UpdateBoardHeight(oldContentHeight);
     filling.Emit();
@@ -835,7 +807,7 @@ int GameController::SearchPositions() const {
 }
 
 bool GameController::CheckCanEliminate() const {
-    return search::AnyPair(board, SearchPositions());
+    return rules::AnyPair(board, SearchPositions());
 }
 
 std::vector<CellPair> GameController::FindAllCanEliminate() const {
@@ -859,11 +831,13 @@ void GameController::FindRandomCanEliminate() {
 void GameController::TriggerCheckGameState() {
     if (!stateManager->InState(GameState::GAMING)) return;
     CheckRowEliminate();
-    if (IsAllClear()) {
+    const rules::Verdict verdict = rules::AfterRows(board, totalCells, SearchPositions());
+    if (verdict == rules::Verdict::Cleared) {
         stateManager->Enter(GameState::GAMEOVER);
         boardCleared.Emit();
     }
-    if (stateManager->InState(GameState::GAMING) && !CheckCanEliminate()) noPairLeft.Emit();
+    if (verdict == rules::Verdict::NoPair && stateManager->InState(GameState::GAMING))
+        noPairLeft.Emit();
 }
 
 void GameController::RestartGame() {

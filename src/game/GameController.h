@@ -112,6 +112,8 @@ class GameController final : public engine::Behaviour, public CellOwner {
     // order the game's rules give.
     // A pair left the board (first-selected index, second index, the path), before the check.
     engine::Signal<int, int, PathCheck> pairRemoved;
+    // The hammer emptied a position (its index), before the check.
+    engine::Signal<int> knocked;
     // A matching pair was refused: cells stand between them.
     engine::Signal<> pairBlocked;
     // The check after a removal found no row left (the stage is cleared) ...

@@ -119,7 +119,9 @@ void ItemController::OnTipsClick() {
 }
 
 void ItemController::OnExpandClick() {
-    if (disableItem || (stateManager && stateManager->InState(GameState::EXPANDING))) return;
+    // Only a board in play grows: one that has ended (a stage cleared, the game lost) or is
+    // being restarted would spend an expansion on a board that is going.
+    if (disableItem || (stateManager && !stateManager->InState(GameState::GAMING))) return;
     if (hammer) hammer->CheckHammer();
     GuideController* guide = guideController;
     if (guide && guide->isGuidingExpand()) guide->HideGuide();
@@ -162,7 +164,10 @@ bool ItemController::TakeCellTap(Cell* cell) {
     // A knock under way owns the taps on cells until the hammer is home: another would spend a
     // hammer without removing anything.
     if (hammer && hammer->KnockUnderWay()) return true;
-    if (!hammer || !hammer->Selected() || !UseHammer()) return false;
+    if (!hammer || !hammer->Selected() || !hammerButton || hammerButton->IsExhausted())
+        return false;
+    hammerSpending.Emit(cell);
+    if (!UseHammer()) return false;
     hammer->knockCell(cell);
     return true;
 }

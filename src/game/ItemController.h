@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Signal.h"
 #include "game/Sound/SoundClip.h"
 
 namespace engine {
@@ -58,6 +59,8 @@ class ItemController : public engine::Behaviour {
     // A tap on a cell while the hammer is picked up spends one and knocks the cell out; true
     // when it did (the board then does nothing else with the tap).
     bool TakeCellTap(Cell* cell);
+    // A knock on this cell is about to spend a hammer, whose count the record writes at once.
+    engine::Signal<Cell*> hammerSpending;
 
     void Awake() override;
     void Update() override;

@@ -11,7 +11,9 @@
 #include "game/Game.h"
 #include "game/GameController.h"
 #include "game/GameData/GameLocalDataManager.h"
+#include "game/GameStateManager.h"
 #include "game/ItemController.h"
+#include "game/Rules/Rules.h"
 #include "game/ScoreController.h"
 #include "game/Sound/SoundManager.h"
 #include "game/Stage/StageLayout.h"
@@ -22,17 +24,6 @@
 namespace game {
 
 namespace {
-// Board sizes: a small board on the first two stages, a wide one with the adjustment after.
-constexpr int kSmallBoardDigits = 35;
-constexpr int kSmallBoardCols = 6;
-constexpr int kLargeBoardDigits = 70;
-constexpr int kLargeBoardCols = 9;
-constexpr int kLastSmallStage = 2;
-// Item counts dealt at every normal level.
-constexpr int kExpandPerLevel = 5;
-constexpr int kHammerPerLevel = 2;
-constexpr int kTipsPerLevel = 3;
-
 engine::CanvasGroup* GroupOf(engine::Node* n) {
     return n ? n->GetComponent<engine::CanvasGroup>() : nullptr;
 }
@@ -96,7 +87,7 @@ engine::Routine LevelManager::_StartGame() {
 
 engine::Routine LevelManager::_StartNormalLevel(bool playShowAnim) {
     co_await OpenLevel(playShowAnim, ShapeOfStage(CurrentStage()));
-    co_await DealStage();
+    co_await DealStage(CurrentStage() == 1);
 }
 
 int LevelManager::CurrentStage() const {
@@ -104,9 +95,8 @@ int LevelManager::CurrentStage() const {
 }
 
 std::pair<int, int> LevelManager::ShapeOfStage(int stage) {
-    const bool large = stage > kLastSmallStage;
-    return {large ? kLargeBoardCols : kSmallBoardCols,
-            large ? kLargeBoardDigits : kSmallBoardDigits};
+    const rules::StageShape shape = rules::ShapeOfStage(stage);
+    return {shape.cols, shape.digits};
 }
 
 engine::Routine LevelManager::OpenLevel(bool playShowAnim, std::pair<int, int> shape) {
@@ -127,9 +117,12 @@ engine::Routine LevelManager::ResumeLevel(KeptBoard kept) {
                            : std::pair{kept.board.cols, static_cast<int>(kept.board.size())};
     co_await OpenLevel(true, shape);
     if (scoring) scoring->Resume(kept.stage, kept.score);
+    // Its moves before the launch are gone: this game cannot be played again from a seed.
+    game_.Begin(0);
+    game_.Mark("resumed", 1);
     // Kept just after a cleared board: the stage it had reached is dealt afresh.
     if (kept.board.size() == 0) {
-        co_await DealStage();
+        co_await DealStage(false);
         co_return;
     }
     if (kept.stage == 1 && scoring) scoring->HideMultiplier();
@@ -138,20 +131,26 @@ engine::Routine LevelManager::ResumeLevel(KeptBoard kept) {
         items->OnNormalLevel();
         if (items->expandButton) items->expandButton->SetItem(kept.expandLeft);
     }
-    if (board) co_await board->ResumeBoard(std::move(kept.board));
+    if (!board) co_return;
+    co_await board->ResumeBoard(std::move(kept.board));
+    // The board is checked as after a move: one kept with no pair and no expansion left ends
+    // the game here, and one kept at a knock's start loses the rows the knock emptied.
+    board->TriggerCheckGameState();
 }
 
-engine::Routine LevelManager::DealStage() {
+engine::Routine LevelManager::DealStage(bool newGame) {
     GameController* board = gameController;
     ScoreController* scoring = scoreController;
     const int stage = CurrentStage();
     if (stage == 1 && scoring) scoring->HideMultiplier();
-    const bool large = stage > kLastSmallStage;
-    const auto [cols, count] = ShapeOfStage(stage);
-    std::vector<int> digits(static_cast<size_t>(count));
-    engine::Random& random = *engine::Svc().random;
-    for (int& d : digits)
-        d = random.RangeInclusive(1, 9);
+    if (newGame) {
+        // 31 bits, so that every client's JSON carries the seed exactly.
+        const uint32_t seed = nextSeed_ ? *std::exchange(nextSeed_, std::nullopt)
+                                        : engine::Svc().random->NextU32() & 0x7FFFFFFFu;
+        game_.Begin(seed);
+    }
+    // The board of this stage of the run, adjustment included, from the run's own stream.
+    rules::Deal deal = rules::DealStage(game_.Seed(), stage);
 
     // The tutorial counts as finished from the first normal board on.
     Record()->SetGuideFinish(true);
@@ -159,11 +158,35 @@ engine::Routine LevelManager::DealStage() {
     if (ItemController* items = itemController) {
         items->OnNormalLevel();
         // Counts are dealt afresh at every level; leftovers do not carry over.
-        if (items->expandButton) items->expandButton->SetItem(kExpandPerLevel);
-        if (items->hammerButton) items->hammerButton->SetItem(kHammerPerLevel);
-        if (items->tipsButton) items->tipsButton->SetItem(kTipsPerLevel);
+        if (items->expandButton) items->expandButton->SetItem(rules::kExpandPerLevel);
+        if (items->hammerButton) items->hammerButton->SetItem(rules::kHammerPerLevel);
+        if (items->tipsButton) items->tipsButton->SetItem(rules::kTipsPerLevel);
     }
-    if (board) co_await board->InitializeBoard(cols, std::move(digits), large);
+    // The board is empty when a level deals: the digits already carry the adjustment.
+    if (board) co_await board->InitializeBoard(deal.cols, std::move(deal.digits), false);
+}
+
+nlohmann::json LevelManager::MovesJson() const {
+    const ScoreController* scoring = scoreController;
+    return game_.ToJson(scoring ? scoring->score : 0, scoring ? scoring->stage : 1);
+}
+
+bool LevelManager::StartGameFromSeed(uint32_t seed) {
+    GameController* board = gameController;
+    if (!game_.Open() || !board) {
+        nextSeed_ = seed;
+        return true;
+    }
+    if (!stateManager || !stateManager->InState(GameState::GAMING) || board->ExpansionPending() ||
+        board->TotalCells() == 0)
+        return false;
+    nextSeed_ = seed;
+    board->RestartGame();
+    return true;
+}
+
+void LevelManager::MarkNotPlayed(const std::string& kind, nlohmann::json what) {
+    game_.Mark(kind, std::move(what));
 }
 
 engine::Routine LevelManager::ShowBoard() {

@@ -2,13 +2,17 @@
 // normal level, dealing every board, and the game-over sequence.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "game/Keep/KeptBoard.h"
+#include "game/Rules/GameRecord.h"
 
 namespace engine {
 class CanvasGroup;
@@ -68,6 +72,22 @@ class LevelManager : public engine::Behaviour {
     void OnGameOver(bool newBest = false);
     engine::Routine PlayGameOver(bool newBest);
 
+    // The game in play as the rules took it: its seed and its moves, for a replay elsewhere.
+    const rules::GameRecord& CurrentGame() const { return game_; }
+    rules::GameRecord& CurrentGame() { return game_; }
+    uint32_t RunSeed() const { return game_.Seed(); }
+    // {"seed","rules","moves","score","stage","over","takenBack"} of the game in play.
+    nlohmann::json MovesJson() const;
+    // The next new game is dealt from `seed` (once) instead of a seed of its own.
+    void SetNextGameSeed(uint32_t seed) { nextSeed_ = seed; }
+    // A new normal game dealt from `seed`: a game in play is given up (as a restart does);
+    // otherwise the next new game takes the seed. False when a board is busy (an expansion, a
+    // restart, a stage changing) and nothing changed.
+    bool StartGameFromSeed(uint32_t seed);
+    // Something that is no player's move touched the game in play (a developer action, a board
+    // dealt by hand): the game can no longer be replayed.
+    void MarkNotPlayed(const std::string& kind, nlohmann::json what);
+
     void ShowNormalUI();
     void HideGameUI();
     void ShowGameUI();
@@ -84,8 +104,9 @@ class LevelManager : public engine::Behaviour {
     engine::Routine OpenLevel(bool playShowAnim, std::pair<int, int> shape);
     int CurrentStage() const;
     static std::pair<int, int> ShapeOfStage(int stage);
-    // Deals the current stage's board with the counts of a new level.
-    engine::Routine DealStage();
+    // Deals the current stage's board with the counts of a new level; a new game at stage 1
+    // takes a seed of its own first.
+    engine::Routine DealStage(bool newGame);
     engine::Routine ShowBoard();
     // The user record (consent, tutorial done).
     GameData* Record() const;
@@ -96,6 +117,9 @@ class LevelManager : public engine::Behaviour {
     engine::Routine WaitForNoEliminate();
     engine::Routine waitForExpandButtonClick();
     engine::Routine WaitForAllClear();
+
+    rules::GameRecord game_;
+    std::optional<uint32_t> nextSeed_;
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/GameController.h"
 #include "game/GameData/GameLocalDataManager.h"
 #include "game/GameStateManager.h"
+#include "game/Rules/Rules.h"
 #include "game/Stage/StageClearedLayer.h"
 #include "game/Stage/StageLayout.h"
 #include "game/Utils/FloatUtils.h"
@@ -26,9 +27,6 @@
 namespace game {
 
 namespace {
-constexpr int kRowBonus = 10;
-constexpr int kNeighbourPoints = 1;
-constexpr int kDistantPoints = 4;
 constexpr float kCountUpDuration = 0.4f;
 }  // namespace
 
@@ -50,29 +48,21 @@ bool ScoreController::TutorialRunning() const {
 }
 
 int ScoreController::BasePoints(float mag) {
-    // Orthogonal and diagonal neighbours earn little; a pair joined across emptied cells or
-    // across a row end (mag 0) earns more.
-    if (FloatUtils::nearlyEqual(mag, 1.0f) || FloatUtils::nearlyEqual(mag, std::sqrt(2.0f)))
-        return kNeighbourPoints;
-    return kDistantPoints;
+    return rules::BasePoints(mag);
 }
 
 void ScoreController::OnEliminate(int cell1Index, int cell2Index, bool /*isHeadAndTail*/,
                                   float mag) {
     if (TutorialRunning()) return;
     const int oldScore = score;
-    int points = BasePoints(mag);
+    bool firstRow = false, secondRow = false;
     if (GameController* board = gameController; board && board->Cols() > 0) {
-        // Counted per cell: a pair that empties its own row earns the bonus twice.
-        if (board->CanRowEliminate(cell1Index / board->Cols())) points += kRowBonus;
-        if (board->CanRowEliminate(cell2Index / board->Cols())) points += kRowBonus;
+        firstRow = board->CanRowEliminate(cell1Index / board->Cols());
+        secondRow = board->CanRowEliminate(cell2Index / board->Cols());
     }
-    // A long enough game reaches scores an int cannot hold: the score stops at the largest one
-    // (a best score the record can always hold) instead of wrapping.
-    constexpr int64_t kMaxScore = std::numeric_limits<int32_t>::max();
-    const int64_t won = std::min(static_cast<int64_t>(points) * stage, kMaxScore);
-    score = static_cast<int>(std::min(score + won, kMaxScore));
-    StartRoutine(PlayAnimation(cell1Index, oldScore, score, static_cast<int>(won)));
+    const int points = rules::PairPoints(mag, firstRow, secondRow);
+    score = rules::AddScore(score, points, stage);
+    StartRoutine(PlayAnimation(cell1Index, oldScore, score, rules::AddScore(0, points, stage)));
 }
 
 void ScoreController::OnStageFinish() {
@@ -88,9 +78,11 @@ engine::Routine ScoreController::PlayStageEndAnim(int multiplier) {
 
 void ScoreController::OnNoEliminate() {
     if (TutorialRunning()) return;
-    // Expansions left still save the game, unless the board has grown as far as it may.
-    if (expandButton && !expandButton->IsExhausted() &&
-        (!gameController || gameController->CanExpand()))
+    // Expansions left still save the game, unless the board has grown as far as it may; one
+    // already on its way (pressed, growing the board next frame) saves it too.
+    const int expandLeft = expandButton ? expandButton->GetItemCount() : 0;
+    if (!rules::NoPairEndsGame(expandLeft, !gameController || gameController->CanExpand(),
+                               gameController && gameController->ExpansionPending()))
         return;
     if (stateManager) stateManager->Enter(GameState::GAMEOVER);
     bool newBest = false;
@@ -110,8 +102,6 @@ void ScoreController::ResetStage() {
     SetStage(1);
     score = 0;
     UpdateNumberText(0);
-    // A new game has no multiplier: the last game's must not stay up through the next opening.
-    HideMultiplier();
 }
 
 void ScoreController::Resume(int32_t keptStage, int32_t keptScore) {
@@ -160,9 +150,9 @@ void ScoreController::ExpectFloats() {
     }
     // What a pair can earn at this stage; the float comes in at three times its size and
     // shakes larger still.
-    for (int points : {kNeighbourPoints, kDistantPoints})
+    for (int points : {rules::kNeighbourPoints, rules::kDistantPoints})
         for (int bonus = 0; bonus <= 2; ++bonus) {
-            const int64_t won = static_cast<int64_t>(points + bonus * kRowBonus) * stage;
+            const int64_t won = static_cast<int64_t>(points + bonus * rules::kRowBonus) * stage;
             if (won > std::numeric_limits<int32_t>::max()) continue;
             s->ExpectText({"+" + std::to_string(won), floatFontSize_, floatBold_, 4.5f});
         }

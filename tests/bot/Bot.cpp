@@ -27,6 +27,7 @@
 
 #include "BotHost.h"
 #include "app/Automation.h"
+#include "game/Rules/Replay.h"
 
 namespace bot {
 namespace {
@@ -42,6 +43,7 @@ struct Options {
 
 struct Figures {
     long undos = 0, refusedUndos = 0, resumes = 0;
+    long replays = 0, refusedReplays = 0, replayedMoves = 0;
     long games = 0, gameOvers = 0, restarts = 0, cut = 0;
     long moves = 0, frames = 0, launches = 0, firstRuns = 0, checkedSteps = 0;
     long pairs = 0, refused = 0, knocks = 0, expansions = 0, hints = 0, switches = 0;
@@ -200,8 +202,10 @@ class Bot {
                   << fig_.expansions << " expansions, " << fig_.hints << " hints, " << fig_.switches
                   << " switches, " << fig_.deletions << " record deletions, " << fig_.blockedTaps
                   << " taps during knocks, " << fig_.undos << " undos (" << fig_.refusedUndos
-                  << " refused), " << fig_.resumes << " resumed boards; best stage "
-                  << fig_.bestStage << ", best score " << fig_.bestScore << "; "
+                  << " refused), " << fig_.resumes << " resumed boards, " << fig_.replays
+                  << " replays (" << fig_.refusedReplays << " refused as touched by a developer "
+                  << "action or a kept board, " << fig_.replayedMoves << " moves replayed)"
+                  << "; best stage " << fig_.bestStage << ", best score " << fig_.bestScore << "; "
                   << fig_.checkedSteps << " steps checked, no fault\n";
         std::cout << "bot: games by the highest stage reached:";
         for (auto [stage, n] : fig_.finishedStage)
@@ -324,6 +328,36 @@ class Bot {
         last_ = s;
         Check(s);
         return s;
+    }
+
+    // The game's own move line played again without a scene gives what the game shows: in play
+    // the same score and stage; over, a finished game the replay accepts. A game a developer
+    // action, a hand-dealt board or a resumed board touched is refused, with that reason.
+    void CheckReplay(const Json& s, bool over) {
+        out_.str("");
+        Send("moves");
+        const Json line = Json::parse(out_.str(), nullptr, false);
+        if (line.is_discarded() || !line.contains("moves")) Fail("the moves line is not JSON");
+        if (line["over"] != over) return;  // a restart or a relaunch ends a game unrecorded
+        bool marked = false;
+        for (const Json& m : line["moves"])
+            marked = marked || m.contains("debug") || m.contains("deal") || m.contains("resumed");
+        const game::rules::ReplayResult r =
+            over ? game::rules::CheckFinishedGame(line)
+                 : game::rules::Replay(line["seed"].get<uint32_t>(), line["moves"]);
+        ++fig_.replays;
+        if (marked) {
+            if (r.valid) Fail("a game with a move that is no player's replayed as valid");
+            ++fig_.refusedReplays;
+            return;
+        }
+        if (!r.valid) Fail("the game's moves do not replay: " + r.reason);
+        if (r.gameOver != over) Fail("the replay's game over differs from the game's");
+        if (!over && (r.score != s["score"].get<int>() || r.stage != s["stage"].get<int>()))
+            Fail("the replay gives score " + std::to_string(r.score) + " at stage " +
+                 std::to_string(r.stage) + ", the game " + s["score"].dump() + " at " +
+                 s["stage"].dump());
+        fig_.replayedMoves += static_cast<long>(line["moves"].size());
     }
 
     // Frames until the board is in play and calm (or `limit` seconds pass).
@@ -505,6 +539,7 @@ class Bot {
             return;
         }
         if (panels["finish"] == true) {
+            CheckReplay(s, /*over=*/true);
             if (host_->CanPress("finish")) {
                 Send("press finish");
                 Settle();
@@ -523,6 +558,7 @@ class Bot {
         if (s["hammer"]["selected"] == true) return HammerMove(s);
         if (s["record"]["guideFinish"] == false) return TutorialMove(s);
 
+        if (movesInGame_ % 16 == 0 && s["state"] == "GAMING") CheckReplay(s, /*over=*/false);
         if (s.contains("undo") && Roll(100) < 8) return Undo();
         const Board b = BoardOf(s);
         const bool pair = b.AnyPair();

@@ -12,10 +12,10 @@ TEST(CommandLine, HelpListsEveryOption) {
     EXPECT_EQ(r.status, 0);
     for (const char* opt :
          {"--help", "--headless", "--script", "--seed", "--data-dir", "--font", "--fps",
-          "--no-network", "--connect-timeout", "--request-timeout", "--size"})
+          "--no-network", "--connect-timeout", "--request-timeout", "--size", "--replay"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
     for (const char* cmd : {"frames", "wait", "tap", "tapat", "drag", "press", "debug", "deal",
-                            "state", "screenshot", "quit"})
+                            "state", "moves", "screenshot", "quit"})
         EXPECT_NE(r.out.find(cmd), std::string::npos) << cmd;
 }
 
@@ -59,6 +59,21 @@ TEST(CommandLine, WithoutADisplayAndWithoutAScriptItRefusesToRunInvisibly) {
                                  {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, WithNoDisplayAtAllOnlyTheGamesOwnLineIsPrinted) {
+    // As on a machine with neither X nor Wayland: SDL tries them all, and the Wayland library
+    // would print a line of its own about XDG_RUNTIME_DIR.
+    e2e::TempDir dir;
+    e2e::Result r =
+        e2e::Execute({"--data-dir", dir.path(), "--no-network"}, {{"DISPLAY", ""},
+                                                                  {"WAYLAND_DISPLAY", ""},
+                                                                  {"XDG_RUNTIME_DIR", ""},
+                                                                  {"SDL_VIDEODRIVER", ""},
+                                                                  {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(r.ErrLines().size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("numbermatch: no display", 0), 0u) << r.err;
 }
 
 }  // namespace

@@ -62,6 +62,15 @@ class LiveProgram {
             line.push_back(static_cast<char>(c));
         return Json::parse(line, nullptr, false);
     }
+    // Ends the script, as a closed window does: the program keeps the game and exits.
+    bool QuitNow() {
+        fputs("quit\n", toGame_);
+        fflush(toGame_);
+        int ws = 0;
+        waitpid(pid_, &ws, 0);
+        pid_ = -1;
+        return WIFEXITED(ws) && WEXITSTATUS(ws) == 0;
+    }
     void KillNow() {
         kill(pid_, SIGKILL);
         int ws = 0;
@@ -106,6 +115,39 @@ TEST(KeepGame, AKillRightAfterARemovalWasShownRelaunchesOnThatBoard) {
     Json resumed = Json::parse(r.OutLines().at(0));
     for (const char* member : {"cells", "score", "stage", "cols", "items"})
         EXPECT_EQ(resumed[member], shown[member]) << member;
+}
+
+// A kill or a close while the hammer flies to its cell: the next launch has the hammer spent and
+// the cell gone, or neither (the count used to be written at the tap, the board at the impact).
+TEST(KeepGame, AKnockCutShortByAKillOrACloseKeepsItsHammerWithItsBoard) {
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed" : "killed");
+        e2e::TempDir dir;
+        dir.Write("userdata.json", KeepingRecord());
+        Json before;
+        {
+            LiveProgram game(dir.path());
+            before = game.Ask("wait 4\ndeal 6 1 2 3 4 5 6 7 8 9 2 3 5\npress hammer\nwait 0.6");
+            ASSERT_FALSE(before.is_discarded());
+            const Json flying = game.Ask("tap 3\nframes 10");
+            ASSERT_TRUE(flying["hammer"]["knocking"]) << flying.dump();
+            ASSERT_EQ(flying["cells"][3], 4);
+            if (close)
+                ASSERT_TRUE(game.QuitNow());
+            else
+                game.KillNow();
+        }
+        e2e::Result r = e2e::Execute({"--headless", "--no-network", "--seed", "7", "--data-dir",
+                                      dir.path(), "--script", "-"},
+                                     {}, "wait 4\nstate\nquit\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Json resumed = Json::parse(r.OutLines().at(0));
+        ASSERT_EQ(resumed["cells"].size(), 12u) << resumed.dump();
+        const int hammers = before["items"]["hammer"].get<int>();
+        const bool gone = resumed["cells"][3] == 0;
+        EXPECT_EQ(resumed["items"]["hammer"], gone ? hammers - 1 : hammers)
+            << "the cell is " << (gone ? "gone" : "there");
+    }
 }
 
 TEST(KeepGame, ADefaultSessionWritesTheRecordsNineMembersAndNoMore) {

@@ -83,7 +83,7 @@ Result Execute(const Run& run) {
         envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> argStrings{NM_BINARY};
+    std::vector<std::string> argStrings{run.program.empty() ? NM_BINARY : run.program};
     argStrings.insert(argStrings.end(), run.args.begin(), run.args.end());
     std::vector<char*> argv;
     for (auto& s : argStrings)

@@ -20,6 +20,7 @@ struct Run {
     std::map<std::string, std::string> env;  // added to (or replacing in) the environment
     std::string stdinText;                   // fed to standard input
     std::string stdinPath;                   // opened as standard input instead, when set
+    std::string program;                     // run instead of the numbermatch binary, when set
 };
 
 Result Execute(const Run& run);

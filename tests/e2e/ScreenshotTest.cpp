@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "Run.h"
+#include "game/scene/HudTheme.h"
 #include "game/scene/Theme.h"
 
 namespace {
@@ -145,6 +147,54 @@ TEST(Screenshot, AWindowOfAnyShapeShowsTheBackgroundToItsEdges) {
         }
         e2e::KeepScreenshot(png,
                             "window_" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png");
+    }
+}
+
+// A landscape window on each renderer the desktop may get (the software one, and OpenGL where
+// the machine has it): no seam where the canvas meets the background beside it, in the game's
+// own screenshot, and an open panel dims the whole window, the bands beside the column too.
+TEST(Screenshot, ALandscapeWindowHasNoSeamAndAPanelDimsItWhole) {
+    const int w = 1280, h = 720;
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        e2e::TempDir dir;
+        dir.Write("userdata.json", e2e::ReturningPlayerRecord());
+        const std::string board = dir.File("board.png"), panel = dir.File("panel.png");
+        const std::string script =
+            dir.Write("s.txt", "wait 4\nscreenshot " + board +
+                                   "\npress settings\nwait 1\nscreenshot " + panel + "\nquit\n");
+        // Mesa's OpenGL driver leaves allocations behind at exit, which are not the game's: the
+        // leak check watches the software run.
+        std::map<std::string, std::string> env = {{"SDL_VIDEODRIVER", "offscreen"},
+                                                  {"SDL_AUDIODRIVER", "dummy"},
+                                                  {"SDL_RENDER_DRIVER", renderer}};
+        if (std::string(renderer) == "opengl") env["ASAN_OPTIONS"] = "detect_leaks=0";
+        e2e::Result r = e2e::Execute({"--no-network", "--seed", "3", "--data-dir", dir.path(),
+                                      "--size", "1280x720", "--script", script},
+                                     env);
+        ASSERT_EQ(r.status, 0) << r.err;
+        Image img;
+        ASSERT_TRUE(img.Load(board)) << IMG_GetError();
+        ASSERT_EQ(img.w, w);
+        // The rows along the top and bottom edges hold nothing but the background, across the
+        // column and both bands.
+        for (int y : {2, h - 3})
+            for (int x = 0; x < w; ++x)
+                ASSERT_TRUE(Near(img.At(x, y), game::theme::kBackground, 6)) << x << "," << y;
+        Image dimmed;
+        ASSERT_TRUE(dimmed.Load(panel)) << IMG_GetError();
+        const engine::Color bg = game::theme::kBackground;
+        const float keep = 1 - game::hud::kDim.a;
+        const engine::Color under(bg.r * keep, bg.g * keep, bg.b * keep, 1);
+        // Both bands, and the column's own edges where only the background lies under the dim.
+        for (int y : {2, h / 2, h - 3})
+            for (int x : {1, 200, w - 200, w - 2})
+                EXPECT_TRUE(Near(dimmed.At(x, y), under, 4)) << x << "," << y;
+        for (int y : {2, h - 3})
+            for (int x : {445, 835})
+                EXPECT_TRUE(Near(dimmed.At(x, y), under, 4)) << x << "," << y;
+        e2e::KeepScreenshot(board, std::string("window_1280x720_") + renderer + ".png");
+        e2e::KeepScreenshot(panel, std::string("window_1280x720_") + renderer + "_panel.png");
     }
 }
 

@@ -1,11 +1,12 @@
 // WindowTest.cpp: the real window under Xvfb, driven by the X server's own mouse events
 // (xdotool): a click on the consent button reaches it through the letterbox mapping, and a
-// quit request ends the program cleanly.
+// quit request ends the program cleanly; on a small display the default window fits.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "Run.h"
 
@@ -56,6 +57,49 @@ TEST(Window, MouseClicksReachControlsThroughTheLetterbox) {
     EXPECT_EQ(lines[0], "\"privacyPass\":false");  // the click in the bar did nothing
     EXPECT_EQ(lines[1], "\"privacyPass\":true");   // the click on the button agreed
     EXPECT_EQ(lines[2], "exit 0");                 // a quit request ends it cleanly
+}
+
+// The pixel size a PNG file says it has (0 x 0 when there is none).
+std::pair<int, int> PngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char b[24] = {};
+    if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return {0, 0};
+    auto be = [&](int at) {
+        return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
+    };
+    return {be(16), be(20)};
+}
+
+TEST(Window, TheDefaultWindowFitsASmallDisplayKeepingItsShape) {
+    if (!Have("xvfb-run")) GTEST_SKIP() << "needs xvfb-run";
+    struct Case {
+        const char* screen;
+        std::string size;  // --size, or empty for the default
+        int minHeight, maxHeight;
+    } cases[] = {
+        // No window manager here, so no title bar: the window keeps room for one all the same.
+        {"800x600", "", 500, 600},
+        {"1440x900", "", 800, 900},
+        {"1280x1024", "", 960, 960},       // the default fits as it is
+        {"800x600", "540x960", 960, 960},  // a size given is kept
+    };
+    for (const Case& c : cases) {
+        e2e::TempDir dir;
+        const std::string png = dir.File("shot.png");
+        const std::string script = dir.Write("s.txt", "frames 2\nscreenshot " + png + "\nquit\n");
+        std::string cmd =
+            "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" xvfb-run -a -s '-screen 0 " +
+            std::string(c.screen) + "x24' '" + NM_BINARY + "' --no-network --data-dir '" +
+            dir.path() + "' --script '" + script + "'" +
+            (c.size.empty() ? "" : " --size " + c.size) + " > '" + dir.File("out") + "' 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0)
+            << c.screen << std::ifstream(dir.File("out")).rdbuf();
+        auto [w, h] = PngSize(png);
+        EXPECT_GE(h, c.minHeight) << c.screen << " " << c.size;
+        EXPECT_LE(h, c.maxHeight) << c.screen << " " << c.size;
+        EXPECT_NEAR(static_cast<double>(w) / h, 540.0 / 960.0, 1.0 / h)
+            << c.screen << " " << w << "x" << h;
+    }
 }
 
 }  // namespace

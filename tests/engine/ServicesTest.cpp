@@ -2,6 +2,7 @@
 // services.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 
 #include "engine/Services.h"
@@ -32,6 +33,37 @@ TEST(RandomTest, DigitsAreRoughlyUniform) {
     ASSERT_EQ(count.size(), 9u);
     for (auto& [k, v] : count)
         EXPECT_NEAR(v, 10000, 500) << k;
+}
+
+// Ranges that reach the ends of int: each draw stays inside and both ends of a narrow range
+// come up (a bound of INT_MAX once wrapped round and gave the minimum every time).
+TEST(RandomTest, RangesAtTheEndsOfIntStayInsideAndReachBothEnds) {
+    struct Case {
+        int lo, hi;
+        bool inclusive;
+    };
+    const Case cases[] = {
+        {INT_MAX - 1, INT_MAX, true}, {INT_MIN, INT_MIN + 1, true}, {0, INT_MAX, true},
+        {INT_MIN, INT_MAX, true},     {INT_MIN, INT_MAX, false},    {-1, INT_MAX, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lo) + (c.inclusive ? " to " : " up to ") +
+                     std::to_string(c.hi));
+        Random r(11);
+        const long long top = c.inclusive ? c.hi : static_cast<long long>(c.hi) - 1;
+        const long long half = (top - c.lo) / 2;
+        bool low = false, high = false;
+        for (int i = 0; i < 200; ++i) {
+            const int x = c.inclusive ? r.RangeInclusive(c.lo, c.hi) : r.Range(c.lo, c.hi);
+            ASSERT_GE(x, c.lo);
+            ASSERT_LE(x, top);
+            (x - static_cast<long long>(c.lo) <= half ? low : high) = true;
+        }
+        EXPECT_TRUE(low && high) << "every draw fell in one half of the range";
+    }
+    Random r(3);
+    EXPECT_EQ(r.RangeInclusive(INT_MAX, INT_MAX), INT_MAX);
+    EXPECT_EQ(r.RangeInclusive(INT_MIN, INT_MIN), INT_MIN);
 }
 
 TEST(MemoryFilesTest, CountsWritesAndCanFail) {

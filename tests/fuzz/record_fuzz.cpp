@@ -105,15 +105,15 @@ void Press(engine::Scene& scene, game::GameScene& gs, const char* control) {
 
 void TapCell(engine::Scene& scene, game::GameScene& gs, int index) {
     game::GameController* board = gs.gameController;
-    if (!board || index >= static_cast<int>(board->Cells().size())) return;
-    TapAt(scene, Centre(board->Cells()[static_cast<size_t>(index)]->node()));
+    if (!board || !board->HasPosition(index)) return;
+    if (const game::Cell* view = board->GetCellByIndex(index)) TapAt(scene, Centre(view->node()));
 }
 
 std::vector<int> Values(game::GameScene& gs) {
     std::vector<int> v;
     if (game::GameController* board = gs.gameController)
-        for (const game::Cell* c : board->Cells())
-            v.push_back(c->value);
+        for (int i = 0; i < board->PlacedCount(); ++i)
+            v.push_back(board->board.AtIndex(i));
     return v;
 }
 
@@ -122,7 +122,7 @@ void Settle(engine::Scene& scene, game::GameScene& gs) {
     game::GameController* board = gs.gameController;
     for (int i = 0; board && i < 600; ++i) {
         if (gs.game->stateManager.InState(game::GameState::GAMING) && board->TotalCells() > 0 &&
-            board->Cells().size() == static_cast<size_t>(board->TotalCells()))
+            board->PlacedCount() == board->TotalCells())
             break;
         scene.Frames(1);
     }

@@ -49,6 +49,7 @@ class GameFixture : public ::testing::Test {
         scene = std::make_unique<engine::Scene>();
         // A screen of another shape, as the platform sets it before the game is built.
         if (screen) scene->SetScreen(screen->first, screen->second);
+        BeforeBuild();
         Files().files = std::move(files);
         Svc().random->Seed(seed);
         gs = BuildGameScene(*scene);
@@ -62,6 +63,8 @@ class GameFixture : public ::testing::Test {
     }
 
     std::optional<std::pair<engine::Vec2, engine::SafeInsets>> screen;
+    // Called in each launch before the game is built: a fixture may install services of its own.
+    virtual void BeforeBuild() {}
 
     engine::Services& Svc() { return scene->services(); }
     engine::MemoryFiles& Files() { return static_cast<engine::MemoryFiles&>(*Svc().files); }

@@ -191,7 +191,8 @@ engine::Rect CanvasRect(const engine::Node* n) {
 
 // The opening's square ends on the board's first place, and nothing of the last game (its
 // multiplier, an exhausted badge) is left once the new board is dealt: at launch and on a restart
-// from a stage-2 game with no expansion left.
+// from a stage-2 game with no expansion left. The multiplier stays up through the opening and
+// goes when the stage-1 board is dealt.
 TEST_F(LevelTest, TheOpeningLandsOnTheBoardAndLeavesNothingStale) {
     for (bool restart : {false, true}) {
         SCOPED_TRACE(restart ? "restart" : "launch");
@@ -217,7 +218,7 @@ TEST_F(LevelTest, TheOpeningLandsOnTheBoardAndLeavesNothingStale) {
         ASSERT_TRUE(RunUntilIntro(square));
         const engine::Rect last = CanvasRect(square);
         EXPECT_NEAR(square->GetComponent<engine::CanvasGroup>()->alpha, 1, 1e-3f);
-        EXPECT_FALSE(Score()->scoreMultiplier->node()->activeSelf());
+        EXPECT_EQ(Score()->scoreMultiplier->node()->activeSelf(), restart);
         // The old game's exhausted "+3" has gone before the opening; the new counts bring the
         // badge back once dealt.
         engine::Node* badge = Items()->expandButton->itemCountTransform;

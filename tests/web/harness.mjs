@@ -14,7 +14,7 @@ import {existsSync, mkdirSync, writeFileSync} from 'node:fs';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {decodePng, encodePng} from '../../web/png.mjs';
+import {decodePng} from '../../web/png.mjs';
 import {serve} from '../../web/serve.mjs';
 
 import {phone} from './drivers/chromium.mjs';
@@ -106,8 +106,8 @@ export async function run(page, script) {
   for (const [name, text] of Object.entries(r.screenshots)) {
     shots[name] = Buffer.from(text, 'base64');
     mkdirSync(screenshotDir, {recursive: true});
-    // The game writes uncompressed PNGs; the kept copies are compressed.
-    writeFileSync(join(screenshotDir, name), encodePng(decodePng(shots[name])));
+    // Kept as the game wrote them (compressed by its own deflate).
+    writeFileSync(join(screenshotDir, name), shots[name]);
   }
   return {...r, screenshots: shots, states: r.out.map((l) => JSON.parse(l))};
 }

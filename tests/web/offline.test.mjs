@@ -38,20 +38,22 @@ async function assertPlays(page) {
   assert.equal(r.states[0].totalCells, 9, 'the tutorial board is dealt');
 }
 
-// Waits until the browser keeps this one cache and no other.
-function untilOnlyCache(page, name) {
-  return page.evaluate((name) => new Promise((resolve) => {
+// Waits until the browser keeps this one cache and no other, for up to timeoutMs.
+async function untilOnlyCache(page, name, timeoutMs = 30000) {
+  const keys = await page.evaluate(([name, timeoutMs]) => new Promise((resolve) => {
+    const until = performance.now() + timeoutMs;
     const check = async () => {
       const keys = await caches.keys();
-      if (keys.length === 1 && keys[0] === name) resolve();
+      if ((keys.length === 1 && keys[0] === name) || performance.now() > until) resolve(keys);
       else setTimeout(check, 50);
     };
     check();
-  }), name);
+  }), [name, timeoutMs]);
+  assert.deepEqual(keys, [name], `the caches after ${timeoutMs / 1000} s`);
 }
 
 // Two builds to deploy in turn on one address: the second differs in its page script, which
-// sets window.nmBuild to "next", and its worker is version "next-build".
+// sets window.nmBuild to "next", and its worker and version.txt say version "next-build".
 function twoBuilds() {
   const first = mkdtempSync(join(tmpdir(), 'nm-site-a-'));
   const second = mkdtempSync(join(tmpdir(), 'nm-site-b-'));
@@ -60,6 +62,7 @@ function twoBuilds() {
   const sw = readFileSync(join(second, 'sw.js'), 'utf8');
   const oldVersion = /var VERSION = '([^']+)'/.exec(sw)[1];
   writeFileSync(join(second, 'sw.js'), sw.replace(oldVersion, 'next-build'));
+  writeFileSync(join(second, 'version.txt'), 'next-build\n');
   writeFileSync(join(second, 'page.js'), readFileSync(join(second, 'page.js'), 'utf8') +
                                              '\nwindow.nmBuild = "next";\n');
   return {
@@ -81,6 +84,25 @@ test('the game starts and plays offline after the first visit', async () => {
     await assertPlays(page);
   } finally {
     await ctx.close();
+  }
+});
+
+// A host that leaves version.txt out still keeps the game for offline play.
+test('without version.txt the game is still kept for offline play', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'nm-site-'));
+  cpSync(siteDir, dir, {recursive: true});
+  rmSync(join(dir, 'version.txt'));
+  const s = await serveSite(env, dir);
+  const {ctx, page} = await phonePage(env);
+  try {
+    await firstVisit(page, `http://127.0.0.1:${s.port}/?automation=1&network=0`);
+    await s.stop();
+    await relaunch(page);
+    await assertPlays(page);
+  } finally {
+    await ctx.close();
+    await s.stop();
+    rmSync(dir, {recursive: true, force: true});
   }
 });
 
@@ -109,13 +131,20 @@ async function redeploy(whileServed, afterwards = async () => {}) {
 
 test('a new build replaces the cached one', async () => {
   await redeploy(async (page) => {
-    // The next visit finds the new worker, which installs the new build and takes over.
+    // The next visit finds the new build by itself; its worker installs it and takes over.
     await page.reload();
-    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
     await untilOnlyCache(page, 'numbermatch-next-build');
     await relaunch(page);
     assert.equal(await page.evaluate(() => window.nmBuild), 'next');
     assert.deepEqual(await page.evaluate(() => caches.keys()), ['numbermatch-next-build']);
+  });
+});
+
+// A game left open across a deploy looks again when the player leaves it or comes back to it.
+test('a game left open finds a new build when the player comes back to it', async () => {
+  await redeploy(async (page) => {
+    await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+    await untilOnlyCache(page, 'numbermatch-next-build');
   });
 });
 
@@ -134,4 +163,71 @@ test('a deployed build reaches a returning player by the launch after it was fou
     assert.equal(await page.evaluate(() => window.nmBuild), 'next');
     await assertPlays(page);
   });
+});
+
+// A slow phone: the page's frames keep its thread busy, which Chromium takes as a browser still
+// starting up and puts off a worker's update check for a minute. A player who visited once (the
+// game drawing, no automation) comes back after a deploy: the launch that finds the new build keeps
+// it while the game plays, and every launch after it, a reload or a restarted browser, plays it.
+test('a deploy reaches a returning player on a slow phone', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
+  const builds = twoBuilds();
+  const profile = mkdtempSync(join(tmpdir(), 'nm-profile-'));
+  const asked = {worker: 0, version: 0};
+  const countRequests = (s) => s.server.on('request', (req) => {
+    if (req.url.startsWith('/sw.js')) ++asked.worker;
+    if (req.url.startsWith('/version.txt')) ++asked.version;
+  });
+  let browser;
+  // A launch of the browser, the phone's CPU six times slower, up to the game's first frame.
+  const launch = async (url) => {
+    browser = await env.driver.launchPersistent(profile);
+    const page = browser.pages()[0] || await browser.newPage();
+    const cdp = await browser.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', {rate: 6});
+    await openGame(page, url);
+    return page;
+  };
+  const close = async () => {
+    await browser.close();
+    browser = null;
+  };
+  const buildOf = (page) => page.evaluate(() => window.nmBuild || 'first');
+  const a = await serveSite(env, builds.first);
+  const url = `http://127.0.0.1:${a.port}/?seed=7&network=0`;
+  let b;
+  try {
+    let page = await launch(url);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller)
+        await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r));
+    });
+    await close();
+    await a.stop();
+    b = await serveSite(env, builds.second, a.port);
+    countRequests(b);
+
+    page = await launch(url);
+    assert.equal(await buildOf(page), 'first', 'the launch that finds the new build plays the old one');
+    // Well inside the minute Chromium waits with its own check.
+    await untilOnlyCache(page, 'numbermatch-next-build', 30000).catch((e) => {
+      e.message += ` (asked for the worker ${asked.worker} times, for the version ${asked.version})`;
+      throw e;
+    });
+    await page.reload();
+    await page.evaluate(() => numberMatch.firstFrame);
+    assert.equal(await buildOf(page), 'next', 'a reload plays the new build');
+    await close();
+    for (let i = 0; i < 2; ++i) {
+      page = await launch(url);
+      assert.equal(await buildOf(page), 'next', `launch ${i + 1} of a restarted browser plays the new build`);
+      await close();
+    }
+  } finally {
+    if (browser) await browser.close();
+    if (b) await b.stop();
+    await a.stop();
+    builds.remove();
+    rmSync(profile, {recursive: true, force: true});
+  }
 });

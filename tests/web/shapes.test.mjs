@@ -118,6 +118,35 @@ for (const s of screens) {
   });
 }
 
+// Covered edges that no phone has (endless, larger than the screen, not numbers) still leave a
+// game to play: the board window a real size, the gear and the item bar on the screen.
+test('covered edges beyond the screen leave a usable game', async () => {
+  const s = screens[0];
+  const cases = ['Infinity,0,Infinity,0', '100000,0,100000,0', '0,0,900,0', '-Infinity,NaN,1e309,x'];
+  for (const [i, given] of cases.entries()) {
+    const ctx = await env.browser.newContext({viewport: {width: s.width, height: s.height},
+                                              deviceScaleFactor: s.dpr, isMobile: true, hasTouch: true});
+    try {
+      const page = await ctx.newPage();
+      await page.goto(env.origin + '/version.txt');
+      await page.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);
+      await openGame(page, env.url(`seed=7&automation=1&network=0&safearea=${given}`));
+      const r = await run(page, `wait 4\nstate\nscreenshot web_phone_390x844_covered_${i}.png`);
+      assert.equal(r.status, 0, r.err.join('\n'));
+      const [wx, wy, ww, wh] = r.states[0].boardWindow;
+      assert.ok([wx, wy, ww, wh].every(Number.isFinite), `${given}: window ${r.states[0].boardWindow}`);
+      assert.ok(wh >= 600, `${given}: the board window is ${wh} units tall`);
+      for (const n of ['settings', 'tips', 'expand', 'hammer']) {
+        const rect = await rectOf(page, n);
+        assert.ok(rect && rect.y >= 0 && rect.y + rect.height <= s.height,
+                  `${given}: ${n} at ${JSON.stringify(rect)}, the screen is ${s.height} px tall`);
+      }
+    } finally {
+      await ctx.close();
+    }
+  }
+});
+
 test('consent and game over take a finger, and a long board shows more rows, on a notched phone', async () => {
   const s = screens[0];
   let {ctx, page} = await open(s, null);

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "app/ConsoleLog.h"
+#include "app/RenderStatsJson.h"
 #include "engine/DrawList.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
@@ -160,10 +161,9 @@ void WebApp::MeasureCanvas() {
     scene_->input().dragThreshold = kDragCssPixels * unitsPerCss;
     // The covered edges, in canvas units, counted only where they reach into the canvas (a
     // canvas narrower than the screen has the background between it and a side notch).
-    const float barCss = lb.offsetY / std::max(m.dpr, 0.25f);
-    auto inCanvas = [&](float inset) { return std::max(0.0f, inset - barCss) * unitsPerCss; };
+    const float dpr = std::max(m.dpr, 0.25f);
     scene_->SetScreen({lb.canvasWidth, lb.canvasHeight},
-                      {inCanvas(m.top), inCanvas(m.bottom), 0, 0});
+                      lb.CoveredEdges(m.top * dpr, m.bottom * dpr));
 }
 
 void WebApp::Draw(bool still) {
@@ -448,17 +448,20 @@ void WebApp::Mapping(float out[7]) const {
 
 std::string WebApp::RenderStatsJson() const {
     const platform::WebRenderStats& s = renderer_->stats();
-    return "{\"frameCpuMs\":" + std::to_string(frameCpuMs_) +
-           ",\"measuredUpdateMs\":" + std::to_string(measuredUpdateMs_) +
-           ",\"measuredDrawMs\":" + std::to_string(measuredDrawMs_) +
-           ",\"batches\":" + std::to_string(s.batches) + ",\"quads\":" + std::to_string(s.quads) +
-           ",\"texts\":" + std::to_string(s.texts) +
-           ",\"textRenders\":" + std::to_string(s.textRenders) +
-           ",\"atlasResets\":" + std::to_string(s.atlasResets) +
-           ",\"framesDrawn\":" + std::to_string(framesDrawn_) +
-           ",\"textsAhead\":" + std::to_string(renderer_->wantedTexts()) +
-           ",\"expectedTexts\":" + std::to_string(scene_->expectedTexts().size()) +
-           ",\"frame\":" + std::to_string(scene_->time().frameCount) + "}";
+    app::RenderStats r;
+    r.frameCpuMs = frameCpuMs_;
+    r.measuredUpdateMs = measuredUpdateMs_;
+    r.measuredDrawMs = measuredDrawMs_;
+    r.batches = s.batches;
+    r.quads = s.quads;
+    r.texts = s.texts;
+    r.textRenders = s.textRenders;
+    r.atlasResets = s.atlasResets;
+    r.framesDrawn = framesDrawn_;
+    r.textsAhead = renderer_->wantedTexts();
+    r.expectedTexts = scene_->expectedTexts().size();
+    r.frame = static_cast<uint64_t>(scene_->time().frameCount);
+    return app::RenderStatsJson(r);
 }
 
 }  // namespace app

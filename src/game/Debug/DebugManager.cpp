@@ -12,7 +12,13 @@
 
 namespace game {
 
+void DebugManager::MarkGame(const char* action) {
+    // A developer action is no player's move: the game it touched is not played again.
+    if (levelManager) levelManager->MarkNotPlayed("debug", action);
+}
+
 void DebugManager::OnTipsButtonClick() {
+    MarkGame("tips");
     if (GuideController* g = guideController; g && g->isGuidingTips()) g->HideGuide();
     if (!gameController) return;
     gameController->FindRandomCanEliminate();
@@ -20,24 +26,29 @@ void DebugManager::OnTipsButtonClick() {
 }
 
 void DebugManager::OnExpandButtonClick() {
+    MarkGame("expand");
     if (GuideController* g = guideController; g && g->isGuidingExpand()) g->HideGuide();
     if (gameController) StartRoutine(gameController->ExpandBoard());
 }
 
 void DebugManager::ShowFinishLayer() {
+    MarkGame("finish");
     if (stateManager) stateManager->SetState(GameState::GAMEOVER);
     if (levelManager) levelManager->OnGameOver(true);
 }
 
 void DebugManager::PlayBoardAnim() {
+    MarkGame("boardanim");
     if (gameController) StartRoutine(gameController->PlayCircleToRectAnim());
 }
 
 void DebugManager::TestLeaderBoardScore() {
+    MarkGame("leaderboard");
     if (leaderboardClient) StartRoutine(leaderboardClient->PostScore("test", 100));
 }
 
 void DebugManager::ShowStageCleared() {
+    MarkGame("stagecleared");
     StartRoutine(StageClearedRoutine());
 }
 
@@ -47,6 +58,7 @@ engine::Routine DebugManager::StageClearedRoutine() {
 }
 
 void DebugManager::ClearLocalData() {
+    MarkGame("clearlocal");
     GameLocalDataManager* m = localData;
     if (m && engine::Svc().files->Exists(m->FilePath())) m->DeleteGameData();
 }

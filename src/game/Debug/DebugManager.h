@@ -43,6 +43,7 @@ class DebugManager : public engine::Behaviour {
     bool WantsUpdate() const override { return false; }
 
   private:
+    void MarkGame(const char* action);
     engine::Routine StageClearedRoutine();
 };
 

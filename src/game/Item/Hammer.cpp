@@ -121,6 +121,7 @@ void Hammer::knockCell(Cell* cell) {
 engine::Routine Hammer::Knock(Cell* cell) {
     // Cleared however the routine ends, stopped with its host included.
     knockUnderWay_ = true;
+    struck_ = false;
     struct UnderWay {
         bool& flag;
         ~UnderWay() { flag = false; }
@@ -158,6 +159,7 @@ engine::Routine Hammer::Knock(Cell* cell) {
 }
 
 void Hammer::OnKnock() {
+    struck_ = true;
     Cell* cell = selectedCell.Get();
     GameController* board = gameController;
     // A cell whose row left the board during the flight no longer names a board position.

@@ -48,6 +48,8 @@ class Hammer : public engine::Behaviour {
     bool Selected() const { return selected; }
     // From the tap that starts a knock until the hammer is home again.
     bool KnockUnderWay() const { return knockUnderWay_; }
+    // The cell a knock under way is to knock out, until the impact; null otherwise.
+    Cell* CellToStrike() const { return knockUnderWay_ && !struck_ ? selectedCell.Get() : nullptr; }
     void SetSelected(bool v) { selected = v; }
     void Select();
     void UnSelect();
@@ -69,6 +71,7 @@ class Hammer : public engine::Behaviour {
     void SetButtonEnabled(bool on);
     void ShowHeldHint(bool on);
     bool knockUnderWay_ = false;
+    bool struck_ = false;
 };
 
 }  // namespace game

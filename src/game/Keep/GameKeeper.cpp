@@ -4,9 +4,11 @@
 #include <string>
 
 #include "engine/Services.h"
+#include "game/Cell.h"
 #include "game/GameController.h"
 #include "game/GameData/GameLocalDataManager.h"
 #include "game/GameStateManager.h"
+#include "game/Item/Hammer.h"
 #include "game/ScoreController.h"
 #include "game/Widget/ItemButton.h"
 
@@ -27,21 +29,46 @@ std::optional<KeptBoard> GameKeeper::TakeKeptBoard() {
 }
 
 KeptBoard GameKeeper::Current() const {
+    const Cell* target = hammer ? hammer->CellToStrike() : nullptr;
+    return Kept(target && target->IsOnBoard() ? target->Index() : -1);
+}
+
+KeptBoard GameKeeper::Kept(int knocked) const {
     KeptBoard kept;
     if (gameController) kept.board = gameController->Picture();
+    if (knocked >= 0 && static_cast<size_t>(knocked) < kept.board.size()) {
+        uint8_t& at = kept.board.positions[static_cast<size_t>(knocked)];
+        at = BoardPicture::Position(0, at & ~BoardPicture::kEmptyBit);
+    }
     if (scoreController) {
         kept.stage = scoreController->Stage();
         kept.score = scoreController->Score();
     }
     kept.expandLeft = expandButton ? expandButton->GetItemCount() : 0;
+    // Taken at the press, made a frame later.
+    if (gameController && gameController->ExpansionPending()) ++kept.expandLeft;
     return kept;
 }
 
-void GameKeeper::Keep() {
-    if (!playing_ || !On()) return;
+bool GameKeeper::Keeping() const {
     // A restart under way has no game to keep; the next deal keeps the new one.
-    if (stateManager && stateManager->InState(GameState::RESTARTING)) return;
+    return playing_ && On() && !(stateManager && stateManager->InState(GameState::RESTARTING));
+}
+
+void GameKeeper::Keep() {
+    if (!Keeping()) return;
     localData->GetGameData()->SetLevelData(Current().ToLevelData());
+}
+
+void GameKeeper::OnHammerSpending(Cell* cell) {
+    if (!Keeping() || !cell || !cell->IsOnBoard()) return;
+    // Set without a write of its own: the count's save that follows writes both.
+    localData->GetGameData()->levelData = Kept(cell->Index()).ToLevelData();
+}
+
+void GameKeeper::OnItemReturning() {
+    if (!Keeping()) return;
+    localData->GetGameData()->levelData = Current().ToLevelData();
 }
 
 void GameKeeper::OnDealt() {

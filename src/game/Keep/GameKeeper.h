@@ -9,9 +9,11 @@
 
 namespace game {
 
+class Cell;
 class GameController;
 class GameLocalDataManager;
 class GameStateManager;
+class Hammer;
 class ItemButton;
 class ScoreController;
 
@@ -25,6 +27,7 @@ class GameKeeper : public engine::Behaviour {
     GameController* gameController = nullptr;
     ScoreController* scoreController = nullptr;
     ItemButton* expandButton = nullptr;  // the board's expansions left
+    Hammer* hammer = nullptr;            // a knock under way
     GameStateManager* stateManager = nullptr;
     GameLocalDataManager* localData = nullptr;
 
@@ -33,17 +36,27 @@ class GameKeeper : public engine::Behaviour {
     std::optional<KeptBoard> TakeKeptBoard();
     // Writes the game in play to the record, if the switch is on and a game is in play.
     void Keep();
-    // The game in play, as it would be kept.
+    // The game in play, as it would be kept. An item is kept with the board it was spent on: a
+    // knock under way is kept as struck, an expansion pressed but not yet made as not spent.
     KeptBoard Current() const;
 
-    // Heard from the board and the flow (BuildHud wires them).
+    // Heard from the board, the items and the flow (BuildHud wires them).
     void OnDealt();
     void OnGameEnded();
+    // The hammer's count is written at the tap, the board at the impact a second later: the
+    // record that write carries already holds the board the knock leaves, so a launch after a
+    // crash at any moment finds the hammer spent and the cell gone, or neither.
+    void OnHammerSpending(Cell* cell);
+    // Likewise an undo's hammer comes back with the board from before its knock.
+    void OnItemReturning();
 
     bool WantsUpdate() const override { return false; }
 
   private:
     bool On() const;
+    bool Keeping() const;
+    // Current(), with this position also knocked out (-1: none).
+    KeptBoard Kept(int knocked) const;
     // From a normal board's deal until its game ends: the stretch in which there is a game to
     // keep (a cleared board counts, its next stage not dealt yet).
     bool playing_ = false;

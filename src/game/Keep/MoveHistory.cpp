@@ -64,7 +64,10 @@ void MoveHistory::Undo() {
         ItemButton* spent = entry.move == BoardMove::Knock       ? items->hammerButton
                             : entry.move == BoardMove::Expansion ? items->expandButton
                                                                  : nullptr;
-        if (spent) spent->SetItem(spent->GetItemCount() + 1);
+        if (spent) {
+            returningItem.Emit();
+            spent->SetItem(spent->GetItemCount() + 1);
+        }
     }
     if (soundManager) soundManager->PlaySound(SoundClip::ButtonClick);
     undone.Emit();

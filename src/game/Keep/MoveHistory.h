@@ -50,6 +50,9 @@ class MoveHistory : public engine::Behaviour {
 
     // An undo was made (the board, the score and the counts are back).
     engine::Signal<> undone;
+    // An undo has put the board back and is about to return the item its move spent (a
+    // hammer's count is written at once).
+    engine::Signal<> returningItem;
 
     // Whether the switch is on and a normal game is in play (the control is shown).
     bool Allowed() const;

@@ -575,6 +575,7 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     keeper->gameController = board;
     keeper->scoreController = scoring;
     keeper->expandButton = expand;
+    keeper->hammer = hammer;
     keeper->stateManager = &game.stateManager;
     keeper->localData = &game.localData;
     flow->takeKeptBoard = [keeper] { return keeper->TakeKeptBoard(); };
@@ -620,6 +621,25 @@ void BuildHud(engine::Scene& scene, GameScene& gs, Node* canvasRoot) {
     board->restartStarted.Connect(keeper, [keeper] { keeper->OnGameEnded(); });
     scoring->gameOver.Connect(keeper, [keeper](bool) { keeper->OnGameEnded(); });
     history->undone.Connect(keeper, [keeper] { keeper->Keep(); });
+    items->hammerSpending.Connect(keeper, [keeper](Cell* cell) { keeper->OnHammerSpending(cell); });
+    history->returningItem.Connect(keeper, [keeper] { keeper->OnItemReturning(); });
+    // The game's record takes every move as the rules take it, with whether its state check
+    // ran (a board still settling skips it), before what the move leads to.
+    GameStateManager* states = &game.stateManager;
+    auto unchecked = [states] { return !states->InState(GameState::GAMING); };
+    board->pairRemoved.Connect(flow, [flow, unchecked](int i1, int i2, PathCheck) {
+        flow->CurrentGame().Pair(i1, i2, unchecked());
+    });
+    board->knocked.Connect(
+        flow, [flow, unchecked](int index) { flow->CurrentGame().Knock(index, unchecked()); });
+    board->moveStarting.Connect(flow, [flow](BoardMove move) {
+        if (move == BoardMove::Expansion) flow->CurrentGame().Expand();
+    });
+    board->hintShown.Connect(flow, [flow](int, int) { flow->CurrentGame().Hint(); });
+    board->restartStarted.Connect(flow, [flow] { flow->CurrentGame().Close(); });
+    scoring->gameOver.Connect(
+        flow, [flow, scoring](bool) { flow->CurrentGame().End(scoring->score, scoring->stage); });
+    history->undone.Connect(flow, [flow] { flow->CurrentGame().TakeBack(); });
     scoring->nextLevel = [flow] { return flow->_StartNormalLevel(false); };
     privacy->agreed.Connect(flow, [flow] { flow->StartGame(); });
     finish->closed.Connect(flow, [flow] { flow->StartNormalLevel(true); });

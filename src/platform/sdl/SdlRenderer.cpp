@@ -28,19 +28,6 @@ SDL_Rect RoundRect(const engine::Rect& r) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-// Whether the list starts with an opaque, unclipped plain quad over the whole canvas.
-bool CoversCanvas(const engine::DrawList& list, const Letterbox& lb) {
-    if (list.cmds.empty()) return false;
-    const engine::DrawCmd& c = list.cmds.front();
-    if (c.kind != engine::DrawCmd::Kind::Quad || c.clipped || c.color.a < 1 || c.texture != "white")
-        return false;
-    const Vec2* p = c.corners;
-    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
-    return same(p[0].x, p[1].x) && same(p[2].x, p[3].x) && same(p[0].y, p[3].y) &&
-           same(p[1].y, p[2].y) && p[0].x <= 0 && p[0].y <= 0 && p[2].x >= lb.canvasWidth - 1e-3f &&
-           p[2].y >= lb.canvasHeight - 1e-3f;
-}
-
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
@@ -403,46 +390,28 @@ void SdlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegist
     }
     sdlPending_ = false;
     SDL_Rect all{0, 0, letterbox_.outputWidth, letterbox_.outputHeight};
-    SDL_Color bar{barColor.r, barColor.g, barColor.b, 255};
-    const bool covered = CoversCanvas(list, letterbox_);
-    // The screen beyond the canvas shows the scene's own background, so a window of any shape
-    // looks like one surface.
-    if (covered) {
-        const engine::Color& c = list.cmds.front().color;
-        bar = {ToByte(c.r), ToByte(c.g), ToByte(c.b), 255};
-    }
-    SDL_SetRenderDrawColor(renderer_, bar.r, bar.g, bar.b, 255);
-    if (covered) {
-        // An opaque background hides the canvas area anyway: only the bars need clearing, which
-        // spares the software renderer a whole-screen pass.
-        SDL_Rect area = RoundRect(letterbox_.CanvasArea());
-        int w = letterbox_.outputWidth, h = letterbox_.outputHeight;
-        const SDL_Rect bars[4] = {{0, 0, w, area.y},
-                                  {0, area.y + area.h, w, h - area.y - area.h},
-                                  {0, area.y, area.x, area.h},
-                                  {area.x + area.w, area.y, w - area.x - area.w, area.h}};
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        for (const SDL_Rect& b : bars) {
-            if (b.w <= 0 || b.h <= 0) continue;
-            if (soft_.target()) {
-                soft_.Fill(b, all, bar);
-            } else {
-                SDL_RenderFillRect(renderer_, &b);
-                sdlPending_ = true;
-            }
+    // A list that starts with an opaque background over the canvas paints the whole output with
+    // it (quads that cover the canvas cover the output): nothing needs clearing first.
+    const bool covered = !list.cmds.empty() && list.cmds.front().color.a >= 1 &&
+                         letterbox_.Covers(list.cmds.front());
+    if (!covered) {
+        SDL_SetRenderDrawColor(renderer_, barColor.r, barColor.g, barColor.b, 255);
+        if (soft_.target()) {
+            soft_.Fill(all, all, SDL_Color{barColor.r, barColor.g, barColor.b, 255});
+        } else {
+            SDL_RenderClear(renderer_);
+            sdlPending_ = true;
         }
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    } else if (soft_.target()) {
-        soft_.Fill(all, all, bar);
-    } else {
-        SDL_RenderClear(renderer_);
-        sdlPending_ = true;
     }
+    Vec2 output[4];
+    letterbox_.OutputCorners(output);
     batchTexture_ = nullptr;
     for (const engine::DrawCmd& cmd : list.cmds) {
         if (cmd.color.a <= 0) continue;
-        SDL_Rect clip = ClipFor(cmd);
+        const bool whole = letterbox_.Covers(cmd);
+        SDL_Rect clip = whole ? all : ClipFor(cmd);
         if (clip.w <= 0 || clip.h <= 0) continue;
+        const Vec2* corners = whole ? output : cmd.corners;
         if (cmd.kind == engine::DrawCmd::Kind::Text) {
             DrawText(cmd, clip);
             continue;
@@ -454,18 +423,18 @@ void SdlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegist
         const engine::Texture* source = textures.Get(cmd.texture);
         // What TextureFor drew for a missing name or none.
         const engine::Texture* pixels = source ? source : textures.Get("white");
-        if (rectFastPath && DrawRect(tex, source, nullptr, cmd.corners, cmd.uv, c, clip)) continue;
+        if (rectFastPath && DrawRect(tex, source, nullptr, corners, cmd.uv, c, clip)) continue;
         softSource_ = {};
         if (pixels && pixels->rgba.size() ==
                           static_cast<size_t>(pixels->width) * static_cast<size_t>(pixels->height))
             softSource_ = {pixels->rgba.data(), pixels->width, pixels->height, true};
         if (NeedsRepeatSplit(cmd.uv)) {
             pieces_.clear();
-            SplitRepeatedQuad(cmd.corners, cmd.uv, pieces_);
+            SplitRepeatedQuad(corners, cmd.uv, pieces_);
             for (const QuadPiece& p : pieces_)
                 AddQuad(tex, clip, p.corners, p.uv, c);
         } else {
-            AddQuad(tex, clip, cmd.corners, cmd.uv, c);
+            AddQuad(tex, clip, corners, cmd.uv, c);
         }
         softSource_ = {};
     }

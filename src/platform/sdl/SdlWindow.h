@@ -14,8 +14,11 @@ class SdlWindow {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Initialises SDL video and opens the window; false with the reason in error.
-    bool Open(const std::string& title, int width, int height, std::string& error);
+    // Initialises SDL video and opens the window; false with the reason in error. With
+    // fitToDisplay, a window too large for the display's usable area is made smaller, keeping
+    // its shape (a window nobody sees, on the offscreen and dummy drivers, keeps its size).
+    bool Open(const std::string& title, int width, int height, std::string& error,
+              bool fitToDisplay = false);
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
@@ -31,6 +34,8 @@ class SdlWindow {
     static constexpr int kDefaultHeight = 960;
 
   private:
+    void FitShownWindow(int width, int height);
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool vsync_ = false;

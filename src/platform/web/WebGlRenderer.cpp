@@ -86,18 +86,6 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
     return s;
 }
 
-// A plain, upright, unclipped quad over the whole canvas: the background and the backdrops that
-// dim it behind panels. They reach into the bars around the canvas too, so on a phone, whose
-// screen is taller than the canvas, the letterbox does not show.
-bool CoversCanvas(const engine::DrawCmd& c, const Letterbox& lb) {
-    if (c.kind != engine::DrawCmd::Kind::Quad || c.clipped || c.texture != "white") return false;
-    const Vec2* p = c.corners;
-    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
-    return same(p[0].x, p[1].x) && same(p[2].x, p[3].x) && same(p[0].y, p[3].y) &&
-           same(p[1].y, p[2].y) && p[0].x <= 0 && p[0].y <= 0 && p[2].x >= lb.canvasWidth - 1e-3f &&
-           p[2].y >= lb.canvasHeight - 1e-3f;
-}
-
 }  // namespace
 
 size_t WebGlRenderer::TextKeyHash::operator()(const TextKey& k) const {
@@ -538,19 +526,16 @@ void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegi
 
     const float k = 1.0f / kAtlasSize;
     const int whole[4] = {0, 0, letterbox_.outputWidth, letterbox_.outputHeight};
-    // The output's corners in canvas units, for quads that cover the canvas.
-    const Vec2 topLeft = letterbox_.ToCanvas({0, 0});
-    const Vec2 bottomRight = letterbox_.ToCanvas(
-        {static_cast<float>(letterbox_.outputWidth), static_cast<float>(letterbox_.outputHeight)});
-    const Vec2 screen[4] = {
-        {topLeft.x, bottomRight.y}, topLeft, {bottomRight.x, topLeft.y}, bottomRight};
+    // Quads that cover the canvas cover the whole output.
+    Vec2 screen[4];
+    letterbox_.OutputCorners(screen);
     for (const engine::DrawCmd& cmd : list.cmds) {
         if (cmd.color.a <= 0) continue;
         int clip[4];
         ClipFor(cmd, clip);
         if (clip[2] <= 0 || clip[3] <= 0) continue;
         const Vec2* corners = cmd.corners;
-        if (CoversCanvas(cmd, letterbox_)) {
+        if (letterbox_.Covers(cmd)) {
             std::copy(whole, whole + 4, clip);
             corners = screen;
         }

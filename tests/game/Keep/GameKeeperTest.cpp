@@ -213,6 +213,122 @@ TEST_F(GameKeeperTest, AClearedStageResumesAtTheNextStageAndGameOverLeavesNothin
     EXPECT_EQ(Score()->Score(), 0);
 }
 
+// Every record written lands in `written`: what a crash at any moment would leave on file.
+class LoggingFiles : public engine::MemoryFiles {
+  public:
+    bool WriteAllTextAtomic(const std::string& path, const std::string& text) override {
+        const bool ok = MemoryFiles::WriteAllTextAtomic(path, text);
+        if (ok && path == kRecordPath) written.push_back(text);
+        return ok;
+    }
+    std::vector<std::string> written;
+};
+
+class KeptItemTest : public GameKeeperTest {
+  protected:
+    void BeforeBuild() override { scene->services().files = std::make_unique<LoggingFiles>(); }
+    std::vector<std::string>& Written() { return static_cast<LoggingFiles&>(Files()).written; }
+    // Each record written since `from`, as a launch would resume it: the hammer is spent in
+    // it exactly when position `index` is knocked out.
+    void ExpectKnockWithItsHammer(size_t from, int index, int hammersBefore) {
+        for (size_t w = from; w < Written().size(); ++w) {
+            std::optional<GameData> d = GameData::FromJson(Written()[w]);
+            ASSERT_TRUE(d && d->levelData);
+            std::string why;
+            std::optional<KeptBoard> kept = KeptBoard::FromLevelData(*d->levelData, why);
+            ASSERT_TRUE(kept) << why;
+            ASSERT_GT(kept->board.size(), static_cast<size_t>(index));
+            const bool gone = kept->board.Value(static_cast<size_t>(index)) == 0;
+            EXPECT_EQ(d->hammerItemCount, gone ? hammersBefore - 1 : hammersBefore)
+                << "write " << w - from << ": the cell is " << (gone ? "gone" : "there");
+        }
+    }
+};
+
+// The count is written at the tap and the board at the impact a second later; a close comes at
+// any frame between. Every record written, a close's included, has the hammer spent and the
+// cell gone, or neither; taking the knock back returns both together.
+TEST_F(KeptItemTest, AKnockAndItsUndoAreWrittenWithTheirHammer) {
+    LaunchKeeping();
+    Deal(6, {1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 5});
+    auto knock = [&](int index, bool closing) {
+        SCOPED_TRACE(closing ? "a close at each frame" : "no close");
+        const int before = Items()->hammerButton->GetItemCount();
+        const size_t from = Written().size();
+        Press("hammer");
+        Seconds(0.6);
+        Tap(index);
+        ASSERT_TRUE(Items()->hammer->KnockUnderWay());
+        for (int frame = 0; frame < 200 && Items()->hammer->KnockUnderWay(); ++frame) {
+            if (closing) gs->gameKeeper->Keep();
+            Frames(1);
+        }
+        EXPECT_EQ(Board()->board.AtIndex(index), 0);
+        EXPECT_GT(Written().size(), from + (closing ? 30 : 1));
+        ExpectKnockWithItsHammer(from, index, before);
+    };
+    knock(3, false);
+    knock(4, true);
+    const size_t from = Written().size();
+    Press("undo");
+    ASSERT_EQ(Board()->board.AtIndex(4), 5);
+    ExpectKnockWithItsHammer(from, 4, 1);
+    Relaunch();
+    EXPECT_EQ(Board()->board.AtIndex(3), 0);
+    EXPECT_EQ(Board()->board.AtIndex(4), 5);
+    EXPECT_EQ(Items()->hammerButton->GetItemCount(), 1);
+}
+
+TEST_F(GameKeeperTest, AnExpansionIsOnFileWithItsCountAtAClose) {
+    LaunchKeeping();
+    Deal(6, {1, 2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 5});
+    // The window closes in the frame between the press and the board's growth.
+    Press("expand");
+    ASSERT_TRUE(Board()->ExpansionPending());
+    gs->gameKeeper->Keep();
+    std::string why;
+    std::optional<KeptBoard> kept = KeptBoard::FromLevelData(*OnFile()->levelData, why);
+    ASSERT_TRUE(kept) << why;
+    EXPECT_EQ(kept->expandLeft, kept->board.size() == 12u ? 5 : 4) << kept->board.size();
+    Relaunch();
+    EXPECT_EQ(Items()->expandButton->GetItemCount() + (Board()->TotalCells() > 12 ? 1 : 0), 5);
+}
+
+// A board kept with no pair on it and no expansion left: the launch ends the game as a move
+// that left it so would have, and keeps the better score. With an expansion left it plays on.
+TEST_F(GameKeeperTest, AResumedBoardWithNoMoveLeftEndsTheGame) {
+    for (int expandLeft : {0, 1}) {
+        SCOPED_TRACE(expandLeft);
+        GameData record = *GameData::FromJson(WithMembers(R"("keepGame":true)"));
+        record.levelData = LevelData{
+            {0, 1, 1, 1, 2, 1, 3, 1, 4, 1, 5, 1}, 2, expandLeft, 50, 6, {1, 2, 1, 2, 1, 2}};
+        Launch({{kRecordPath, record.ToJson()}});
+        Settle();
+        Seconds(3.0);
+        if (expandLeft == 0) {
+            EXPECT_EQ(State(), GameState::GAMEOVER);
+            EXPECT_TRUE(Flow()->finishLayer->IsShown());
+            EXPECT_EQ(OnFile()->highScore, 50);
+            EXPECT_EQ(OnFile()->levelData, LevelData{});
+        } else {
+            EXPECT_EQ(State(), GameState::GAMING);
+            EXPECT_FALSE(Flow()->finishLayer->IsShown());
+            EXPECT_EQ(OnFile()->highScore, 40);
+            EXPECT_EQ(Score()->Score(), 50);
+        }
+    }
+    // Kept as a knock on the last digit began: the board is cleared and the next stage dealt.
+    GameData record = *GameData::FromJson(WithMembers(R"("keepGame":true)"));
+    record.levelData = LevelData{{0, 0, 1, 0}, 2, 3, 50, 6, {5, 5}};
+    Launch({{kRecordPath, record.ToJson()}});
+    Settle();
+    Seconds(6.0);
+    EXPECT_EQ(State(), GameState::GAMING);
+    EXPECT_EQ(Score()->Stage(), 3);
+    EXPECT_EQ(Score()->Score(), 50);
+    EXPECT_EQ(Board()->TotalCells(), 70);
+}
+
 TEST_F(GameKeeperTest, ADamagedSnapshotIsIgnoredWithOneLineAndTheRestOfTheRecordKept) {
     for (const Damage& d : kDamages) {
         if (!d.withinRecordLimits) continue;

@@ -1,6 +1,9 @@
 // LetterboxTest.cpp: canvas <-> window mapping and the pointer mapping built on it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/Input.h"
 #include "platform/common/Letterbox.h"
 #include "platform/sdl/PointerMapper.h"
@@ -73,6 +76,40 @@ TEST(Letterbox, FlipsYAndRoundTrips) {
     EXPECT_FLOAT_EQ(r.y, (1920 - 600) * 0.5f);
     EXPECT_FLOAT_EQ(r.width, 150);
     EXPECT_FLOAT_EQ(r.height, 200);
+}
+
+// Covered edges in canvas units: what reaches past the bar above a shorter canvas counts, and a
+// report no phone gives (endless, larger than the screen, not a number) stays within a share of
+// the screen that leaves the game room.
+TEST(Letterbox, CoveredEdgesAreFiniteAndLeaveRoom) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const Letterbox phone = Letterbox::Fit(1170, 2532, platform::CanvasFor(1170, 2532));
+    const float unit = phone.scale;  // pixels per canvas unit
+    const float most = platform::kMaxCoveredEdgeShare * 2532 / unit;
+    // A phone taller than 21:9: the canvas has bars above and below it.
+    const Letterbox tall = Letterbox::Fit(1080, 3000, platform::CanvasFor(1080, 3000));
+    struct Case {
+        const Letterbox& lb;
+        float top, bottom, wantTop, wantBottom;
+    } cases[] = {
+        {phone, 141, 102, 141 / unit, 102 / unit},  // a notch and a home indicator
+        {phone, 0, 0, 0, 0},
+        {phone, -20, -inf, 0, 0},
+        {phone, nan, nan, 0, 0},
+        {phone, inf, inf, most, most},
+        {phone, 300000, 2532, most, most},
+        {tall, 300, 20, (300 - tall.offsetY) / tall.scale, 0},  // only what reaches past a bar
+    };
+    for (const Case& c : cases) {
+        const engine::SafeInsets got = c.lb.CoveredEdges(c.top, c.bottom);
+        EXPECT_NEAR(got.top, c.wantTop, 1e-3) << c.top;
+        EXPECT_NEAR(got.bottom, c.wantBottom, 1e-3) << c.bottom;
+        EXPECT_TRUE(std::isfinite(got.top) && std::isfinite(got.bottom));
+    }
+    // Both edges at their most still leave more than half of the tallest canvas.
+    const engine::SafeInsets worst = phone.CoveredEdges(inf, inf);
+    EXPECT_GT(phone.canvasHeight - worst.top - worst.bottom, phone.canvasHeight * 0.6f);
 }
 
 TEST(PointerMapper, HighDpiWindowMapsToCanvasAndScalesTheDragThreshold) {

@@ -20,14 +20,12 @@ function findChromium() {
 export const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true,
                       hasTouch: true};
 
+// WebGL 2 on the software rasteriser, and none of the browser's own network chatter.
+const switches = ['--enable-unsafe-swiftshader', '--disable-background-networking',
+                  '--disable-component-update', '--disable-sync', '--disable-quic', '--no-first-run'];
+
 export async function launch({args = []} = {}) {
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    // WebGL 2 on the software rasteriser, and none of the browser's own network chatter.
-    args: ['--enable-unsafe-swiftshader', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--disable-quic', '--no-first-run',
-           ...args],
-  });
+  const browser = await chromium.launch({executablePath: findChromium(), args: [...switches, ...args]});
   return {
     browser,
     viewport: {...phone.viewport, deviceScaleFactor: phone.deviceScaleFactor},
@@ -51,6 +49,10 @@ export async function launch({args = []} = {}) {
       };
       return {ctx, page, consoleLines, errors};
     },
+    // A browser of its own on a profile folder that outlives it, as a phone's does: closed and
+    // launched again, it keeps its storage, caches and workers. A playwright context, on a phone.
+    launchPersistent: (profile) => chromium.launchPersistentContext(profile, {
+      executablePath: findChromium(), args: switches, ...phone}),
     close: () => browser.close(),
   };
 }
