@@ -74,6 +74,26 @@ BENCHMARK(BM_HeadlessFrame)
     ->Arg(36864)
     ->Unit(benchmark::kMicrosecond);
 
+// The windowed program's frame at rest: drawing on, but nothing moved, so no draw list is built
+// and nothing is drawn (framesChanged counts the frames that would be).
+void BM_WindowedFrameAtRest(benchmark::State& state) {
+    World& w = Get(static_cast<int>(state.range(0)));
+    if (!w.gc) {
+        state.SkipWithError("could not deal the board");
+        return;
+    }
+    w.scene->SetDrawEnabled(true);
+    w.scene->Frames(60);
+    int changed = 0;
+    for (auto _ : state) {
+        w.scene->Frame(1.0f / 60);
+        changed += w.scene->frameChanged() ? 1 : 0;
+    }
+    w.scene->SetDrawEnabled(false);
+    state.counters["framesChanged"] = changed;
+}
+BENCHMARK(BM_WindowedFrameAtRest)->Arg(2240)->Arg(9216)->Unit(benchmark::kMicrosecond);
+
 // The same frame while one cell animates (a component of its own due every frame, as while a
 // cell's colour or digit tween runs): it should cost what the animating cell costs, not the board.
 void BM_FrameOneCellAnimating(benchmark::State& state) {

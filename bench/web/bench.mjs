@@ -9,17 +9,27 @@
 // NM_BENCH_JS_FLAGS passes flags to V8: with --no-wasm-lazy-compilation every function of the
 // wasm is compiled before the game starts, where Chromium otherwise compiles each on its first
 // call, inside the frame that first needs it.
+// --throttle=N (or NM_BENCH_THROTTLE=N) slows every page's CPU N times (Chromium's
+// Emulation.setCPUThrottlingRate; 6 stands for a mid-range phone). Also measured: the frames a
+// second of the opening against a page that only clears a WebGL canvas of the same size, and the
+// frames drawn and WebGL calls made over 2 s at rest, then whether a tap and a resize draw again.
+// Each measured action is checked to have done what it names.
 import {readdirSync, readFileSync, statSync} from 'node:fs';
 import {join, resolve} from 'node:path';
 import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 
+const throttleArg = process.argv.find((a) => a.startsWith('--throttle='));
+const positional = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const throttle = Number(throttleArg ? throttleArg.split('=')[1] : process.env.NM_BENCH_THROTTLE || 1);
+if (!(throttle >= 1)) throw new Error(`--throttle needs a rate of 1 or more, not ${throttleArg}`);
+
 // The harness serves the folder it is told of.
-if (process.argv[2]) process.env.NM_SITE = resolve(process.argv[2]);
+if (positional[0]) process.env.NM_SITE = resolve(positional[0]);
 const {openGame, phonePage, recordKey, returningRecord, run, serveSite, siteDir, start} =
     await import('../../tests/web/harness.mjs');
 
 const site = siteDir;
-const base = process.argv[3] ? resolve(process.argv[3]) : null;
+const base = positional[1] ? resolve(positional[1]) : null;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const kb = (n) => (n / 1024).toFixed(0) + ' KB';
 const loadCount = Number(process.env.NM_BENCH_LOADS || 5);
@@ -47,12 +57,58 @@ if (base) transferred(base, ` of ${base}`);
 
 // The page may be told to collect its garbage (see the largest frames below).
 const env = await start({args: [`--js-flags=--expose-gc ${process.env.NM_BENCH_JS_FLAGS || ''}`]});
+if (throttle > 1) console.log(`CPU throttled ${throttle}x (Emulation.setCPUThrottlingRate)`);
+
+// Every page is throttled before it loads anything, and counts its WebGL calls and the frames
+// the browser gives it (requestAnimationFrame callbacks of its own, with their gaps).
+const benchPage = async () => {
+  const {ctx, page} = await phonePage(env);
+  if (throttle > 1) {
+    const cdp = await ctx.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', {rate: throttle});
+  }
+  await page.addInitScript(instrument);
+  return {ctx, page};
+};
+function instrument() {
+  {
+    const counts = {gl: 0, frames: [], counting: false};
+    window.__bench = counts;
+    const proto = window.WebGL2RenderingContext && WebGL2RenderingContext.prototype;
+    if (proto) {
+      for (const name of Object.getOwnPropertyNames(proto)) {
+        const d = Object.getOwnPropertyDescriptor(proto, name);
+        if (!d || typeof d.value !== 'function' || name === 'constructor') continue;
+        const f = d.value;
+        proto[name] = function(...a) { ++counts.gl; return f.apply(this, a); };
+      }
+    }
+    const tick = (t) => {
+      if (counts.counting) counts.frames.push(t);
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  }
+}
+// Frames a second and the longest gap between frames over `ms`, from now.
+const frameRate = async (page, ms) => {
+  await page.evaluate(() => { __bench.frames = []; __bench.counting = true; });
+  await page.waitForTimeout(ms);
+  return page.evaluate(() => {
+    __bench.counting = false;
+    const f = __bench.frames;
+    let gap = 0;
+    for (let i = 1; i < f.length; ++i) gap = Math.max(gap, f[i] - f[i - 1]);
+    const span = f.length > 1 ? f[f.length - 1] - f[0] : 0;
+    return {fps: span > 0 ? (f.length - 1) * 1000 / span : 0, gap};
+  });
+};
 try {
   // ---------------------------------------------------------------- load
   // A first visit in a fresh profile (a context of its own: no cache, worker or record), until
   // the game's first frame is drawn; also when the wasm had arrived.
   const load = async (url) => {
-    const {ctx, page} = await phonePage(env);
+    const {ctx, page} = await benchPage();
     // Live, not automation: an automated page builds its game only with the first script.
     await openGame(page, url);
     const r = await page.evaluate(() => ({
@@ -79,6 +135,78 @@ try {
   if (baseServer) await baseServer.stop();
   if (!process.env.NM_BENCH_LOAD_ONLY) {
 
+    // ---------------------------------------------------------------- the opening's frame rate
+    // A new player's opening (the consent panel, then the tutorial's board) over the 5 s after
+    // its first frame, against a page that only clears a WebGL canvas of the same size.
+    {
+      const {ctx, page} = await benchPage();
+      await openGame(page, env.url('seed=7&network=0'));
+      const game = await frameRate(page, 5000);
+      await ctx.close();
+      const clear = await (async () => {
+        const {ctx, page} = await benchPage();
+        await page.setContent(`<!doctype html><meta name="viewport" content="width=device-width, initial-scale=1">
+          <body style="margin:0;background:#000">
+          <canvas id="c" style="display:block;width:100vw;height:100vh"></canvas><script>
+          const c = document.getElementById('c');
+          c.width = innerWidth * devicePixelRatio; c.height = innerHeight * devicePixelRatio;
+          const gl = c.getContext('webgl2');
+          const frame = () => { gl.clearColor(0.9, 0.9, 0.9, 1); gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(frame); };
+          requestAnimationFrame(frame);</script></body>`);
+        // A page set from text runs no init script.
+        await page.evaluate(instrument);
+        await page.waitForTimeout(500);
+        const r = await frameRate(page, 5000);
+        await ctx.close();
+        return r;
+      })();
+      console.log(`the opening, 5 s from the first frame: ${game.fps.toFixed(1)} frames a second (longest gap ` +
+                  `${game.gap.toFixed(1)} ms); a page that only clears the same canvas: ${clear.fps.toFixed(1)} ` +
+                  `(longest gap ${clear.gap.toFixed(1)} ms): ${(100 * game.fps / Math.max(clear.fps, 1e-9)).toFixed(0)} %`);
+    }
+
+    // ---------------------------------------------------------------- at rest
+    // A returning player's board, left alone: after 2 s of rest, the frames drawn and the WebGL
+    // calls made over the next 2 s; then a tap on a cell and a resize, each of which must draw.
+    {
+      const {ctx, page} = await benchPage();
+      await page.goto(env.origin + '/version.txt');
+      await page.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);
+      await openGame(page, env.url('seed=7&network=0'));
+      // The opening and the deal, until 1 s goes by without a WebGL call (20 s at most: a
+      // build that draws every frame never rests), then 2 s more.
+      await page.waitForTimeout(8000);
+      for (let t = 0; t < 20; ++t) {
+        const g0 = await page.evaluate(() => __bench.gl);
+        await page.waitForTimeout(1000);
+        if ((await page.evaluate(() => __bench.gl)) === g0) break;
+      }
+      await page.waitForTimeout(2000);
+      const before = await page.evaluate(() => ({drawn: numberMatch.stats().framesDrawn, gl: __bench.gl}));
+      const rate = await frameRate(page, 2000);
+      const after = await page.evaluate(() => ({drawn: numberMatch.stats().framesDrawn, gl: __bench.gl}));
+      const drawnBy = async (act) => {
+        const d0 = await page.evaluate(() => numberMatch.stats().framesDrawn);
+        await act();
+        // Two of the browser's frames: the event's and the next.
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        return (await page.evaluate(() => numberMatch.stats().framesDrawn)) - d0;
+      };
+      const tapDrawn = await drawnBy(async () => {
+        const box = await page.evaluate(() => {
+          const c = document.querySelector('canvas').getBoundingClientRect();
+          return [c.left + c.width / 2, c.top + c.height / 2];
+        });
+        await page.mouse.click(box[0], box[1]);
+      });
+      const vp = page.viewportSize();
+      const resizeDrawn = await drawnBy(() => page.setViewportSize({width: vp.width, height: vp.height - 40}));
+      console.log(`at rest, over 2 s after 2 s of rest: ${after.drawn - before.drawn} frames drawn, ` +
+                  `${after.gl - before.gl} WebGL calls (the browser's frames: ${rate.fps.toFixed(1)} a second); ` +
+                  `frames drawn within two frames of a tap: ${tapDrawn}, of a resize: ${resizeDrawn}`);
+      await ctx.close();
+    }
+
     // ---------------------------------------------------------------- frame
     let seed = 7;
     const digits = Array.from({length: 2240}, () => {
@@ -86,7 +214,7 @@ try {
       return 1 + (seed % 9);
     });
     for (const live of [false, true]) {
-      const {ctx, page} = await phonePage(env);
+      const {ctx, page} = await benchPage();
       await page.goto(env.origin + '/version.txt');
       await page.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);
       await openGame(page, env.url(`seed=7&network=0${live ? '' : '&automation=1'}`));
@@ -123,11 +251,12 @@ try {
       });
     };
     for (const positions of [2240, 9216]) {
-      const {ctx, page} = await phonePage(env);
+      const {ctx, page} = await benchPage();
       await page.goto(env.origin + '/version.txt');
       await page.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);
       await openGame(page, env.url('seed=7&network=0&automation=1'));
-      const largest = async (script) => {
+      // check(state after the action) says whether the action did what it names.
+      const largest = async (script, name, check) => {
         // The bench's own state lines (every position's centre, at 9,216 positions) leave the
         // page garbage that a player's game never makes: collected first, so that no action
         // pays for it.
@@ -135,6 +264,10 @@ try {
         await page.evaluate(() => { numberMatch.profileFrames(true); numberMatch.takeLargestFrame(); });
         const r = await run(page, script);
         if (r.status !== 0) throw new Error(r.err.join('\n'));
+        if (check) {
+          const after = (await run(page, 'state')).states[0];
+          if (!check(after, r.states)) throw new Error(`the ${name} at ${positions} positions did not do what it names`);
+        }
         const ms = await page.evaluate(() => numberMatch.takeLargestFrame());
         const parts = await page.evaluate(() => numberMatch.largestFrameParts());
         await page.evaluate(() => numberMatch.profileFrames(false));
@@ -145,7 +278,7 @@ try {
       const partsOf = [];
       const dealt = await run(page, `wait 4\ndeal 9 ${board(positions / 2).join(' ')}\nwait 2\nstate`);
       if (dealt.status !== 0) throw new Error(dealt.err.join('\n'));
-      figures.expansion.push(await largest('press expand\nwait 3'));
+      figures.expansion.push(await largest('press expand\nwait 3', 'expansion', (st) => st.totalCells === positions));
       // Each action twice: the first of its kind also pays for what is made once (a sound's
       // samples, a text's glyphs), the second is the steady cost.
       for (let round = 0; round < 2; ++round) {
@@ -164,13 +297,30 @@ try {
             pair = [i, i + 1];
         }
         if (!pair) throw new Error('no pair on show');
-        const lone = pair[0] - 2 * st.cols;
+        // The lone cell picked first matches neither of the pair, so that the pair's first tap
+        // moves the pick and its second removes the two (a match that is blocked would refuse).
+        const matches = (a, b) => a && b && (a === b || a + b === 10);
+        let lone = -1;
+        for (let k = 2; k < 6 && lone < 0; ++k) {
+          const i = pair[0] - k * st.cols;
+          if (shown(i) && st.cells[i] && !matches(st.cells[i], st.cells[pair[0]]) &&
+              !matches(st.cells[i], st.cells[pair[1]]))
+            lone = i;
+        }
+        if (lone < 0) throw new Error('no lone cell on show');
         const add = (k, v) => (figures[k] = figures[k] || []).push(v);
-        add('tap', await largest(`tap ${lone}\nframes 40`));
-        add('removal', await largest(`tap ${pair[0]}\ntap ${pair[1]}\nframes 90`));
+        add('tap', await largest(`tap ${lone}\nframes 40`, 'tap', (s) => s.selected === lone));
+        add('removal', await largest(`tap ${pair[0]}\ntap ${pair[1]}\nframes 90`, 'removal',
+                                     (s) => !s.cells[pair[0]] && !s.cells[pair[1]]));
         const [cx, cy] = [wx + ww / 2, wy + wh / 2];
-        add('scroll', await largest(`drag ${cx} ${cy - 200} ${cx} ${cy + 300}\nwait 2`));
-        add('hint', await largest('press tips\nframes 90'));
+        const offset = (s) => JSON.stringify(s.cellCenters[0]);
+        const beforeScroll = offset((await run(page, 'state')).states[0]);
+        // Down the board's earlier rows (it rests at its end, where a drag the other way has
+        // nowhere to go).
+        add('scroll', await largest(`drag ${cx} ${cy + 300} ${cx} ${cy - 200}\nstate\nwait 2`, 'scroll',
+                                    (s, during) => offset(during[0]) !== beforeScroll));
+        const tips = (await run(page, 'state')).states[0].items.tips;
+        add('hint', await largest('press tips\nframes 90', 'hint', (s) => s.items.tips === tips - 1));
       }
       console.log(`largest frame at ${positions} positions (scene, draw list and drawing; first, again): ` +
                   Object.entries(figures).map(([k, v]) => `${k} ${v.map((x) => x.toFixed(1)).join(', ')} ms`).join('; '));

@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -36,6 +38,8 @@ namespace app {
 namespace {
 
 constexpr float kScriptDt = 1.0f / 60.0f;
+// At rest the loop wakes at least this often (seconds), whatever the scene waits for.
+constexpr double kLongestRest = 1.0;
 
 void Fatal(const std::string& text) {
     std::cerr << "numbermatch: " << text << std::endl;
@@ -164,6 +168,12 @@ void App::PumpEvents(bool livePointer) {
         } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                  e.window.event == SDL_WINDOWEVENT_RESIZED)) {
             UpdateGeometry();
+            scene_->RequestRedraw();
+        } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                                 e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                                 e.window.event == SDL_WINDOWEVENT_RESTORED)) {
+            // The window's content may be gone: what is shown is drawn again.
+            scene_->RequestRedraw();
         } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             // The player may come from another window of the game: what it stored is taken in,
             // as the browser does on its storage event.
@@ -185,12 +195,17 @@ void App::Draw() {
     }
 }
 
-void App::Frame(float dt, bool livePointer) {
+bool App::Frame(float dt, bool livePointer, bool always) {
     if (window_) PumpEvents(livePointer);
     scene_->Frame(dt);
-    if (renderer_) {
+    // A script's frames are all drawn, as before: the text cache learns each size in the frame
+    // it first shows, so a screenshot's texts come out as they always have.
+    const bool draw = renderer_ && (always || scene_->frameChanged() || options_.showFps);
+    if (draw) {
         Draw();
         renderer_->Present();
+        // A text drawn from another size's raster is drawn exact in the next frame.
+        if (renderer_->stats().scaledTexts > 0) scene_->RequestRedraw();
     }
     // For measuring start-up: the time from the start of Start() to the end of the first frame.
     if (scene_->time().frameCount == 1 && std::getenv("NM_REPORT_STARTUP")) {
@@ -198,10 +213,11 @@ void App::Frame(float dt, bool livePointer) {
             SDL_GetPerformanceCounter() / static_cast<double>(SDL_GetPerformanceFrequency());
         std::cerr << "first frame after " << (now - startedAt_) * 1000.0 << " ms" << std::endl;
     }
+    return draw;
 }
 
 void App::Step() {
-    Frame(kScriptDt, /*livePointer=*/false);
+    Frame(kScriptDt, /*livePointer=*/false, /*always=*/true);
     // Paced only when someone can watch; vsync alone would run faster than the target on a
     // fast display.
     if (paced_) {
@@ -216,7 +232,16 @@ void App::Step() {
 void App::RunInteractive() {
     float dt = kScriptDt;
     while (!Ended()) {
-        Frame(dt, /*livePointer=*/true);
+        const bool drew = Frame(dt, /*livePointer=*/true, /*always=*/false);
+        const double rest = drew ? 0 : scene_->RestFor();
+        if (paced_ && rest > 0) {
+            // Nothing moves: sleep until the scene's next timer or the next event, and let the
+            // next frame's time cover the sleep so that the timer fires on time.
+            const double wait = std::min(rest, kLongestRest);
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
+            dt = static_cast<float>(pacer_.EndRest(wait + 0.05));
+            continue;
+        }
         int target = scene_->targetFrameRate;
         if (window_->vsync() && std::abs(window_->refreshRate() - target) <= 1) target = 0;
         dt = static_cast<float>(pacer_.EndFrame(paced_ ? target : 0));

@@ -38,8 +38,9 @@ class App : public GameSession {
     // Everything before the first frame; false with the exit status set.
     bool Start(int& status);
     void InstallServices(const std::string& dataDir);
-    // One frame: window events, network, the scene, drawing, pacing.
-    void Frame(float dt, bool livePointer);
+    // One frame: window events, network, the scene, and drawing when the frame changed the
+    // picture (or always). True when it drew.
+    bool Frame(float dt, bool livePointer, bool always);
     void PumpEvents(bool livePointer);
     void UpdateGeometry();
     void Draw();

@@ -17,6 +17,9 @@ std::string RenderStatsJson(const RenderStats& s) {
     j["texts"] = s.texts;
     j["textRenders"] = s.textRenders;
     j["atlasResets"] = s.atlasResets;
+    j["framesDrawn"] = s.framesDrawn;
+    j["textsAhead"] = s.textsAhead;
+    j["expectedTexts"] = s.expectedTexts;
     j["frame"] = s.frame;
     return j.dump();
 }

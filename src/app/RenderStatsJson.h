@@ -16,6 +16,9 @@ struct RenderStats {
     size_t texts = 0;
     size_t textRenders = 0;
     size_t atlasResets = 0;
+    uint64_t framesDrawn = 0;  // since start: a frame that shows nothing new is not drawn
+    size_t textsAhead = 0;     // texts waiting to be made in the page's idle time
+    size_t expectedTexts = 0;  // the scene's texts made ahead
     uint64_t frame = 0;
 };
 

@@ -32,6 +32,8 @@ struct DrawCmd {
     // Text runs: the label's box in canvas units along its own axes, before a turn out of the
     // screen plane foreshortens it, so the renderer can squash the text with its box.
     Vec2 boxSize;
+    // Exact: a frame whose list equals the last one's shows the same picture.
+    bool operator==(const DrawCmd&) const = default;
 };
 
 struct DrawList {

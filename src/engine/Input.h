@@ -121,6 +121,8 @@ class InputSystem {
     // Wheel steps at a canvas position; delta > 0 is the wheel turned away from the user.
     void Scroll(Vec2 pos, float delta);
     void Dispatch();
+    // Events queued for the next Dispatch.
+    bool HasQueued() const { return !queue_.empty(); }
 
     // The topmost node under the point whose Graphic is a raycast target, or null. Later
     // siblings and children are above; inactive and destroyed nodes, disabled graphics,

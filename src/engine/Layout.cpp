@@ -71,6 +71,17 @@ uint8_t KindOf(const Component* c) {
     });
 }
 
+// Every kind among the node's components, worked out once for the components it has.
+uint8_t KindsOf(const Node* n) {
+    uint8_t k = n->componentMemo();
+    if (k != Node::kNoMemo) return k;
+    k = 0;
+    for (const auto& c : n->components())
+        k |= KindOf(c.get());
+    n->SetComponentMemo(k);
+    return k;
+}
+
 template <class I>
 constexpr uint8_t KindFor() {
     if constexpr (std::is_same_v<I, ILayoutElement>) return kElement;
@@ -91,9 +102,7 @@ bool IsLayoutController(const Component* c) {
 }
 
 bool HasLayoutController(const Node* n) {
-    for (const auto& c : n->components())
-        if (IsLayoutController(c.get())) return true;
-    return false;
+    return (KindsOf(n) & kController) != 0;
 }
 
 bool IsLaidOut(const Node* child) {
@@ -183,6 +192,7 @@ namespace {
 template <class I>
 void ActiveComponentsOf(const Node* n, std::vector<std::pair<I*, Weak<Component>>>& out) {
     out.clear();
+    if (!(KindsOf(n) & KindFor<I>())) return;
     for (auto& c : n->components())
         if (c->isActiveAndEnabled())
             if (auto* i = As<I>(c.get())) out.emplace_back(i, Weak<Component>(c.get()));

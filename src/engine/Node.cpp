@@ -296,6 +296,7 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->node_ = this;
     components_.push_back(std::move(c));
+    componentMemo_ = kNoMemo;
     raw->RefreshUpdateCount();
     if (activeInHierarchy_) {
         raw->awoken_ = true;

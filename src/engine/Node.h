@@ -205,6 +205,12 @@ class Node : public Object {
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     void DestroyComponent(Component* c);
+    // What the layout passes work out from the types of the node's components, kept here until
+    // a component comes or goes (then it reads kNoMemo again): they learn once that a board's
+    // views hold nothing they lay out.
+    static constexpr uint8_t kNoMemo = 0xFF;
+    uint8_t componentMemo() const { return componentMemo_; }
+    void SetComponentMemo(uint8_t v) const { componentMemo_ = v; }
 
     // Bumped whenever the hierarchy below a scene changes (used to cache tree walks).
     static uint64_t HierarchyVersion();
@@ -241,6 +247,7 @@ class Node : public Object {
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable uint8_t componentMemo_ = kNoMemo;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // true once attached under an active scene root
     bool destroyed_ = false;

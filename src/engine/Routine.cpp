@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/Component.h"
@@ -141,6 +142,7 @@ void RoutineScheduler::Resume(detail::Task& t) {
     t.kind = detail::WaitKind::None;
     t.pred = nullptr;
     t.running = true;
+    ++resumes_;
     t.current.resume();
     t.running = false;
     if (t.Finished()) {
@@ -207,6 +209,16 @@ void RoutineScheduler::Clear() {
     for (auto it = tasks_.rbegin(); it != tasks_.rend(); ++it)
         Stop(**it);
     tasks_.clear();
+}
+
+double RoutineScheduler::NextWake() const {
+    double wake = std::numeric_limits<double>::infinity();
+    for (const auto& t : tasks_) {
+        if (t->Finished()) continue;
+        if (t->kind != detail::WaitKind::Seconds) return -std::numeric_limits<double>::infinity();
+        wake = std::min(wake, t->until);
+    }
+    return wake;
 }
 
 size_t RoutineScheduler::RunningCount() const {

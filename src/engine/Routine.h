@@ -128,6 +128,11 @@ class RoutineScheduler {
     uint64_t frameCount() const { return frame_; }
     double time() const { return time_; }
     size_t RunningCount() const;
+    // The earliest time a routine waits for; -infinity when one needs every frame (it waits for
+    // a frame or a condition), infinity when none waits.
+    double NextWake() const;
+    // Counts every step a routine has taken (its first, inside Start, too).
+    uint64_t resumes() const { return resumes_; }
 
     // The scheduler of the current scene.
     static RoutineScheduler* Current();
@@ -143,6 +148,7 @@ class RoutineScheduler {
     void Resume(detail::Task& t);
     bool Ready(detail::Task& t) const;
     std::vector<std::shared_ptr<detail::Task>> tasks_;
+    uint64_t resumes_ = 0;
     uint64_t frame_ = 0;
     double time_ = 0;
 };

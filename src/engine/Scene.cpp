@@ -2,6 +2,7 @@
 #include "engine/Scene.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/DrawList.h"
 #include "engine/Input.h"
@@ -30,7 +31,8 @@ Scene::Scene()
       input_(std::make_unique<InputSystem>(this)),
       layout_(std::make_unique<LayoutRebuilder>()),
       textures_(std::make_unique<TextureRegistry>()),
-      drawList_(std::make_unique<DrawList>()) {
+      drawList_(std::make_unique<DrawList>()),
+      spareList_(std::make_unique<DrawList>()) {
     MakeCurrent();
     canvas_ = CreateRoot("Canvas");
     canvas_->SetSizeDelta({kCanvasWidth, kCanvasHeight});
@@ -129,6 +131,14 @@ void Scene::Frame(float dt) {
     time_.fixedTime = std::floor(time_.time / Time::kFixedStep + 1e-6) * Time::kFixedStep;
     routines_.SetClock(time_.frameCount, time_.time);
 
+    // What may change the picture is known before the steps run: input and network answers
+    // come in, tweens and layout marks wait from earlier, and whatever ran since the last frame
+    // left its count (a routine started by a script's command, a node made or moved).
+    const bool input = input_->HasQueued();
+    bool active = redrawRequested_ || input || services_.http->Busy() || tweens_->Busy() ||
+                  layout_->PendingCount() > 0;
+    const uint64_t updatesBefore = updatesRun_;
+
     services_.http->Poll();
     input_->Dispatch();                            // 1
     RunUpdates();                                  // 2
@@ -136,8 +146,53 @@ void Scene::Frame(float dt) {
     tweens_->Step(dt);                             // 4
     RunLateSteps();                                // 4b
     layout_->Rebuild();                            // 5
-    if (drawEnabled_) BuildDrawList();             // 6
-    FlushDestroyed();                              // 7
+
+    const bool forced = redrawRequested_ || input || tweens_->adds() != seenTweenAdds_ ||
+                        screenVersion_ != seenScreen_ || textures_->adds() != seenTextures_;
+    active = active || forced || updatesRun_ != updatesBefore ||
+             routines_.resumes() != seenResumes_ || Node::HierarchyVersion() != seenHierarchy_;
+    redrawRequested_ = false;
+    seenTweenAdds_ = tweens_->adds();
+    seenScreen_ = screenVersion_;
+    seenTextures_ = textures_->adds();
+    seenResumes_ = routines_.resumes();
+    FinishFrame(active, forced);  // 6
+    FlushDestroyed();             // 7
+    // What step 7 took away shows from the next frame on.
+    seenHierarchy_ = Node::HierarchyVersion();
+}
+
+void Scene::FinishFrame(bool active, bool forced) {
+    if (!drawEnabled_) {
+        frameChanged_ = active;
+        listCurrent_ = false;
+        return;
+    }
+    if (!active && listCurrent_) {
+        frameChanged_ = false;
+        return;
+    }
+    engine::BuildDrawList(*this, *spareList_);
+    const bool same = listCurrent_ && spareList_->cmds == drawList_->cmds;
+    std::swap(drawList_, spareList_);
+    listCurrent_ = true;
+    frameChanged_ = forced || !same;
+}
+
+void Scene::ExpectText(ExpectedText t) {
+    if (t.text.empty() || t.fontSize <= 0) return;
+    for (const ExpectedText& e : expectedTexts_)
+        if (e == t) return;
+    expectedTexts_.push_back(std::move(t));
+}
+
+double Scene::RestFor() const {
+    if (redrawRequested_ || input_->HasQueued() || services_.http->Busy() || tweens_->Busy() ||
+        layout_->PendingCount() > 0 || !destroyNodes_.empty() || !destroyComponents_.empty())
+        return 0;
+    const double wake = routines_.NextWake();
+    if (wake == std::numeric_limits<double>::infinity()) return wake;
+    return std::max(0.0, wake - time_.time);
 }
 
 void Scene::SetLateStep(Component* c, std::function<void()> step) {
@@ -179,6 +234,8 @@ void Scene::AdvanceSeconds(double seconds, float dt) {
 
 const DrawList& Scene::BuildDrawList() {
     engine::BuildDrawList(*this, *drawList_);
+    // Built between frames, it may show what the frame's list did not.
+    listCurrent_ = false;
     return *drawList_;
 }
 
@@ -215,6 +272,7 @@ void Scene::RunUpdates() {
     }
     for (Component* c : updateList_) {
         if (!c->started_ || c->asleep_ || !c->isActiveAndEnabled() || !c->WantsUpdate()) continue;
+        ++updatesRun_;
         c->Update();
     }
     updateList_.clear();
@@ -258,6 +316,7 @@ void Scene::FlushDestroyed() {
             for (auto it = v.begin(); it != v.end(); ++it)
                 if (it->get() == c) {
                     v.erase(it);
+                    n->componentMemo_ = Node::kNoMemo;
                     break;
                 }
         }

@@ -7,7 +7,8 @@
 //   3. routines are stepped
 //   4. tweens advance, then the late steps (4b) of the components that set one
 //   5. layout rebuilds run for marked containers
-//   6. the draw list is built (when drawing is on); the platform draws it after Frame returns
+//   6. the draw list is built (when drawing is on and something may have changed); the platform
+//      draws it after Frame returns, when frameChanged() says it shows something new
 //   7. deferred destruction
 //
 // "On the next frame" and "before the first frame" in game code rely on this order.
@@ -109,11 +110,41 @@ class Scene {
     // Builds the draw list now (used by benchmarks and screenshots).
     const DrawList& BuildDrawList();
 
+    // Whether the last frame shows anything the one before did not: the platform draws only
+    // then, so a board at rest costs no drawing. A frame in which nothing ran that could change
+    // the picture (no input, no Update, no routine step, no tween, no layout, no change of the
+    // tree, the screen or the textures, no network answer on its way) builds no draw list at
+    // all; otherwise the new list is compared with the last one. Input, a tween started, a
+    // new screen or texture and RequestRedraw() count as a change even when the list is the
+    // same. With drawing off, every frame in which something ran counts.
+    bool frameChanged() const { return frameChanged_; }
+    // The next frame counts as changed: for whoever changes the game outside a frame (a
+    // script's command, a page event) or draws more than the list (a display over it).
+    void RequestRedraw() { redrawRequested_ = true; }
+    // After a frame that changed nothing: how long the scene can go without one unless input
+    // comes, in seconds (infinity: until input). 0 while a tween runs, a routine waits for a
+    // frame or a condition, or a network answer is on its way. Components that only follow
+    // what those move (the watchers that run every frame) are not waited for.
+    double RestFor() const;
+
     // Called by nodes and components.
     void QueueDestroy(Node* n);
     void QueueDestroy(Component* c);
     // Routines stepped with no host.
     RoutineHandle StartRoutine(Routine r) { return routines_.Start(std::move(r), nullptr); }
+
+    // A text the game will show, so that a renderer can make it in its idle time and the frame
+    // that first shows it only copies it: at fontSize canvas units, and swelling up to
+    // `largest` times that (a label that grows in). The list only grows, and few texts go in.
+    struct ExpectedText {
+        std::string text;
+        float fontSize = 0;
+        bool bold = false;
+        float largest = 1;
+        bool operator==(const ExpectedText&) const = default;
+    };
+    void ExpectText(ExpectedText t);
+    const std::vector<ExpectedText>& expectedTexts() const { return expectedTexts_; }
 
     // Developer frame-rate display and target (set by the scene; the platform paces to it).
     int targetFrameRate = 60;
@@ -145,6 +176,8 @@ class Scene {
         std::shared_ptr<void> object;
     };
     void RunUpdates();
+    // Step 6 and frameChanged_: forced says the frame changed whatever the list shows.
+    void FinishFrame(bool active, bool forced);
     void FlushDestroyed();
     void CollectUpdates(Node* n);
 
@@ -161,7 +194,15 @@ class Scene {
     std::unique_ptr<LayoutRebuilder> layout_;
     std::unique_ptr<TextureRegistry> textures_;
     std::unique_ptr<DrawList> drawList_;
+    std::unique_ptr<DrawList> spareList_;  // the list being built, compared with drawList_
     bool drawEnabled_ = false;
+    bool frameChanged_ = true;
+    bool redrawRequested_ = true;  // the first frame is always drawn
+    bool listCurrent_ = false;     // drawList_ shows the tree as of the last frame
+    // What the last frame saw, to tell whether anything ran since.
+    uint64_t updatesRun_ = 0;
+    uint64_t seenResumes_ = 0, seenTweenAdds_ = 0, seenHierarchy_ = 0, seenScreen_ = 0,
+             seenTextures_ = 0;
     std::vector<Weak<Node>> destroyNodes_;
     std::vector<Weak<Component>> destroyComponents_;
     std::vector<Component*> updateList_;
@@ -173,6 +214,7 @@ class Scene {
     void RunLateSteps();
     Scene* previous_ = nullptr;
     std::vector<LocalEntry> locals_;
+    std::vector<ExpectedText> expectedTexts_;
 };
 
 // Shortcuts to the current scene.

@@ -179,6 +179,9 @@ class IHttp {
     virtual void Send(HttpRequest req, std::function<void(const HttpResponse&)> done) = 0;
     // Called once a frame by the loop; never blocks.
     virtual void Poll() = 0;
+    // A request is on its way or an answer waits for Poll: the frame may change when it comes.
+    // Unknown, it is always so.
+    virtual bool Busy() const { return true; }
 };
 
 // Records requests; answers each one with `reply` (a connection error by default) on the next
@@ -187,6 +190,7 @@ class RecordingHttp : public IHttp {
   public:
     void Send(HttpRequest req, std::function<void(const HttpResponse&)> done) override;
     void Poll() override;
+    bool Busy() const override { return !pending_.empty(); }
     std::vector<HttpRequest> requests;
     HttpResponse reply{HttpResult::ConnectionError, 0, "Cannot connect to destination host", ""};
 

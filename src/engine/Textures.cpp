@@ -78,6 +78,7 @@ const std::map<std::string, Texture>& TextureRegistry::all() const {
 }
 
 Texture& TextureRegistry::Add(Texture t) {
+    ++adds_;
     pending_.erase(t.name);
     auto it = textures_.find(t.name);
     if (it != textures_.end()) {

@@ -38,6 +38,8 @@ class TextureRegistry {
     // Every texture, made now if only promised.
     const std::map<std::string, Texture>& all() const;
     int pendingCount() const { return static_cast<int>(pending_.size()); }
+    // Counts every Add: a picture drawn from the same names may look different after one.
+    uint64_t adds() const { return adds_; }
 
     // Shape makers; antialiased edges. Colours are white so images tint them. A rounded
     // rectangle's border is its radius, so sliced images keep its corners round.
@@ -49,6 +51,7 @@ class TextureRegistry {
     // Making a promised texture changes no texture anyone holds: the maps only grow by it.
     mutable std::map<std::string, Texture> textures_;
     mutable std::map<std::string, std::function<Texture()>> pending_;
+    uint64_t adds_ = 0;
 };
 
 }  // namespace engine

@@ -260,6 +260,10 @@ class TweenManager {
     // Ends every tween at once without callbacks (scene teardown).
     void KillAll();
     size_t ActiveCount() const;
+    // Some tween is still held (it may be running, or waiting out its delay).
+    bool Busy() const { return !tweens_.empty() || !added_.empty(); }
+    // Counts every tween added since the start.
+    uint64_t adds() const { return adds_; }
     void SetCapacity(size_t tweens, size_t sequences);  // a hint, reserves room
 
   private:

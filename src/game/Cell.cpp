@@ -36,8 +36,7 @@ void Cell::Initialize(CellOwner* controller, int newValue, int newRow, int newCo
     gameController = controller;
     row = newRow;
     col = newCol;
-    SetLabels(newValue);
-    SetValue(newValue);
+    SetValue(newValue);  // the labels too
     node()->name = "cell_" + std::to_string(newRow) + "_" + std::to_string(newCol);
 }
 
@@ -81,7 +80,14 @@ void Cell::PlayLabelState(const char* state) {
 // ---------------------------------------------------------------- colours
 
 void Cell::SetCellColor(engine::Color color) {
-    if (button) FollowedByContrast(engine::DOColor(button, color, 0.5f));
+    if (!button) return;
+    if (coloursAtOnce_) {
+        // What the fade would end on, and the contrast looks at it as after the fade's last step.
+        button->color = color;
+        WakeContrast();
+        return;
+    }
+    FollowedByContrast(engine::DOColor(button, color, 0.5f));
 }
 
 void Cell::ResetDefaultColor() {
@@ -235,10 +241,17 @@ void Cell::PlayHint() {
 }
 
 void Cell::SetLayoutIgnored(bool ignored) {
-    auto* mark = node()->GetComponent<engine::LayoutElement>();
+    // Looked for once: a view is handed over many times a second while the board scrolls fast.
+    if (!layoutMarkSought_) {
+        layoutMark_ =
+            engine::Weak<engine::LayoutElement>(node()->GetComponent<engine::LayoutElement>());
+        layoutMarkSought_ = true;
+    }
+    engine::LayoutElement* mark = layoutMark_.Get();
     if (!mark) {
         if (!ignored) return;
         mark = node()->AddComponent<engine::LayoutElement>();
+        layoutMark_ = engine::Weak<engine::LayoutElement>(mark);
     }
     if (mark->ignoreLayout == ignored) return;
     mark->ignoreLayout = ignored;

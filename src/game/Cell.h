@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/Tween.h"
+#include "engine/UI.h"
 #include "game/Board/BoardGrid.h"
 
 namespace engine {
@@ -101,6 +102,9 @@ class Cell final : public engine::Behaviour,
     // Ends the colour fades under way: a view made for a position that has been on the board all
     // along shows its colour at once.
     void SettleColours();
+    // While on, colours are set at once rather than faded in: a view handed to a position that
+    // has shown its colour all along (SettleColours would end the fade in the same call).
+    void SetColoursAtOnce(bool on) { coloursAtOnce_ = on; }
     // Out of the grid's layout: a view leaving with its row fades where it stands while the
     // cells that stay move up into their places at once.
     void SetLayoutIgnored(bool ignored);
@@ -130,6 +134,9 @@ class Cell final : public engine::Behaviour,
     void WakeContrast();
     engine::TweenRef FollowedByContrast(engine::TweenRef colourTween);
     bool onBoard_ = false;
+    bool coloursAtOnce_ = false;
+    engine::Weak<engine::LayoutElement> layoutMark_;  // the layout-ignore mark, once made
+    bool layoutMarkSought_ = false;
     int shown_ = 0;
 };
 

@@ -197,7 +197,7 @@ engine::Vec3 GameController::PositionOf(int index) const {
     return SlotPosition(index);
 }
 
-void GameController::ViewBand(int& firstRow, int& lastRow) const {
+void GameController::ViewBand(int& firstRow, int& lastRow, int marginRows) const {
     firstRow = 0;
     lastRow = RowsFor(PlacedCount(), std::max(1, cols)) - 1;
     if (!contentRectTransform || !boardRectTransform || lastRow < 0) return;
@@ -209,8 +209,8 @@ void GameController::ViewBand(int& firstRow, int& lastRow) const {
     const float top = contentRectTransform->localPosition().y +
                       contentRectTransform->rect().yMax() * contentRectTransform->localScale().y;
     const float below = top - fixedPadding - half;  // rows above this cut the window's top
-    const int first = static_cast<int>(std::floor((below - cellSize) / pitch)) - kViewMarginRows;
-    const int last = static_cast<int>(std::ceil((below + 2 * half) / pitch)) + kViewMarginRows;
+    const int first = static_cast<int>(std::floor((below - cellSize) / pitch)) - marginRows;
+    const int last = static_cast<int>(std::ceil((below + 2 * half) / pitch)) + marginRows;
     firstRow = std::max(firstRow, first);
     lastRow = std::min(lastRow, last);
 }
@@ -231,7 +231,18 @@ Cell* GameController::NewView() {
 
 void GameController::PlaceView(Cell* cell, int index, bool settled) {
     const size_t at = static_cast<size_t>(index);
+    const engine::Time& time = engine::GetTime();
+    // The latest turn-in, while it runs: a view made for one of its positions after it began
+    // joins it where it would be had the view been made with it (turning in, or turned in).
+    const int k = index - turnInFrom_;
+    const bool turning = turnInStart_ >= 0 && k >= 0 && k < turnInCount_ &&
+                         time.time - turnInStart_ < kTurnInSpread + kTurnInSeconds + kColourFade;
+    // Positions that have just come (a fill, an undone removal of rows) fade in their colours
+    // as new cells do; others show the colour they have had all along.
+    const bool settle = settled && index < freshFrom_ && !turning;
+    cell->SetColoursAtOnce(settle);
     ShowPosition(cell, index, board.AtIndex(index), shown_[at]);
+    cell->SetColoursAtOnce(false);
     views_[at] = cell;
     engine::Node* n = cell->node();
     // A reused view would glide in from wherever its last position was; it starts in its slot,
@@ -242,15 +253,7 @@ void GameController::PlaceView(Cell* cell, int index, bool settled) {
     n->SetAnchors({0, 1}, {0, 1});
     n->SetSizeDelta({cellSize, cellSize});
     n->SetAnchoredPosition(SlotAnchoredPosition(from, n->pivot()));
-    // The latest turn-in, while it runs: a view made for one of its positions after it began
-    // joins it where it would be had the view been made with it (turning in, or turned in).
-    const engine::Time& time = engine::GetTime();
-    const int k = index - turnInFrom_;
-    const bool turning = turnInStart_ >= 0 && k >= 0 && k < turnInCount_ &&
-                         time.time - turnInStart_ < kTurnInSpread + kTurnInSeconds + kColourFade;
-    // Positions that have just come (a fill, an undone removal of rows) fade in their colours
-    // as new cells do; others show the colour they have had all along.
-    if (settled && index < freshFrom_ && !turning) cell->SettleColours();
+    if (settle) cell->SettleColours();
     if (!turning) return;
     const float delay = (kTurnInSpread / static_cast<float>(turnInCount_)) * static_cast<float>(k);
     // For less motion a new cell fades in where it stands, at the same moment.
@@ -279,8 +282,8 @@ Cell* GameController::MakeView(int index) {
     Cell* cell = NewView();
     if (!cell) return nullptr;
     PlaceView(cell, index, true);
+    if (index < bandFrom_ || index >= bandTo_) strays_.push_back(index);
     OrderViews();
-    if (index < bandFrom_ || index >= bandTo_) ++strays_;
     viewsDirty_ = true;
     return cell;
 }
@@ -300,8 +303,26 @@ void GameController::ReleaseView(Cell* cell) {
 void GameController::OrderViews() {
     // Views draw in the positions' reading order, as the grid's first children.
     orderScratch_.clear();
-    for (Cell* v : views_)
-        if (v) orderScratch_.push_back(v->node());
+    const int n = PlacedCount();
+    auto add = [this](int i) {
+        if (Cell* v = views_[static_cast<size_t>(i)]) orderScratch_.push_back(v->node());
+    };
+    if (viewsMoved_) {
+        // Positions have moved since the last update: a view may be anywhere.
+        for (int i = 0; i < n; ++i)
+            add(i);
+    } else {
+        std::sort(strays_.begin(), strays_.end());
+        strays_.erase(std::unique(strays_.begin(), strays_.end()), strays_.end());
+        const int bandFrom = std::min(bandFrom_, n), bandTo = std::min(bandTo_, n);
+        size_t k = 0;
+        for (; k < strays_.size() && strays_[k] < bandFrom; ++k)
+            add(strays_[k]);
+        for (int i = bandFrom; i < bandTo; ++i)
+            add(i);
+        for (; k < strays_.size(); ++k)
+            if (strays_[k] >= bandTo && strays_[k] < n) add(strays_[k]);
+    }
     if (gridParent) gridParent->OrderChildrenFirst(orderScratch_);
     if (gridParent && scene()) scene()->layout().MarkLayoutForRebuild(gridParent);
 }
@@ -310,32 +331,52 @@ void GameController::UpdateViews() {
     const int n = PlacedCount();
     int firstRow = 0, lastRow = -1;
     if (n > 0) ViewBand(firstRow, lastRow);
-    const int from = std::clamp(firstRow * cols, 0, n);
-    const int to = std::clamp((lastRow + 1) * cols, from, n);
+    int from = std::clamp(firstRow * cols, 0, n);
+    int to = std::clamp((lastRow + 1) * cols, from, n);
     if (from == bandFrom_ && to == bandTo_ && !viewsDirty_) return;
-    // Views lie in the last band, unless some were made or kept away from it or the positions
-    // have moved since: then every position is looked at.
-    const bool everyPosition = viewsMoved_ || strays_ > 0;
+    // A jump past the whole band (a fast scroll, the hint's way to a far pair): the margins
+    // would be gone again by the next frame, so only the rows in the window get views; the
+    // margins come once the board slows down, when the band is different again.
+    if (!viewsMoved_ && (to <= bandFrom_ || from >= bandTo_) && bandTo_ > bandFrom_) {
+        ViewBand(firstRow, lastRow, 0);
+        from = std::clamp(firstRow * cols, 0, n);
+        to = std::clamp((lastRow + 1) * cols, from, n);
+    }
+    // Views lie in the last band and at the strays' places, unless the positions have moved
+    // since: then every position is looked at.
+    const bool everyPosition = viewsMoved_;
     const int scanFrom = everyPosition ? 0 : std::min(bandFrom_, n);
     const int scanTo = everyPosition ? n : std::min(bandTo_, n);
+    strayScratch_.swap(strays_);
+    strays_.clear();
     bandFrom_ = from;
     bandTo_ = to;
     viewsDirty_ = viewsMoved_ = false;
-    strays_ = 0;
     std::erase_if(held_, [](const engine::Weak<Cell>& h) { return !h || !h->IsOnBoard(); });
     // Views away from the window are handed to the positions coming near it.
-    std::vector<Cell*> spare;
-    for (int i = scanFrom; i < scanTo; ++i) {
+    std::vector<Cell*>& spare = spareScratch_;
+    spare.clear();
+    auto look = [&](int i) {
         Cell* v = views_[static_cast<size_t>(i)];
-        if (!v || (i >= from && i < to)) continue;
+        if (!v || (i >= from && i < to)) return;
         if (Kept(v)) {
-            ++strays_;
-            continue;
+            strays_.push_back(i);
+            return;
         }
         views_[static_cast<size_t>(i)] = nullptr;
         v->SetOnBoard(false);
         spare.push_back(v);
+    };
+    for (int i = scanFrom; i < scanTo; ++i)
+        look(i);
+    if (!everyPosition) {
+        std::sort(strayScratch_.begin(), strayScratch_.end());
+        strayScratch_.erase(std::unique(strayScratch_.begin(), strayScratch_.end()),
+                            strayScratch_.end());
+        for (int i : strayScratch_)
+            if (i < n && (i < scanFrom || i >= scanTo)) look(i);
     }
+    strayScratch_.clear();
     bool placed = false;
     for (int i = from; i < to; ++i) {
         if (views_[static_cast<size_t>(i)]) continue;
@@ -365,7 +406,8 @@ void GameController::ForgetViews() {
     shown_.clear();
     held_.clear();
     turnInStart_ = -1;
-    bandFrom_ = bandTo_ = strays_ = 0;
+    bandFrom_ = bandTo_ = 0;
+    strays_.clear();
 }
 
 // ---------------------------------------------------------------- match rules

@@ -271,7 +271,7 @@ class GameController final : public engine::Behaviour, public CellOwner {
     // after the frame's movement, before layout (the scene's late step).
     void UpdateViews();
     // The rows that keep views now (first > last when none).
-    void ViewBand(int& firstRow, int& lastRow) const;
+    void ViewBand(int& firstRow, int& lastRow, int marginRows = kViewMarginRows) const;
 
     void Awake() override;
     void OnDestroy() override;
@@ -295,8 +295,12 @@ class GameController final : public engine::Behaviour, public CellOwner {
     bool viewsDirty_ = false;
     // Positions moved (rows closed, a restore, a fill, a new width): every view is looked at.
     bool viewsMoved_ = false;
-    // Views outside the last band (made on demand, or kept by the pick or a holder).
-    int strays_ = 0;
+    // Where views outside the last band are (made on demand, or kept by the pick or a holder),
+    // unsorted and possibly repeated: with the band, every view's place, so that a frame of a
+    // scroll looks at the band and these, never at every position of a long board.
+    std::vector<int> strays_;
+    std::vector<int> strayScratch_;
+    std::vector<Cell*> spareScratch_;  // views handed over in this update
     // Positions from this index on are placed as newly come while it is set (a fill, a restore).
     int freshFrom_ = std::numeric_limits<int>::max();
     // The latest turn-in: when it began (scene time), its first position and how many turn in.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "engine/UI.h"
 #include "game/Cell.h"
 #include "game/Game.h"
@@ -35,6 +36,11 @@ ScoreController* ScoreController::Instance() {
 
 void ScoreController::Awake() {
     if (scene()) Game::Of(*scene()).Register(this);
+}
+
+void ScoreController::Start() {
+    // The stage may have been set before the float's template was given.
+    ExpectFloats();
 }
 
 bool ScoreController::TutorialRunning() const {
@@ -131,6 +137,28 @@ void ScoreController::Initialize() {
 void ScoreController::SetStage(int newStage) {
     stage = newStage;
     if (stageLayout) stageLayout->SetCurrentStage(newStage);
+    ExpectFloats();
+}
+
+void ScoreController::ExpectFloats() {
+    engine::Scene* s = scene();
+    if (!s || !scoreFloatTemplate || stage <= 0) return;
+    // The label's look, from a float made aside (never in the scene).
+    if (floatFontSize_ <= 0) {
+        std::unique_ptr<engine::Node> sample = scoreFloatTemplate();
+        const ScoreFloat* f = sample ? sample->GetComponent<ScoreFloat>() : nullptr;
+        if (!f || !f->scoreText) return;
+        floatFontSize_ = f->scoreText->fontSize;
+        floatBold_ = f->scoreText->bold;
+    }
+    // What a pair can earn at this stage; the float comes in at three times its size and
+    // shakes larger still.
+    for (int points : {rules::kNeighbourPoints, rules::kDistantPoints})
+        for (int bonus = 0; bonus <= 2; ++bonus) {
+            const int64_t won = static_cast<int64_t>(points + bonus * rules::kRowBonus) * stage;
+            if (won > std::numeric_limits<int32_t>::max()) continue;
+            s->ExpectText({"+" + std::to_string(won), floatFontSize_, floatBold_, 4.5f});
+        }
 }
 
 game::LevelData ScoreController::ConvertToLevelData() const {

@@ -78,9 +78,14 @@ class ScoreController : public engine::Behaviour {
     engine::Routine PlayStageEndAnim(int multiplier);
 
     void Awake() override;
+    void Start() override;
     bool WantsUpdate() const override { return false; }
 
   private:
+    // The floating labels a removal at this stage may show, made ahead by the renderer.
+    void ExpectFloats();
+    float floatFontSize_ = 0;
+    bool floatBold_ = false;
     void SetStage(int newStage);
     bool TutorialRunning() const;
     // Counts the label from what it shows to `target`.

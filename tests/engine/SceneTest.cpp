@@ -1,12 +1,20 @@
-// SceneTest.cpp: objects that belong to a scene: one of each type, its own in each scene, and
-// alive until every component of the scene has been destroyed.
+// SceneTest.cpp: objects that belong to a scene (one of each type, its own in each scene, alive
+// until every component of the scene has been destroyed), and the frame's word on whether it
+// shows anything new.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
 
+#include "UiTestSupport.h"
 #include "engine/Component.h"
+#include "engine/DrawList.h"
+#include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/Textures.h"
+#include "engine/Tween.h"
 
 namespace engine {
 namespace {
@@ -46,6 +54,158 @@ TEST(SceneTest, LocalsOutliveTheComponents) {
     scene->canvas()->AddChild("n")->AddComponent<CountsOnDestroy>()->counter = &c;
     scene.reset();  // the component's OnDestroy writes into the counter, then it goes
     EXPECT_TRUE(gone);
+}
+
+// ---------------------------------------------------------------- drawing only what changed
+
+// Runs every frame and changes the picture only when told to: a watcher at rest.
+class Watcher : public Component {
+  public:
+    Image* image = nullptr;
+    Color next{};
+    bool pending = false;
+    void Update() override {
+        if (pending) image->color = next;
+        pending = false;
+    }
+};
+
+class SceneDrawingTest : public ::testing::Test {
+  protected:
+    SceneDrawingTest() {
+        scene.SetDrawEnabled(true);
+        image = test::ImageBox(scene.canvas(), "Box", {100, 100}, {200, 200});
+        watcher = image->node()->AddComponent<Watcher>();
+        watcher->image = image;
+    }
+    // Frames until one draws nothing (at most a second); false if none does.
+    bool Settle() {
+        for (int i = 0; i < 60; ++i) {
+            scene.Frame(kDt);
+            if (!scene.frameChanged()) return true;
+        }
+        return false;
+    }
+    // The scene's list is the picture as it is now.
+    void ExpectListCurrent() {
+        DrawList fresh;
+        BuildDrawList(scene, fresh);
+        EXPECT_TRUE(fresh.cmds == scene.drawList().cmds);
+    }
+    static constexpr float kDt = 1.0f / 60.0f;
+    Scene scene;
+    Image* image = nullptr;
+    Watcher* watcher = nullptr;
+};
+
+TEST_F(SceneDrawingTest, TheFirstFrameDrawsAndARestingSceneDrawsNoMore) {
+    scene.Frame(kDt);
+    EXPECT_TRUE(scene.frameChanged());
+    ASSERT_TRUE(Settle());
+    // The watcher's Update runs in every one of these frames.
+    for (int i = 0; i < 30; ++i) {
+        scene.Frame(kDt);
+        EXPECT_FALSE(scene.frameChanged()) << "frame " << i << " at rest";
+    }
+    ExpectListCurrent();
+}
+
+TEST_F(SceneDrawingTest, EachKindOfChangeDrawsAgainAndTheListShowsIt) {
+    struct Case {
+        const char* what;
+        std::function<void()> poke;
+    };
+    const Case cases[] = {
+        {"a pointer down on nothing",
+         [&] {
+             scene.input().PointerDown({900, 1800});
+         }},
+        {"a pointer up",
+         [&] {
+             scene.input().PointerUp({900, 1800});
+         }},
+        {"a tween starting", [&] { DOAnchorPosX(image->node(), 300, 0.2f); }},
+        {"a tween with a delay",
+         [&] {
+             DOColor(image, Color{1, 0, 0, 1}, 0.1f)->SetDelay(0.3f);
+         }},
+        {"a value an Update sets",
+         [&] {
+             watcher->next = Color{0, 1, 0, 1};
+             watcher->pending = true;
+         }},
+        {"a node hidden", [&] { image->node()->SetActive(false); }},
+        {"a node shown", [&] { image->node()->SetActive(true); }},
+        {"a new screen",
+         [&] {
+             scene.SetScreen({1080, 2340}, {});
+         }},
+        {"a texture replaced", [&] { scene.textures().Add(TextureRegistry::Circle("white", 8)); }},
+        {"a field set outside a frame, asked for",
+         [&] {
+             image->color = Color{0, 0, 1, 1};
+             scene.RequestRedraw();
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Settle()) << "before " << c.what;
+        c.poke();
+        scene.Frame(kDt);
+        EXPECT_TRUE(scene.frameChanged()) << c.what;
+        ASSERT_TRUE(Settle()) << "after " << c.what;
+        ExpectListCurrent();
+    }
+}
+
+TEST_F(SceneDrawingTest, ARoutineDrawsOnlyInTheFrameItChangesSomething) {
+    ASSERT_TRUE(Settle());
+    RoutineHandle h = watcher->StartRoutine([](Image* img) -> Routine {
+        co_await Wait::Seconds(0.5f);  // a timer, like the idle hint's: nothing to draw
+        img->color = Color{1, 1, 0, 1};
+    }(image));
+    // Started between frames, it changed nothing yet.
+    int drawn = 0, frames = 0;
+    while (!h.IsDone() && frames < 60) {
+        scene.Frame(kDt);
+        ++frames;
+        drawn += scene.frameChanged() ? 1 : 0;
+    }
+    ASSERT_TRUE(h.IsDone());
+    EXPECT_GE(frames, 29);
+    // The frame it started in (a routine's first step may change anything) and the one it ended
+    // in, where the colour changed.
+    EXPECT_LE(drawn, 2);
+    EXPECT_TRUE(scene.frameChanged());
+    EXPECT_EQ(scene.drawList().cmds.at(0).color, (Color{1, 1, 0, 1}));
+}
+
+TEST_F(SceneDrawingTest, AtRestTheSceneWaitsForItsNextTimerOrForInput) {
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(scene.RestFor(), std::numeric_limits<double>::infinity());
+    watcher->StartRoutine([]() -> Routine { co_await Wait::Seconds(2.0f); }());
+    EXPECT_NEAR(scene.RestFor(), 2.0, 1e-6);
+    scene.Frames(30);
+    EXPECT_NEAR(scene.RestFor(), 1.5, 1e-3);
+    scene.input().PointerDown({900, 1800});
+    EXPECT_EQ(scene.RestFor(), 0);
+    scene.Frame(kDt);
+    DOAnchorPosX(image->node(), 10, 0.1f);
+    EXPECT_EQ(scene.RestFor(), 0);
+    ASSERT_TRUE(Settle());
+    scene.Frames(10);
+    EXPECT_GT(scene.RestFor(), 0);
+    watcher->StartRoutine([]() -> Routine { co_await Wait::Until([] { return false; }); }());
+    EXPECT_EQ(scene.RestFor(), 0);
+}
+
+TEST_F(SceneDrawingTest, WithDrawingOffAFrameCountsAsChangedWhenSomethingRan) {
+    scene.SetDrawEnabled(false);
+    watcher->SetEnabled(false);
+    ASSERT_TRUE(Settle());
+    DOAnchorPosY(image->node(), 400, 0.1f);
+    scene.Frame(kDt);
+    EXPECT_TRUE(scene.frameChanged());
+    ASSERT_TRUE(Settle());
 }
 
 }  // namespace

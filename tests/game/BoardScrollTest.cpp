@@ -156,6 +156,10 @@ TEST_F(BoardScrollTest, AViewHandedOverOnScrollShowsItsPositionsDigitAndState) {
     ASSERT_TRUE(gc->IsCellAllVisible(0));
     for (int i = 0; i < 3 * kCols; ++i)
         expectShown(i);
+    // A jump past the whole band gives views to the window's rows at once and to the margins
+    // in the next frame.
+    EXPECT_EQ(test::BoardInvariantBreach(*gc, false, 0), "");
+    scene.Frame(kDt);
     EXPECT_EQ(test::BoardInvariantBreach(*gc), "");
     // The bottom rows' views went to the top rows; the grid holds no more views than before.
     EXPECT_EQ(At(gc->PlacedCount() - 1), nullptr);
@@ -169,6 +173,8 @@ TEST_F(BoardScrollTest, AViewHandedOverOnScrollShowsItsPositionsDigitAndState) {
     scene.Frame(kDt);
     for (int i = gc->PlacedCount() - 2 * kCols; i < gc->PlacedCount(); ++i)
         expectShown(i);
+    EXPECT_EQ(test::BoardInvariantBreach(*gc, false, 0), "");
+    scene.Frame(kDt);
     EXPECT_EQ(test::BoardInvariantBreach(*gc), "");
     // A tap on a view that came back selects its own position.
     Tap(gc->PlacedCount() - 1);

@@ -24,11 +24,12 @@
 namespace game::test {
 
 // Empty when the board's invariants hold, otherwise a description of the first breach: every
-// position in and near the window has a view, each view shows its position's digit and state
-// from the grid, the rest of the last row is empty, the grid has ceil(totalCells / cols) rows,
-// the views are on the board and come in the positions' order among the grid's children, and a
-// selection is one of them.
-inline std::string BoardInvariantBreach(const GameController& gc, bool fillPending = false) {
+// position in and near the window (marginRows beyond it) has a view, each view shows its position's
+// digit and state from the grid, the rest of the last row is empty, the grid has ceil(totalCells /
+// cols) rows, the views are on the board and come in the positions' order among the grid's
+// children, and a selection is one of them.
+inline std::string BoardInvariantBreach(const GameController& gc, bool fillPending = false,
+                                        int marginRows = GameController::kViewMarginRows) {
     const int cols = gc.cols;
     if (cols <= 0) return "no columns";
     const int n = gc.totalCells;
@@ -40,7 +41,7 @@ inline std::string BoardInvariantBreach(const GameController& gc, bool fillPendi
     if (gc.rows != rows) return "rows " + std::to_string(gc.rows) + " != " + std::to_string(rows);
     if (gc.board.rows() != rows || gc.board.cols() != cols) return "grid shape";
     int firstRow = 0, lastRow = -1;
-    gc.ViewBand(firstRow, lastRow);
+    gc.ViewBand(firstRow, lastRow, marginRows);
     std::vector<const engine::Node*> views;
     for (int i = 0; i < placed; ++i) {
         const Cell* c = gc.GetCellByIndex(i);

@@ -125,6 +125,28 @@ TEST_F(ScoreTest, TheTutorialScoresNothingAndNeverEndsAStageOrTheGame) {
     EXPECT_EQ(Score()->Score(), 0);
 }
 
+TEST_F(ScoreTest, EveryFloatARemovalShowsWasExpectedAheadAtItsSizes) {
+    // The renderer makes the expected texts in its idle time: a float missing from them would
+    // be drawn into the atlas inside the removal's frame.
+    LaunchPlaying();
+    for (const Example& e : kExamples) {
+        SCOPED_TRACE(e.name);
+        Play(e, 1);
+        engine::Node* floats = Score()->scoreFloatParent;
+        ASSERT_GE(floats->childCount(), 1);
+        const engine::Node* newest = floats->child(floats->childCount() - 1);
+        const engine::Label* label = newest->GetComponent<ScoreFloat>()->scoreText;
+        const auto& expected = scene->expectedTexts();
+        const auto it = std::find_if(expected.begin(), expected.end(), [&](const auto& t) {
+            return t.text == label->text && t.fontSize == label->fontSize && t.bold == label->bold;
+        });
+        ASSERT_NE(it, expected.end()) << label->text << " was not expected";
+        // It comes in three times its size.
+        EXPECT_GE(it->largest, newest->localScale().y);
+        Seconds(2);
+    }
+}
+
 TEST_F(ScoreTest, NoPairWithExpansionsLeftGoesOn) {
     LaunchPlaying();
     ASSERT_EQ(Items()->expandButton->GetItemCount(), 5);

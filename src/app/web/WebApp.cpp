@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -19,6 +20,7 @@
 #include "game/Network/LeaderboardClient.h"
 #include "game/Online/WallClock.h"
 #include "platform/common/PngWriter.h"
+#include "platform/common/TextLayout.h"
 #include "platform/web/BrowserStorage.h"
 #include "platform/web/FetchHttp.h"
 #include "platform/web/JsBridge.h"
@@ -37,6 +39,10 @@ constexpr double kMaxDelta = 0.1;
 // Pixels a finger or the mouse moves before a press becomes a drag, in CSS pixels as on the
 // desktop's window pixels.
 constexpr float kDragCssPixels = 10;
+// Digits drawn at one size in a frame that make it a board's size, made ahead for all nine.
+constexpr size_t kDigitsForASize = 9;
+// How far a picked digit grows, at most, over its size at rest.
+constexpr float kDigitGrowth = 1.5f;
 
 std::optional<std::string> Param(const char* name) {
     char* value = nm_page_param(name);
@@ -183,6 +189,11 @@ void WebApp::MeasureCanvas() {
 
 void WebApp::Draw(bool still) {
     renderer_->Draw(scene_->drawList(), scene_->textures(), still);
+    ++framesDrawn_;
+    if (!still) WantTexts();
+    // A text drawn from a raster of a nearby size is drawn exact in a later frame, once the
+    // page has its size ready: frames go on being drawn until then.
+    if (renderer_->stats().nearbyTexts > 0) scene_->RequestRedraw();
     if (options_.showFps) {
         frameRate_.Update(nm_page_now_ms() / 1000.0, fps_, intervalMs_);
         renderer_->DrawFrameRate(frameRate_.FpsLine(), frameRate_.IntervalLine());
@@ -191,8 +202,14 @@ void WebApp::Draw(bool still) {
 
 void WebApp::Frame(float dt, bool draw) {
     scene_->Frame(dt);
-    dirty_ = true;
-    if (draw) {
+    if (scene_->frameChanged()) dirty_ = true;
+    // A context given back after a loss has nothing on it.
+    if (renderer_->restores() != restoresSeen_) {
+        restoresSeen_ = renderer_->restores();
+        dirty_ = true;
+    }
+    // The frame-rate display changes every frame it shows.
+    if (draw && (dirty_ || options_.showFps)) {
         Draw();
         dirty_ = false;
     }
@@ -200,7 +217,7 @@ void WebApp::Frame(float dt, bool draw) {
 
 void WebApp::AnimationFrame(double nowMs) {
     if (Ended()) return;
-    MeasureCanvas();
+    if (nm_page_canvas_changed()) MeasureCanvas();
     if (options_.automation || scripting_) {
         // Only scripts advance the game: show where it is.
         if (dirty_) {
@@ -234,11 +251,58 @@ void WebApp::AnimationFrame(double nowMs) {
 bool WebApp::Idle(double budgetMs) {
     if (Ended()) return false;
     const double until = nm_page_now_ms() + budgetMs;
-    // At least one step: a budget of nothing still moves the work on.
+    // At least one step: a budget of nothing still moves the work on. Sounds first.
     do {
-        if (!audio_ || !audio_->PrepareAhead()) return false;
+        if (audio_ && audio_->PrepareAhead()) continue;
+        if (!renderer_->MakeWantedText()) return false;
     } while (nm_page_now_ms() < until);
     return true;
+}
+
+void WebApp::WantTexts() {
+    const platform::Letterbox& lb = renderer_->letterbox();
+    if (lb.scale != wantedScale_) {
+        wantedScale_ = lb.scale;
+        digitSizes_.clear();
+        expectedWanted_ = 0;
+    }
+    const size_t before = digitSizes_.size() + expectedWanted_;
+    // The rest and the steps a swelling text passes up to `largest` times it.
+    auto want = [&](const std::string& text, int pixels, bool bold, float largest) {
+        renderer_->WantText(text, pixels, bold);
+        for (int step : platform::TextSizeSteps())
+            if (step > pixels && step <= std::lround(static_cast<float>(pixels) * largest))
+                renderer_->WantText(text, step, bold);
+    };
+    // Digits at every size a board's worth of them shows at: all nine, for the cells to come
+    // and for one picked, which grows.
+    std::vector<std::pair<int, bool>> seen;
+    for (const engine::DrawCmd& cmd : scene_->drawList().cmds) {
+        if (cmd.kind != engine::DrawCmd::Kind::Text || cmd.text.size() != 1 || cmd.text[0] < '1' ||
+            cmd.text[0] > '9')
+            continue;
+        seen.emplace_back(static_cast<int>(std::lround(cmd.fontSize * lb.scale)), cmd.bold);
+    }
+    std::sort(seen.begin(), seen.end());
+    for (size_t i = 0; i < seen.size();) {
+        size_t j = i;
+        while (j < seen.size() && seen[j] == seen[i])
+            ++j;
+        if (j - i >= kDigitsForASize &&
+            std::find(digitSizes_.begin(), digitSizes_.end(), seen[i]) == digitSizes_.end()) {
+            digitSizes_.push_back(seen[i]);
+            for (char d = '1'; d <= '9'; ++d)
+                want(std::string(1, d), seen[i].first, seen[i].second, kDigitGrowth);
+        }
+        i = j;
+    }
+    const auto& expected = scene_->expectedTexts();
+    for (; expectedWanted_ < expected.size(); ++expectedWanted_) {
+        const engine::Scene::ExpectedText& e = expected[expectedWanted_];
+        want(e.text, static_cast<int>(std::lround(e.fontSize * lb.scale)), e.bold, e.largest);
+    }
+    if (digitSizes_.size() + expectedWanted_ != before && renderer_->HasWantedText())
+        nm_page_want_idle();
 }
 
 void WebApp::ProfileFrames(bool on) {
@@ -355,6 +419,9 @@ int WebApp::RunNextCommand() {
     int status = 1;
     if (scripting_ && nextCommand_ < script_.size() && !Ended() && !automation_->quitCommand()) {
         status = automation_->Run({script_[nextCommand_++]}) == 0 ? 0 : 2;
+        // A command may change the game outside a frame (a deal, a developer action).
+        dirty_ = true;
+        scene_->RequestRedraw();
         if (status == 0 &&
             (nextCommand_ >= script_.size() || Ended() || automation_->quitCommand()))
             status = 1;
@@ -411,6 +478,9 @@ std::string WebApp::RenderStatsJson() const {
     r.texts = s.texts;
     r.textRenders = s.textRenders;
     r.atlasResets = s.atlasResets;
+    r.framesDrawn = framesDrawn_;
+    r.textsAhead = renderer_->wantedTexts();
+    r.expectedTexts = scene_->expectedTexts().size();
     r.frame = static_cast<uint64_t>(scene_->time().frameCount);
     return app::RenderStatsJson(r);
 }

@@ -104,6 +104,9 @@ class WebApp : public GameSession {
     // still: a frame drawn to be kept (a screenshot), its texts each at its exact size.
     void Draw(bool still = false);
     void FlushOutput();
+    // Asks the renderer for the texts the game will show (digits at the sizes on the board,
+    // the scene's expected texts), to be made in the page's idle time.
+    void WantTexts();
 
     WebOptions options_;
     std::unique_ptr<platform::WebGlRenderer> renderer_;
@@ -116,6 +119,11 @@ class WebApp : public GameSession {
     double lastFrameMs_ = -1;
     bool firstFrameShown_ = false;
     bool dirty_ = true;  // the shown frame is older than the game
+    uint64_t framesDrawn_ = 0;
+    float wantedScale_ = 0;                         // the letterbox scale the wants were for
+    std::vector<std::pair<int, bool>> digitSizes_;  // pixel sizes and weights wanted
+    size_t expectedWanted_ = 0;                     // the scene's expected texts asked for
+    uint64_t restoresSeen_ = 0;
     double frameCpuMs_ = 0;
     // The split of the last MeasureFrames: scene update (with the draw list) and drawing.
     double measuredUpdateMs_ = 0, measuredDrawMs_ = 0;

@@ -27,6 +27,7 @@ class CurlHttp : public engine::IHttp {
     void Send(engine::HttpRequest req,
               std::function<void(const engine::HttpResponse&)> done) override;
     void Poll() override;
+    bool Busy() const override { return !transfers_.empty(); }
 
     size_t inFlight() const { return transfers_.size(); }
 

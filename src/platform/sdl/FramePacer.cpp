@@ -7,6 +7,16 @@
 
 namespace platform {
 
+double FramePacer::EndRest(double longest) {
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (last_ == 0) last_ = now;
+    const double dt = static_cast<double>(now - last_) / static_cast<double>(freq);
+    last_ = now;
+    deadline_ = now;
+    return std::min(dt, std::max(longest, kMaxDelta));
+}
+
 double FramePacer::EndFrame(int targetFps) {
     const uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t now = SDL_GetPerformanceCounter();

@@ -12,6 +12,9 @@ class FramePacer {
     // Call at the end of a frame; sleeps until the frame's slot ends. targetFps <= 0: no cap.
     // Returns the seconds since the previous call (the next frame's delta time).
     double EndFrame(int targetFps);
+    // After a sleep at rest instead of EndFrame: the rhythm starts again from now. Returns the
+    // seconds since the previous frame, up to longest (or kMaxDelta, if that is longer).
+    double EndRest(double longest);
 
     double fps() const { return fps_; }
     double intervalMs() const { return intervalMs_; }

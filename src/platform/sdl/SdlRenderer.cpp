@@ -354,6 +354,7 @@ void SdlRenderer::DrawText(const engine::DrawCmd& cmd, const SDL_Rect& clip) {
     float boxH = cmd.boxSize.y > 0 ? cmd.boxSize.y : (cmd.corners[1] - cmd.corners[0]).Length();
     // The texture was rendered at output resolution (or at a size step, scaled): its size in
     // canvas units.
+    if (tt->scale != 1) ++stats_.scaledTexts;
     float textW = static_cast<float>(tt->width) * tt->scale / letterbox_.scale;
     float textH = static_cast<float>(tt->height) * tt->scale / letterbox_.scale;
     Vec2 quad[4];

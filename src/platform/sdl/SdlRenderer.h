@@ -30,11 +30,12 @@ struct RenderMemory {
 };
 
 struct RenderStats {
-    size_t quads = 0;    // quads sent (after splitting)
-    size_t texts = 0;    // text runs drawn
-    size_t batches = 0;  // SDL_RenderGeometry calls
-    size_t rects = 0;    // axis-aligned quads drawn as plain copies or fills
-    size_t direct = 0;   // of those, written straight into the surface
+    size_t quads = 0;        // quads sent (after splitting)
+    size_t texts = 0;        // text runs drawn
+    size_t batches = 0;      // SDL_RenderGeometry calls
+    size_t rects = 0;        // axis-aligned quads drawn as plain copies or fills
+    size_t direct = 0;       // of those, written straight into the surface
+    size_t scaledTexts = 0;  // texts drawn from a raster of another size (exact a frame later)
 };
 
 class SdlRenderer {

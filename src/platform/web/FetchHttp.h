@@ -23,6 +23,7 @@ class FetchHttp : public engine::IHttp {
     void Send(engine::HttpRequest req,
               std::function<void(const engine::HttpResponse&)> done) override;
     void Poll() override;
+    bool Busy() const override { return !waiting_.empty() || !arrived_.empty(); }
 
     static constexpr int kMaxBody = static_cast<int>(kMaxAnswerBytes);
 

@@ -13,9 +13,13 @@ void nm_page_first_frame();
 void nm_page_quit();  // the game asked to end (consent refused)
 double nm_page_now_ms();
 void nm_page_install_input();
+// The game has work for the page's idle time again (after Idle said it had none).
+void nm_page_want_idle();
 // int width, int height, float devicePixelRatio, float safe-area insets in CSS pixels: top,
 // right, bottom, left
 void nm_page_measure_canvas(void* out);
+// 1 when the canvas may have a new size or pixel ratio since the last call (and the first time).
+int nm_page_canvas_changed();
 void nm_page_output(const char* text, int isError);
 void nm_page_screenshot(const char* name, const uint8_t* png, int length);
 

@@ -152,6 +152,7 @@ int WebGlRenderer::OnContextRestored(int, const void*, void* self) {
     r->indexCapacity_ = 0;
     std::string error;
     r->lost_ = !r->CreateResources(error);
+    ++r->restores_;
     if (r->lost_) engine::LogError("The graphics could not be made again: " + error);
     return EM_TRUE;
 }
@@ -218,6 +219,9 @@ void WebGlRenderer::Resize(int width, int height) {
 void WebGlRenderer::ResetAtlas() {
     // What was drawn from the old atlas goes out first.
     Submit();
+    // Texts wanted ahead are wanted again in the new atlas, when asked for.
+    wantedSeen_.clear();
+    wanted_.clear();
     packer_.Reset();
     shapes_.clear();
     texts_.clear();
@@ -363,6 +367,25 @@ const WebGlRenderer::Slot* WebGlRenderer::ExactTextSlot(const std::string& text,
     return &texts_.front().slot;
 }
 
+void WebGlRenderer::WantText(const std::string& text, int pixelSize, bool bold) {
+    if (text.empty() || pixelSize <= 0) return;
+    TextKey key{text, pixelSize, bold};
+    if (wantedSeen_.count(key)) return;
+    wantedSeen_[key] = true;
+    // First asked, first made.
+    wanted_.insert(wanted_.begin(), std::move(key));
+}
+
+bool WebGlRenderer::MakeWantedText() {
+    if (wanted_.empty() || !context_ || lost_) return false;
+    const TextKey key = std::move(wanted_.back());
+    wanted_.pop_back();
+    emscripten_webgl_make_context_current(context_);
+    // Made exact: a frame that asks for it at this size, or near it, copies it.
+    ExactTextSlot(key.text, key.size, key.bold);
+    return !wanted_.empty();
+}
+
 GLuint WebGlRenderer::RepeatTextureFor(const engine::Texture& t) {
     RepeatTexture& r = repeats_[t.name];
     if (r.texture && r.version == t.version) return r.texture;
@@ -430,6 +453,7 @@ void WebGlRenderer::AddText(const engine::DrawCmd& cmd, const int clip[4]) {
     float scale = 1;
     const Slot* s = TextSlot(cmd.text, pixelSize, cmd.bold, scale);
     if (!s) return;
+    if (scale != 1) ++stats_.nearbyTexts;
     // The box's own size when known: a label turned out of the screen plane arrives with
     // foreshortened corners, and its text must shrink with them.
     float boxW = cmd.boxSize.x > 0 ? cmd.boxSize.x : (cmd.corners[3] - cmd.corners[0]).Length();

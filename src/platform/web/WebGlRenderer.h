@@ -34,6 +34,7 @@ struct WebRenderStats {
     size_t shapesMade = 0;    // shapes promised to the registry and made this frame
     size_t shapeUploads = 0;  // shapes put into the atlas this frame
     size_t atlasResets = 0;   // since start
+    size_t nearbyTexts = 0;   // texts drawn from a raster of a nearby size this frame
 };
 
 class WebGlRenderer {
@@ -48,6 +49,8 @@ class WebGlRenderer {
     // A phone may take the context away (an app in the background); nothing is drawn until the
     // browser gives it back, and then everything is made again.
     bool lost() const { return lost_; }
+    // Counts the times the context came back after a loss (with nothing on it).
+    uint64_t restores() const { return restores_; }
     // The canvas's backing size in pixels; the game's canvas takes its shape (CanvasFor).
     void Resize(int width, int height);
     const Letterbox& letterbox() const { return letterbox_; }
@@ -61,6 +64,15 @@ class WebGlRenderer {
     void DrawFrameRate(const std::string& fpsLine, const std::string& intervalLine);
     // The frame just drawn as RGBA rows, top first.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    // Texts to have in the atlas before a frame needs them: each is queued once (again after the
+    // atlas starts over) and made by MakeWantedText, one a call, in the page's idle time. A
+    // frame then only copies them; a screenshot draws each text exact from the same raster.
+    void WantText(const std::string& text, int pixelSize, bool bold);
+    // Makes the next wanted text; false when none is left.
+    bool MakeWantedText();
+    bool HasWantedText() const { return !wanted_.empty(); }
+    size_t wantedTexts() const { return wanted_.size(); }
 
     const WebRenderStats& stats() const { return stats_; }
     // Times the parts of each frame into stats(), at a cost of its own.
@@ -118,6 +130,8 @@ class WebGlRenderer {
     const Slot* TextSlot(const std::string& text, int pixelSize, bool bold, float& scale);
     const Slot* ExactTextSlot(const std::string& text, int pixelSize, bool bold);
     TextRasterSizes sizes_;
+    std::vector<TextKey> wanted_;                                // made from the back
+    std::unordered_map<TextKey, bool, TextKeyHash> wantedSeen_;  // queued since the atlas began
     TextKey probe_{"", 0, false};  // a key reused to look up a text's sizes
     GLuint RepeatTextureFor(const engine::Texture& t);
     // Places w x h in the atlas, starting it over once when full.
@@ -137,6 +151,7 @@ class WebGlRenderer {
 
     int context_ = 0;
     bool lost_ = false;
+    uint64_t restores_ = 0;
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0, vao_ = 0;
     GLint scaleUniform_ = -1;
     size_t indexCapacity_ = 0;  // quads the index buffer holds

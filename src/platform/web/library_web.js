@@ -236,6 +236,19 @@ mergeInto(LibraryManager.library, {
 
     // Runs fn(deadline) when the browser is idle, or within a quarter second regardless. Safari
     // has no idle callback: then soon after the frame (again: a frame later).
+    // The game's own work ahead of need (the sound effects, texts), a few milliseconds at a
+    // time, until it has none left.
+    idleStarted: false,
+    idleArmed: false,
+    armIdle: function() {
+      if (NM.idleArmed) return;
+      NM.idleArmed = true;
+      var work = function(deadline) {
+        if (Module._nm_idle(NM.idleBudget(deadline))) NM.whenIdle(work, true);
+        else NM.idleArmed = false;
+      };
+      NM.whenIdle(work, false);
+    },
     whenIdle: function(fn, again) {
       if (typeof requestIdleCallback === 'function') {
         requestIdleCallback(fn, {timeout: 250});
@@ -372,11 +385,14 @@ mergeInto(LibraryManager.library, {
     var early = function() { NM.ensureAudio(); };
     if (typeof requestIdleCallback === 'function') requestIdleCallback(early, {timeout: 2000});
     else setTimeout(early, 500);
-    // The game's own work ahead of need (the sound effects), a few milliseconds at a time.
-    var work = function(deadline) {
-      if (Module._nm_idle(NM.idleBudget(deadline))) NM.whenIdle(work, true);
-    };
-    NM.whenIdle(work, false);
+    NM.idleStarted = true;
+    NM.armIdle();
+  },
+
+  // There is new work ahead of need: the idle loop runs again if it had stopped.
+  nm_page_want_idle__deps: ['$NM'],
+  nm_page_want_idle: function() {
+    if (NM.idleStarted) NM.armIdle();
   },
 
   nm_page_quit: function() {
@@ -472,6 +488,36 @@ mergeInto(LibraryManager.library, {
 
   // The backing store follows the canvas's CSS size times the device pixel ratio; the covered
   // edges follow, read again only when the size or the ratio changes (a turn, a resize).
+  // 1 when the canvas may have changed size or ratio since the last call (and at the first):
+  // the frame measures it only then, not with a layout read every frame.
+  nm_page_canvas_changed__deps: ['$NM'],
+  nm_page_canvas_changed: function() {
+    if (!NM.resizeWatched) {
+      NM.resizeWatched = true;
+      NM.canvasChanged = true;
+      var changed = function() { NM.canvasChanged = true; };
+      window.addEventListener('resize', changed);
+      window.addEventListener('orientationchange', changed);
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', changed);
+      if (window.ResizeObserver) new ResizeObserver(changed).observe(Module.canvas);
+      // A new device pixel ratio (a zoom, the window moved to another screen) resizes nothing.
+      var watchRatio = function() {
+        if (!window.matchMedia) return;
+        var q = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+        var once = function() {
+          changed();
+          if (q.removeEventListener) q.removeEventListener('change', once);
+          watchRatio();
+        };
+        if (q.addEventListener) q.addEventListener('change', once);
+      };
+      watchRatio();
+    }
+    var was = NM.canvasChanged;
+    NM.canvasChanged = false;
+    return was ? 1 : 0;
+  },
+
   nm_page_measure_canvas__deps: ['$NM'],
   nm_page_measure_canvas: function(outPtr) {
     var canvas = Module.canvas;
