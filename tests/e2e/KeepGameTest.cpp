@@ -25,15 +25,9 @@ bool KeptCellEmpty(const std::string& path, size_t index) {
     return cells.is_array() && cells.size() > 2 * index + 1 && cells[2 * index + 1] == 0;
 }
 
-std::string KeepingRecord() {
-    std::string r = e2e::ReturningPlayerRecord();
-    r.pop_back();
-    return r + R"(,"keepGame":true})";
-}
-
 TEST(KeepGame, AKillRightAfterARemovalWasShownRelaunchesOnThatBoard) {
     e2e::TempDir dir;
-    dir.Write("userdata.json", KeepingRecord());
+    dir.Write("userdata.json", e2e::KeepingPlayerRecord());
     Json shown;
     {
         e2e::LiveProgram game(dir.path());
@@ -64,7 +58,7 @@ TEST(KeepGame, AKnockCutShortByAKillOrACloseKeepsItsHammerWithItsBoard) {
     for (bool close : {false, true}) {
         SCOPED_TRACE(close ? "closed" : "killed");
         e2e::TempDir dir;
-        dir.Write("userdata.json", KeepingRecord());
+        dir.Write("userdata.json", e2e::KeepingPlayerRecord());
         Json before;
         {
             e2e::LiveProgram game(dir.path());
