@@ -225,6 +225,19 @@ void BuildDaily(engine::TextureRegistry& textures, Node* parent, GameScene& gs,
     c->views.dailyPanel = panel;
 }
 
+// A small round-ended button with a short caption, hidden until its controller shows it; its
+// tap area keeps a finger's size.
+Node* Chip(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 size, Vec2 pos,
+           const char* caption, std::function<void()> onClick) {
+    Node* chip = Centred(parent, name, size, pos);
+    PaintRounded(textures, chip, 38, kButtonColor, true);
+    TextChild(chip, "Caption", size, {}, caption, 30, kText);
+    kit::HitArea(chip, size);
+    chip->AddComponent<engine::Button>()->onClick = std::move(onClick);
+    chip->SetActive(false);
+    return chip;
+}
+
 // The game-over card's rank line and its way to the rankings, shown only with the rankings on
 // or after a daily game.
 void BuildFinishParts(engine::TextureRegistry& textures, GameScene& gs,
@@ -235,12 +248,8 @@ void BuildFinishParts(engine::TextureRegistry& textures, GameScene& gs,
     engine::Label* line = TextChild(card, "RankLine", {760, 56}, {0, -200}, "", 36, kScoreGold);
     line->node()->SetActive(false);
     c->views.finishLine = line;
-    Node* ranks = Centred(card, "Ranks", {180, 76}, {280, 380});
-    PaintRounded(textures, ranks, 38, kButtonColor, true);
-    TextChild(ranks, "Caption", {180, 76}, {}, texts::kFinishRanks, 30, kText);
-    kit::HitArea(ranks, {180, 76});
-    ranks->AddComponent<engine::Button>()->onClick = [c] { c->ShowRanks(); };
-    ranks->SetActive(false);
+    Node* ranks = Chip(textures, card, "Ranks", {180, 76}, {280, 380}, texts::kFinishRanks,
+                       [c] { c->ShowRanks(); });
     c->views.finishRanks = ranks;
     gs.controls["finishranks"] = ranks;
 }
@@ -250,12 +259,8 @@ void BuildFinishParts(engine::TextureRegistry& textures, GameScene& gs,
 void BuildDailyChip(engine::TextureRegistry& textures, GameScene& gs, online::OnlineController* c) {
     Node* area = gs.hudLayer ? gs.hudLayer->Find("TopStageArea") : nullptr;
     if (!area) return;
-    Node* chip = Centred(area, "DailyChip", {184, 76}, {268, 76});
-    PaintRounded(textures, chip, 38, kButtonColor, true);
-    TextChild(chip, "Caption", {184, 76}, {}, texts::kDailyTitle, 30, kText);
-    kit::HitArea(chip, {184, 76});
-    chip->AddComponent<engine::Button>()->onClick = [c] { c->ShowDaily(); };
-    chip->SetActive(false);
+    Node* chip = Chip(textures, area, "DailyChip", {184, 76}, {268, 76}, texts::kDailyTitle,
+                      [c] { c->ShowDaily(); });
     c->views.dailyChip = chip;
     gs.controls["dailychip"] = chip;
 }
