@@ -20,7 +20,9 @@ using Json = nlohmann::json;
 // Whether the kept board on file shows the position emptied.
 bool KeptCellEmpty(const std::string& path, size_t index) {
     const Json record = Json::parse(e2e::Slurp(path), nullptr, false);
-    if (record.is_discarded() || !record.contains("levelData")) return false;
+    // The record on file may still be the one the test wrote, with no board ("levelData": null).
+    if (record.is_discarded() || !record.contains("levelData") || !record["levelData"].is_object())
+        return false;
     const Json& cells = record["levelData"]["cells"];
     return cells.is_array() && cells.size() > 2 * index + 1 && cells[2 * index + 1] == 0;
 }
