@@ -3,6 +3,8 @@
 // that older revisions have too, so bench/compare can build a benchmark against either.
 #pragma once
 
+#include <time.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +15,25 @@
 #include "game/GameController.h"
 #include "game/scene/GameScene.h"
 
+// Under `valgrind --tool=callgrind --instr-atstart=no` only what a benchmark brackets with these
+// is counted; without valgrind's header they do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
 namespace bench {
 
 inline constexpr int kCols = 9;
+
+// The process's CPU time: what a move costs, whatever else the machine runs.
+inline double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // A returning player's record, so the game opens straight on a normal level.
 inline const std::string kReturningRecord =

@@ -7,7 +7,6 @@
 // (3 iterations of each case). Uses only interfaces older revisions have, so bench/compare can
 // build it against them.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -24,22 +23,9 @@
 #include "game/Widget/ItemButton.h"
 #include "game/scene/GameScene.h"
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#endif
-
 namespace {
 
 using bench::kCols;
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 struct Game {
     std::unique_ptr<engine::Scene> scene;
@@ -102,14 +88,14 @@ void Time(benchmark::State& state, int frames, const std::function<bool(Game&)>&
         }
         if (prepare) prepare(g);
         CALLGRIND_START_INSTRUMENTATION;
-        const double start = CpuSeconds();
+        const double start = bench::CpuSeconds();
         const bool started = act(g);
         for (int i = 0; i < frames; ++i) {
-            const double frame = CpuSeconds();
+            const double frame = bench::CpuSeconds();
             g.scene->Frame(1.0f / 60);
-            largest = std::max(largest, CpuSeconds() - frame);
+            largest = std::max(largest, bench::CpuSeconds() - frame);
         }
-        state.SetIterationTime(CpuSeconds() - start);
+        state.SetIterationTime(bench::CpuSeconds() - start);
         CALLGRIND_STOP_INSTRUMENTATION;
         if (!started || !check(g)) {
             state.SkipWithError("the action did not do what it names");

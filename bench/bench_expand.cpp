@@ -7,7 +7,6 @@
 // Under `valgrind --tool=callgrind --instr-atstart=no` the instructions of the moves alone are
 // counted (3 iterations of each case).
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -20,21 +19,7 @@
 #include "game/GameController.h"
 #include "game/scene/GameScene.h"
 
-// Under callgrind (--instr-atstart=no) only the timed moves are counted.
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#endif
-
 namespace {
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // Each iteration opens a game of its own and prepares its board (not timed), then starts the
 // move and runs frames until it ends; the time is the move's CPU time, frames included.
@@ -50,15 +35,15 @@ void Time(benchmark::State& state,
         bench::ThrowBoardAway(*scene, *gc);
         prepare(*scene, *gc);
         CALLGRIND_START_INSTRUMENTATION;
-        const double start = CpuSeconds();
+        const double start = bench::CpuSeconds();
         engine::RoutineHandle h = gc->StartRoutine(move(*gc));
-        largest = std::max(largest, CpuSeconds() - start);
+        largest = std::max(largest, bench::CpuSeconds() - start);
         for (int i = 0; i < 60 * 60 && !h.IsDone(); ++i) {
-            const double frame = CpuSeconds();
+            const double frame = bench::CpuSeconds();
             scene->Frame(1.0f / 60);
-            largest = std::max(largest, CpuSeconds() - frame);
+            largest = std::max(largest, bench::CpuSeconds() - frame);
         }
-        state.SetIterationTime(CpuSeconds() - start);
+        state.SetIterationTime(bench::CpuSeconds() - start);
         CALLGRIND_STOP_INSTRUMENTATION;
         if (gc->TotalCells() != positions) {
             state.SkipWithError("the board did not come to its size");

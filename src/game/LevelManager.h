@@ -85,8 +85,6 @@ class LevelManager : public engine::Behaviour {
     uint32_t RunSeed() const { return game_.Seed(); }
     // {"seed","rules","moves","score","stage","over","takenBack"} of the game in play.
     nlohmann::json MovesJson() const;
-    // The next new game is dealt from `seed` (once) instead of a seed of its own.
-    void SetNextGameSeed(uint32_t seed) { nextSeed_ = seed; }
     // A new normal game dealt from `seed`: a game in play is given up (as a restart does);
     // otherwise the next new game takes the seed. False when a board is busy (an expansion, a
     // restart, a stage changing) and nothing changed.

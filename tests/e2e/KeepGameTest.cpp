@@ -20,20 +20,16 @@ using Json = nlohmann::json;
 // Whether the kept board on file shows the position emptied.
 bool KeptCellEmpty(const std::string& path, size_t index) {
     const Json record = Json::parse(e2e::Slurp(path), nullptr, false);
-    if (record.is_discarded() || !record.contains("levelData")) return false;
+    // The record on file may still be the one the test wrote, with no board ("levelData": null).
+    if (record.is_discarded() || !record.contains("levelData") || !record["levelData"].is_object())
+        return false;
     const Json& cells = record["levelData"]["cells"];
     return cells.is_array() && cells.size() > 2 * index + 1 && cells[2 * index + 1] == 0;
 }
 
-std::string KeepingRecord() {
-    std::string r = e2e::ReturningPlayerRecord();
-    r.pop_back();
-    return r + R"(,"keepGame":true})";
-}
-
 TEST(KeepGame, AKillRightAfterARemovalWasShownRelaunchesOnThatBoard) {
     e2e::TempDir dir;
-    dir.Write("userdata.json", KeepingRecord());
+    dir.Write("userdata.json", e2e::KeepingPlayerRecord());
     Json shown;
     {
         e2e::LiveProgram game(dir.path());
@@ -64,7 +60,7 @@ TEST(KeepGame, AKnockCutShortByAKillOrACloseKeepsItsHammerWithItsBoard) {
     for (bool close : {false, true}) {
         SCOPED_TRACE(close ? "closed" : "killed");
         e2e::TempDir dir;
-        dir.Write("userdata.json", KeepingRecord());
+        dir.Write("userdata.json", e2e::KeepingPlayerRecord());
         Json before;
         {
             e2e::LiveProgram game(dir.path());

@@ -3,9 +3,7 @@
 // boards are dealt by hand, is refused for it; and lines that are no game are refused.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "Run.h"
@@ -14,13 +12,6 @@
 namespace {
 
 using nlohmann::json;
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 e2e::Result Play(const e2e::TempDir& dir, const std::string& script) {
     const std::string file = dir.Write("play.txt", script);
@@ -80,7 +71,8 @@ TEST(Replay, AGamePlayedByTapsInTheProgramReplaysToItsScore) {
 
 TEST(Replay, TheWholeGameScriptsHandDealtGameIsRefusedAndTheGameAfterItReplays) {
     e2e::TempDir dir;
-    std::string script = Slurp(std::string(NM_SOURCE_DIR) + "/tests/e2e/scripts/whole_game.txt");
+    std::string script =
+        e2e::Slurp(std::string(NM_SOURCE_DIR) + "/tests/e2e/scripts/whole_game.txt");
     // Its game as it ends, and the new game the restart deals.
     const size_t restart = script.find("# --- restart from the game-over screen");
     const size_t quit = script.rfind("quit");

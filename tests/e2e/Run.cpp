@@ -127,6 +127,12 @@ std::string ReturningPlayerRecord() {
            R"("vibrateOn":true})";
 }
 
+std::string KeepingPlayerRecord() {
+    std::string r = ReturningPlayerRecord();
+    r.pop_back();
+    return r + R"(,"keepGame":true})";
+}
+
 LiveProgram::LiveProgram(const std::string& dataDir, int seed) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;

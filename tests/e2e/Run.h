@@ -59,6 +59,8 @@ void KeepScreenshot(const std::string& png, const std::string& name);
 
 // A saved record with consent given and the tutorial done, so the game opens on a normal level.
 std::string ReturningPlayerRecord();
+// The same with the game in play kept across launches.
+std::string KeepingPlayerRecord();
 
 // The file's bytes, empty when it cannot be read.
 std::string Slurp(const std::string& path);

@@ -72,15 +72,9 @@ TEST(TwoCopies, AnotherCopyFinishingTheTutorialLeavesThisOnesTutorialATutorial) 
     EXPECT_EQ(OnFile(dir)["highScore"], 0);
 }
 
-std::string KeepingRecord() {
-    std::string r = e2e::ReturningPlayerRecord();
-    r.pop_back();
-    return r + R"(,"keepGame":true})";
-}
-
 TEST(TwoCopies, AnOlderCopyNeverWritesItsKeptGameOverTheNewerOneAndSaysTheGameGoesOnElsewhere) {
     e2e::TempDir dir;
-    dir.Write("userdata.json", KeepingRecord());
+    dir.Write("userdata.json", e2e::KeepingPlayerRecord());
     e2e::LiveProgram a(dir.path());
     ASSERT_FALSE(a.Ask("wait 4\ndeal 6 1 1 2 3 4 5 6 7 8 9 2 3 5 5 8 8 4 6").is_discarded());
     const Json aShown = a.Ask("tap 0\ntap 1\nwait 0.5");

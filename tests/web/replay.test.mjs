@@ -9,6 +9,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
+import {inWindow, pairs} from './board.mjs';
 import {nativeBinary, openGame, phonePage, recordKey, returningRecord, run, start} from './harness.mjs';
 
 let env;
@@ -33,40 +34,6 @@ function unevenFrames() {
     while (performance.now() < until) {}
     cb(t);
   });
-}
-
-// The removable pairs of a state line's board, smaller index first: equal digits or digits
-// adding up to 10 with nothing but empty positions between them on a row, a column, a diagonal
-// or in reading order.
-function pairs(cells, cols) {
-  const out = [];
-  const n = cells.length;
-  const match = (a, b) => a === b || a + b === 10;
-  for (let i = 0; i < n; ++i) {
-    if (cells[i] === 0) continue;
-    const c = i % cols;
-    const found = new Set();
-    const walk = (step, colStep) => {
-      let j = i + step, cc = c + colStep;
-      while (j < n && cc >= 0 && cc < cols && cells[j] === 0) j += step, cc += colStep;
-      if (j < n && cc >= 0 && cc < cols && match(cells[i], cells[j])) found.add(j);
-    };
-    let j = i + 1;
-    while (j < n && cells[j] === 0) ++j;
-    if (j < n && match(cells[i], cells[j])) found.add(j);
-    walk(cols, 0);
-    walk(cols + 1, 1);
-    walk(cols - 1, -1);
-    for (const k of [...found].sort((a, b) => a - b)) out.push([i, k]);
-  }
-  return out;
-}
-
-// A position whose centre lies well inside the board window ([x, y, width, height], canvas units).
-function inWindow(s, i) {
-  const [x, y] = s.cellCenters[i] ?? [];
-  const [wx, wy, ww, wh] = s.boardWindow ?? [0, 0, 0, 0];
-  return x !== undefined && x > wx + 40 && x < wx + ww - 40 && y > wy + 40 && y < wy + wh - 40;
 }
 
 function replayNatively(line) {

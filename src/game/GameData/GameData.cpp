@@ -6,6 +6,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "game/GameData/JsonMembers.h"
+
 namespace game {
 
 void GameData::SetPrivacyPass(bool v) {
@@ -153,28 +155,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Each reader leaves the field alone unless the member is there with the right type: a member
-// of the wrong type counts as missing.
-void ReadBool(const Json& j, const char* name, bool& out) {
-    auto it = j.find(name);
-    if (it != j.end() && it->is_boolean()) out = it->get<bool>();
-}
-
-bool FitsInt32(const Json& v) {
-    if (v.is_number_unsigned())
-        return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-    if (v.is_number_integer()) {
-        const int64_t x = v.get<int64_t>();
-        return x >= std::numeric_limits<int32_t>::min() && x <= std::numeric_limits<int32_t>::max();
-    }
-    return false;
-}
-
-void ReadInt(const Json& j, const char* name, int32_t& out) {
-    auto it = j.find(name);
-    if (it != j.end() && FitsInt32(*it)) out = static_cast<int32_t>(it->get<int64_t>());
-}
-
 // A digit is read only as 0 to 9, so it writes back in two bytes.
 static_assert(GameData::kMaxLevelCells * 12 + GameData::kMaxLevelDigits * 2 + 512 <
                   GameData::kMaxTextBytes,
@@ -185,7 +165,7 @@ static_assert(GameData::kMaxLevelCells * 12 + GameData::kMaxLevelDigits * 2 + 51
 bool ReadLevelInt(const Json& j, const char* name, int32_t& out, std::string& why) {
     auto it = j.find(name);
     if (it == j.end()) return true;
-    if (!FitsInt32(*it)) {
+    if (!json::FitsInteger<int32_t>(*it)) {
         why = std::string(name) + " is not a 32-bit integer";
         return false;
     }
@@ -209,7 +189,7 @@ bool ReadLevelArray(const Json& j, const char* name, size_t most, std::vector<in
     std::vector<int32_t> values;
     values.reserve(it->size());
     for (const Json& v : *it) {
-        if (!FitsInt32(v)) {
+        if (!json::FitsInteger<int32_t>(v)) {
             why = std::string(name) + " holds an entry that is not a 32-bit integer";
             return false;
         }
@@ -235,11 +215,6 @@ std::optional<game::LevelData> ReadLevelData(const Json& j, std::string& why) {
                     [](int32_t d) { return d < 0 || d > 9; }))
         level.digits.clear();
     return level;
-}
-
-void ReadOptionalBool(const Json& j, const char* name, std::optional<bool>& out) {
-    auto it = j.find(name);
-    if (it != j.end() && it->is_boolean()) out = it->get<bool>();
 }
 
 // A record nests three levels deep. Far deeper input is not a record, and building and copying
@@ -277,12 +252,12 @@ std::optional<GameData> GameData::FromJson(const std::string& text, std::string*
     const Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     GameData d;
-    ReadBool(j, "privacyPass", d.privacyPass);
-    ReadInt(j, "highScore", d.highScore);
-    ReadInt(j, "stage", d.stage);
-    ReadBool(j, "guideFinish", d.guideFinish);
-    ReadInt(j, "tipsItemCount", d.tipsItemCount);
-    ReadInt(j, "hammerItemCount", d.hammerItemCount);
+    json::ReadMember(j, "privacyPass", d.privacyPass);
+    json::ReadMember(j, "highScore", d.highScore);
+    json::ReadMember(j, "stage", d.stage);
+    json::ReadMember(j, "guideFinish", d.guideFinish);
+    json::ReadMember(j, "tipsItemCount", d.tipsItemCount);
+    json::ReadMember(j, "hammerItemCount", d.hammerItemCount);
     d.tipsItemCount = std::clamp(d.tipsItemCount, 0, kMaxItemCount);
     d.hammerItemCount = std::clamp(d.hammerItemCount, 0, kMaxItemCount);
     d.levelData = game::LevelData{};
@@ -294,10 +269,10 @@ std::optional<GameData> GameData::FromJson(const std::string& text, std::string*
         else if (snapshotDamage)
             *snapshotDamage = why;
     }
-    ReadBool(j, "audioOn", d.audioOn);
-    ReadBool(j, "vibrateOn", d.vibrateOn);
-    ReadOptionalBool(j, "keepGame", d.keepGame);
-    ReadOptionalBool(j, "allowUndo", d.allowUndo);
+    json::ReadMember(j, "audioOn", d.audioOn);
+    json::ReadMember(j, "vibrateOn", d.vibrateOn);
+    json::ReadMember(j, "keepGame", d.keepGame);
+    json::ReadMember(j, "allowUndo", d.allowUndo);
     return d;
 }
 

@@ -1,48 +1,18 @@
-// DailyCalendar.cpp: civil dates from day numbers and back (Howard Hinnant's algorithms).
+// DailyCalendar.cpp: the daily panel's days, streak and waits.
 #include "game/Online/DailyCalendar.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <set>
 
+#include "game/Rules/DailySeed.h"
+
 namespace game::online {
 
-namespace {
-
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-bool Leap(int64_t y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int DaysIn(int64_t y, int64_t m) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && Leap(y) ? 29 : kDays[m - 1];
-}
-
-bool Parse(const std::string& iso, int& y, int& m, int& d) {
-    if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-') return false;
-    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (iso[i] < '0' || iso[i] > '9') return false;
-    y = std::stoi(iso.substr(0, 4));
-    m = std::stoi(iso.substr(5, 2));
-    d = std::stoi(iso.substr(8, 2));
-    return m >= 1 && m <= 12 && d >= 1 && d <= DaysIn(y, m);
-}
-
-}  // namespace
-
 std::optional<int64_t> DayNumber(const std::string& isoDate) {
-    int y = 0, m = 0, d = 0;
-    if (!Parse(isoDate, y, m, d)) return std::nullopt;
-    return DaysFromCivil(y, m, d);
+    const std::optional<rules::CivilDate> c = rules::ParseIsoDate(isoDate);
+    if (!c) return std::nullopt;
+    return rules::DaysFromCivil(c->year, c->month, c->day);
 }
 
 int Streak(const std::vector<std::string>& played, const std::string& today) {
@@ -84,13 +54,14 @@ std::string WaitText(int64_t seconds) {
 
 MonthView MonthOf(const std::string& isoDate) {
     MonthView v;
-    int y = 1970, m = 1, d = 1;
-    if (!Parse(isoDate, y, m, d)) return v;
+    const std::optional<rules::CivilDate> c = rules::ParseIsoDate(isoDate);
+    if (!c) return v;
+    const int y = static_cast<int>(c->year), m = static_cast<int>(c->month);
     v.year = y;
     v.month = m;
-    v.days = DaysIn(y, m);
+    const int64_t first = rules::DaysFromCivil(y, m, 1);
+    v.days = static_cast<int>(rules::DaysFromCivil(m == 12 ? y + 1 : y, m % 12 + 1, 1) - first);
     // 1970-01-01 was a Thursday (3 with Monday as 0).
-    const int64_t first = DaysFromCivil(y, m, 1);
     v.firstWeekday = static_cast<int>(((first % 7) + 7 + 3) % 7);
     v.title = std::to_string(y) + " 年 " + std::to_string(m) + " 月";
     return v;

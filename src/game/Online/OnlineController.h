@@ -157,10 +157,8 @@ class OnlineController : public engine::Behaviour {
     GameKind Kind() const { return kind_; }
     std::string Today() const;
     int Streak() const;
-    bool RanksLoading() const { return ranksPending_ > 0; }
     const std::string& RanksState() const { return ranksState_; }
     const std::string& FinishLineText() const;
-    const std::string& NicknameDraft() const { return draft_; }
     bool Busy() const { return busy_; }
     std::string shownBoard;  // the board the rankings panel shows
     struct ShownRow {
@@ -191,7 +189,6 @@ class OnlineController : public engine::Behaviour {
     void OnFinished(const Finish& f, const Answer& a);
     void ForgetPlayer();
     void StartAgain();
-    void BeginDaily();
     ScoreService Service() const;
     engine::Routine RetryLater();
 

@@ -2,8 +2,8 @@
 #include "game/Online/PlayerFile.h"
 
 #include <algorithm>
-#include <limits>
-#include <type_traits>
+
+#include "game/GameData/JsonMembers.h"
 
 namespace game::online {
 
@@ -36,32 +36,14 @@ Json RunJson(const Run& r) {
     return Json{{"id", r.id}, {"board", r.board}, {"seed", r.seed}, {"rules", r.rules}};
 }
 
-template <class T>
-void Read(const Json& j, const char* name, T& out) {
-    auto it = j.find(name);
-    if (it == j.end()) return;
-    if constexpr (std::is_same_v<T, bool>) {
-        if (it->is_boolean()) out = it->get<bool>();
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        if (it->is_string()) out = it->get<std::string>();
-    } else {
-        if (it->is_number_integer()) {
-            const int64_t v = it->get<int64_t>();
-            if (v >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
-                v <= static_cast<int64_t>(std::numeric_limits<T>::max()))
-                out = static_cast<T>(v);
-        }
-    }
-}
-
 std::optional<Run> ReadRun(const Json& j, const char* name) {
     auto it = j.find(name);
     if (it == j.end() || !it->is_object()) return std::nullopt;
     Run r;
-    Read(*it, "id", r.id);
-    Read(*it, "board", r.board);
-    Read(*it, "seed", r.seed);
-    Read(*it, "rules", r.rules);
+    json::ReadMember(*it, "id", r.id);
+    json::ReadMember(*it, "board", r.board);
+    json::ReadMember(*it, "seed", r.seed);
+    json::ReadMember(*it, "rules", r.rules);
     if (r.id.empty() || r.board.empty()) return std::nullopt;
     return r;
 }
@@ -108,22 +90,22 @@ std::optional<PlayerFile> PlayerFile::FromJson(const std::string& text) {
     const Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     PlayerFile p;
-    Read(j, "ranking", p.ranking);
-    Read(j, "daily", p.daily);
-    Read(j, "id", p.id);
-    Read(j, "secret", p.secret);
-    Read(j, "nickname", p.nickname);
-    Read(j, "nicknameSent", p.nicknameSent);
+    json::ReadMember(j, "ranking", p.ranking);
+    json::ReadMember(j, "daily", p.daily);
+    json::ReadMember(j, "id", p.id);
+    json::ReadMember(j, "secret", p.secret);
+    json::ReadMember(j, "nickname", p.nickname);
+    json::ReadMember(j, "nicknameSent", p.nicknameSent);
     p.nextRun = ReadRun(j, "nextRun");
     p.currentRun = ReadRun(j, "currentRun");
     if (auto q = j.find("queue"); q != j.end() && q->is_array())
         for (const Json& e : *q) {
             if (!e.is_object()) continue;
             Finish f;
-            Read(e, "run", f.run);
-            Read(e, "board", f.board);
-            Read(e, "score", f.score);
-            Read(e, "stage", f.stage);
+            json::ReadMember(e, "run", f.run);
+            json::ReadMember(e, "board", f.board);
+            json::ReadMember(e, "score", f.score);
+            json::ReadMember(e, "stage", f.stage);
             if (auto m = e.find("moves"); m != e.end() && m->is_array()) f.moves = *m;
             if (f.board.empty()) continue;
             p.Enqueue(std::move(f));
@@ -138,25 +120,25 @@ std::optional<PlayerFile> PlayerFile::FromJson(const std::string& text) {
         p.dailyPlayed.erase(
             p.dailyPlayed.begin(),
             p.dailyPlayed.begin() + static_cast<long>(p.dailyPlayed.size() - kMaxDays));
-    Read(j, "dailyRanked", p.dailyRanked);
+    json::ReadMember(j, "dailyRanked", p.dailyRanked);
     if (auto b = j.find("dailyBest"); b != j.end() && b->is_object())
         for (auto it = b->begin(); it != b->end() && p.dailyBest.size() < kMaxDays; ++it)
             if (it->is_number_integer()) {
                 int32_t v = 0;
-                Read(*b, it.key().c_str(), v);
+                json::ReadMember(*b, it.key().c_str(), v);
                 p.dailyBest[it.key()] = v;
             }
     if (auto r = j.find("lastRank"); r != j.end() && r->is_object()) {
         Rank rank;
-        Read(*r, "board", rank.board);
-        Read(*r, "rank", rank.rank);
-        Read(*r, "players", rank.players);
-        Read(*r, "score", rank.score);
+        json::ReadMember(*r, "board", rank.board);
+        json::ReadMember(*r, "rank", rank.rank);
+        json::ReadMember(*r, "players", rank.players);
+        json::ReadMember(*r, "score", rank.score);
         p.lastRank = rank;
     }
-    Read(j, "lastMessage", p.lastMessage);
-    Read(j, "playing", p.playing);
-    Read(j, "playingDate", p.playingDate);
+    json::ReadMember(j, "lastMessage", p.lastMessage);
+    json::ReadMember(j, "playing", p.playing);
+    json::ReadMember(j, "playingDate", p.playingDate);
     if (auto it = j.find("parked"); it != j.end() && it->is_object()) p.parked = *it;
     p.parkedRun = ReadRun(j, "parkedRun");
     return p;

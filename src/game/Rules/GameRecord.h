@@ -20,7 +20,6 @@ class GameRecord {
     void Close() { open_ = false; }
     bool Ended() const { return ended_; }
     bool Open() const { return open_; }
-    bool Begun() const { return begun_; }
     uint32_t Seed() const { return seed_; }
 
     // unchecked: the board was still settling and the removal's state check was skipped.
@@ -35,7 +34,6 @@ class GameRecord {
     void Mark(const std::string& kind, nlohmann::json what);
 
     const nlohmann::json& Moves() const { return moves_; }
-    int TakenBack() const { return takenBack_; }
     // One line: {"seed","rules","moves","score","stage"} (of the end, once ended), plus "over" (the
     // game ended) and "takenBack" (board moves undone, which the list no longer holds).
     nlohmann::json ToJson(int32_t score, int32_t stage) const;

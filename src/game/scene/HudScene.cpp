@@ -54,6 +54,8 @@ using engine::Color;
 using engine::Node;
 using engine::Vec2;
 using kit::Centred;
+using kit::HudButton;
+using kit::HudPanel;
 using kit::Paint;
 using kit::PaintRounded;
 using kit::Stretched;
@@ -90,21 +92,6 @@ void RegisterTextures(engine::TextureRegistry& textures) {
     textures.AddLater(kUndoArrow, [] { return shapes::UndoArrow(kUndoArrow, 128); });
     textures.AddLater(kUndoDisc, [] { return engine::TextureRegistry::Circle(kUndoDisc, 128); });
     textures.AddLater(kUndoRim, [] { return engine::TextureRegistry::Ring(kUndoRim, 128, 6); });
-}
-
-// The HUD's buttons: rounded with light captions.
-Node* AddButton(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 size,
-                Vec2 pos, const char* caption, Color color, std::function<void()> onClick) {
-    return kit::CaptionButton(textures, parent, name, size, pos, kButtonRadius, color, caption,
-                              kText, std::move(onClick));
-}
-
-// A full-screen panel: a dim backdrop that takes every tap, and a card in the middle.
-Node* AddPanel(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 cardSize,
-               Node** card) {
-    Node* panel = Stretched(parent, name);
-    *card = kit::AddDimmedCard(textures, panel, kDim, cardSize, kCardRadius, kCardColor);
-    return panel;
 }
 
 // ------------------------------------------------------------ templates
@@ -335,15 +322,15 @@ Hammer* BuildHammer(engine::TextureRegistry& textures, Node* hammerButton) {
 
 PrivacyPanel* BuildPrivacyPanel(engine::TextureRegistry& textures, Node* parent, GameScene& gs) {
     Node* card = nullptr;
-    Node* panel = AddPanel(textures, parent, "PrivacyPanel", {880, 860}, &card);
+    Node* panel = HudPanel(textures, parent, "PrivacyPanel", {880, 860}, &card);
     TextChild(card, "Title", {800, 90}, {0, 320}, texts::kPrivacyTitle, 52, kText);
     TextChild(card, "Body", {780, 420}, {0, 95}, texts::kPrivacyBody, 36, kMutedText, false);
     auto* privacy = panel->AddComponent<PrivacyPanel>();
     privacy->canvasGroup = panel->GetComponent<engine::CanvasGroup>();
-    gs.controls["agree"] = AddButton(textures, card, "Agree", {560, 120}, {0, -175}, texts::kAgree,
+    gs.controls["agree"] = HudButton(textures, card, "Agree", {560, 120}, {0, -175}, texts::kAgree,
                                      kAccent, [privacy] { privacy->Agree(); });
     gs.controls["disagree"] =
-        AddButton(textures, card, "Disagree", {560, 100}, {0, -315}, texts::kDisagree, kDecline,
+        HudButton(textures, card, "Disagree", {560, 100}, {0, -315}, texts::kDisagree, kDecline,
                   [privacy] { privacy->Disagree(); });
     panel->SetActive(false);
     return privacy;
@@ -352,7 +339,7 @@ PrivacyPanel* BuildPrivacyPanel(engine::TextureRegistry& textures, Node* parent,
 GameFinishLayer* BuildFinishLayer(engine::TextureRegistry& textures, Node* parent, GameScene& gs) {
     constexpr Vec2 kTitleSize{400, 70};
     Node* card = nullptr;
-    Node* layer = AddPanel(textures, parent, "GameFinishLayer", {800, 900}, &card);
+    Node* layer = HudPanel(textures, parent, "GameFinishLayer", {800, 900}, &card);
     TextChild(card, "Title", {700, 90}, {0, 380}, texts::kGameOver, 60, kText);
     auto* score = TextChild(card, "Score", {700, 160}, {0, 56}, "0", 120, kScoreGold);
     auto* best = TextChild(card, "Best", {700, 60}, {0, -72}, std::string(texts::kBestPrefix) + "0",
@@ -405,7 +392,7 @@ GameFinishLayer* BuildFinishLayer(engine::TextureRegistry& textures, Node* paren
     finish->newBestStamp = stamp;
     animator->SetEventHandler("OnAnimEnd", [finish] { finish->OnAnimEnd(); });
     animator->SetEventHandler("OnReverseAnimEnd", [finish] { finish->OnReverseAnimEnd(); });
-    gs.controls["finish"] = AddButton(textures, card, "Restart", {480, 120}, {0, -300},
+    gs.controls["finish"] = HudButton(textures, card, "Restart", {480, 120}, {0, -300},
                                       texts::kPlayAgain, kAccent, [finish] { finish->Hide(); });
     layer->SetActive(false);
     return finish;

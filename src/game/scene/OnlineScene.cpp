@@ -37,6 +37,7 @@ using engine::Color;
 using engine::Node;
 using engine::Vec2;
 using kit::Centred;
+using kit::HudButton;
 using kit::Paint;
 using kit::PaintRounded;
 using kit::Stretched;
@@ -77,24 +78,12 @@ void RegisterTextures(engine::TextureRegistry& textures) {
     textures.AddLater(kDayRing, [] { return engine::TextureRegistry::Ring(kDayRing, 96, 6); });
 }
 
-Node* AddButton(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 size,
-                Vec2 pos, const char* caption, Color color, std::function<void()> onClick) {
-    return kit::CaptionButton(textures, parent, name, size, pos, kButtonRadius, color, caption,
-                              kText, std::move(onClick));
-}
-
 // A full-screen panel with its card, hidden until asked for; it fades and pops in as the
 // settings' card does.
 Node* Panel(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 cardSize,
             Node** card) {
-    Node* panel = Stretched(parent, name);
-    *card = kit::AddDimmedCard(textures, panel, kDim, cardSize, kCardRadius, kCardColor);
-    auto* animator = panel->AddComponent<engine::Animator>();
-    engine::AnimState open{"Open", 0.3f, false, {}, {}};
-    open.tracks.push_back(kit::Track("", engine::AnimProp::GroupAlpha, {{0, 0}, {0.2f, 1}}));
-    open.tracks.push_back(
-        kit::Track("Card", engine::AnimProp::ScaleUniform, {{0, 0.85f}, {0.2f, 1.03f}, {0.3f, 1}}));
-    animator->AddState(std::move(open));
+    Node* panel = kit::HudPanel(textures, parent, name, cardSize, card);
+    panel->AddComponent<engine::Animator>()->AddState(kit::PopIn("Open", 0.3f));
     panel->SetActive(false);
     return panel;
 }
@@ -105,9 +94,9 @@ void BuildConsent(engine::TextureRegistry& textures, Node* parent, GameScene& gs
     Node* panel = Panel(textures, parent, "RankConsentPanel", {880, 1080}, &card);
     TextChild(card, "Title", {800, 90}, {0, 440}, texts::kConsentTitle, 56, kText);
     TextChild(card, "Body", {800, 600}, {0, 90}, texts::kConsentBody, 36, kMutedText, false);
-    gs.controls["rankagree"] = AddButton(textures, card, "Agree", {560, 120}, {0, -300},
+    gs.controls["rankagree"] = HudButton(textures, card, "Agree", {560, 120}, {0, -300},
                                          texts::kAgree, kAccent, [c] { c->AgreeRanking(); });
-    gs.controls["rankcancel"] = AddButton(textures, card, "Cancel", {560, 100}, {0, -440},
+    gs.controls["rankcancel"] = HudButton(textures, card, "Cancel", {560, 100}, {0, -440},
                                           texts::kCancel, kDecline, [c] { c->CancelRanking(); });
     c->views.consentPanel = panel;
 }
@@ -124,11 +113,11 @@ void BuildNickname(engine::TextureRegistry& textures, Node* parent, GameScene& g
     Node* text = Centred(field, "Text", {660, 130});
     c->views.nicknameField = Text(text, "", 46, kText, false, engine::TextAlign::MiddleLeft);
     c->views.nicknameRule = TextChild(card, "Rule", {800, 60}, {0, 20}, "", 30, kMutedText, false);
-    c->views.nicknameOk = AddButton(textures, card, "Ok", {560, 120}, {0, -130}, texts::kOk,
+    c->views.nicknameOk = HudButton(textures, card, "Ok", {560, 120}, {0, -130}, texts::kOk,
                                     kAccent, [c] { c->ConfirmNickname(); });
     gs.controls["nicknameok"] = c->views.nicknameOk;
     gs.controls["nicknamecancel"] =
-        AddButton(textures, card, "Later", {560, 100}, {0, -270}, texts::kLater, kDecline,
+        HudButton(textures, card, "Later", {560, 100}, {0, -270}, texts::kLater, kDecline,
                   [c] { c->CancelNickname(); });
     c->views.nicknamePanel = panel;
 }
@@ -141,9 +130,9 @@ void BuildRanks(engine::TextureRegistry& textures, Node* parent, GameScene& gs,
     Node* card = nullptr;
     Node* panel = Panel(textures, parent, "RanksPanel", {960, 1700}, &card);
     TextChild(card, "Title", {800, 90}, {0, 770}, texts::kRanksTitle, 56, kText);
-    c->views.ranksTabDaily = AddButton(textures, card, "TabDaily", {400, 100}, {-210, 660},
+    c->views.ranksTabDaily = HudButton(textures, card, "TabDaily", {400, 100}, {-210, 660},
                                        texts::kTabDaily, kAccent, [c] { c->ShowRanks("daily"); });
-    c->views.ranksTabAll = AddButton(textures, card, "TabAll", {400, 100}, {210, 660},
+    c->views.ranksTabAll = HudButton(textures, card, "TabAll", {400, 100}, {210, 660},
                                      texts::kTabAll, kButtonColor, [c] { c->ShowRanks("all"); });
     gs.controls["ranksdaily"] = c->views.ranksTabDaily;
     gs.controls["ranksall"] = c->views.ranksTabAll;
@@ -175,9 +164,9 @@ void BuildRanks(engine::TextureRegistry& textures, Node* parent, GameScene& gs,
     c->views.ranksStatus =
         TextChild(card, "Status", {880, 120}, {0, 60}, "", 40, kMutedText, false);
     gs.controls["ranksrefresh"] =
-        AddButton(textures, card, "Refresh", {400, 110}, {-210, -755}, texts::kRefresh,
+        HudButton(textures, card, "Refresh", {400, 110}, {-210, -755}, texts::kRefresh,
                   kButtonColor, [c] { c->RefreshRanks(); });
-    gs.controls["rankclose"] = AddButton(textures, card, "Close", {400, 110}, {210, -755},
+    gs.controls["rankclose"] = HudButton(textures, card, "Close", {400, 110}, {210, -755},
                                          texts::kClose, kAccent, [c] { c->CloseRanks(); });
     c->views.ranksPanel = panel;
 }
@@ -188,11 +177,11 @@ void BuildConfirm(engine::TextureRegistry& textures, Node* parent, GameScene& gs
     Node* panel = Panel(textures, parent, "OnlineConfirmPanel", {860, 760}, &card);
     c->views.confirmTitle = TextChild(card, "Title", {800, 90}, {0, 280}, "", 56, kText);
     c->views.confirmBody = TextChild(card, "Body", {800, 260}, {0, 95}, "", 36, kMutedText, false);
-    Node* yes = AddButton(textures, card, "Yes", {560, 120}, {0, -140}, "", Color::Hex(0xB8404F),
+    Node* yes = HudButton(textures, card, "Yes", {560, 120}, {0, -140}, "", Color::Hex(0xB8404F),
                           [c] { c->ConfirmYes(); });
     c->views.confirmYesCaption = yes->Find("Caption")->GetComponent<engine::Label>();
     gs.controls["confirmyes"] = yes;
-    gs.controls["confirmno"] = AddButton(textures, card, "No", {560, 100}, {0, -280},
+    gs.controls["confirmno"] = HudButton(textures, card, "No", {560, 100}, {0, -280},
                                          texts::kCancel, kDecline, [c] { c->ConfirmNo(); });
     c->views.confirmPanel = panel;
 }
@@ -227,13 +216,26 @@ void BuildDaily(engine::TextureRegistry& textures, Node* parent, GameScene& gs,
     c->views.dailyStreak = TextChild(card, "Streak", {800, 70}, {0, -270}, "", 46, kScoreGold);
     c->views.dailyNext = TextChild(card, "Next", {820, 50}, {0, -345}, "", 32, kMutedText, false);
     c->views.dailyNote = TextChild(card, "Note", {820, 50}, {0, -405}, "", 30, kMutedText, false);
-    Node* start = AddButton(textures, card, "Start", {560, 120}, {0, -520}, "", kAccent,
+    Node* start = HudButton(textures, card, "Start", {560, 120}, {0, -520}, "", kAccent,
                             [c] { c->StartDaily(); });
     c->views.dailyStartCaption = start->Find("Caption")->GetComponent<engine::Label>();
     gs.controls["dailystart"] = start;
-    gs.controls["dailyclose"] = AddButton(textures, card, "Close", {560, 100}, {0, -660},
+    gs.controls["dailyclose"] = HudButton(textures, card, "Close", {560, 100}, {0, -660},
                                           texts::kClose, kDecline, [c] { c->CloseDaily(); });
     c->views.dailyPanel = panel;
+}
+
+// A small round-ended button with a short caption, hidden until its controller shows it; its
+// tap area keeps a finger's size.
+Node* Chip(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 size, Vec2 pos,
+           const char* caption, std::function<void()> onClick) {
+    Node* chip = Centred(parent, name, size, pos);
+    PaintRounded(textures, chip, 38, kButtonColor, true);
+    TextChild(chip, "Caption", size, {}, caption, 30, kText);
+    kit::HitArea(chip, size);
+    chip->AddComponent<engine::Button>()->onClick = std::move(onClick);
+    chip->SetActive(false);
+    return chip;
 }
 
 // The game-over card's rank line and its way to the rankings, shown only with the rankings on
@@ -246,12 +248,8 @@ void BuildFinishParts(engine::TextureRegistry& textures, GameScene& gs,
     engine::Label* line = TextChild(card, "RankLine", {760, 56}, {0, -200}, "", 36, kScoreGold);
     line->node()->SetActive(false);
     c->views.finishLine = line;
-    Node* ranks = Centred(card, "Ranks", {180, 76}, {280, 380});
-    PaintRounded(textures, ranks, 38, kButtonColor, true);
-    TextChild(ranks, "Caption", {180, 76}, {}, texts::kFinishRanks, 30, kText);
-    kit::HitArea(ranks, {180, 76});
-    ranks->AddComponent<engine::Button>()->onClick = [c] { c->ShowRanks(); };
-    ranks->SetActive(false);
+    Node* ranks = Chip(textures, card, "Ranks", {180, 76}, {280, 380}, texts::kFinishRanks,
+                       [c] { c->ShowRanks(); });
     c->views.finishRanks = ranks;
     gs.controls["finishranks"] = ranks;
 }
@@ -261,12 +259,8 @@ void BuildFinishParts(engine::TextureRegistry& textures, GameScene& gs,
 void BuildDailyChip(engine::TextureRegistry& textures, GameScene& gs, online::OnlineController* c) {
     Node* area = gs.hudLayer ? gs.hudLayer->Find("TopStageArea") : nullptr;
     if (!area) return;
-    Node* chip = Centred(area, "DailyChip", {184, 76}, {268, 76});
-    PaintRounded(textures, chip, 38, kButtonColor, true);
-    TextChild(chip, "Caption", {184, 76}, {}, texts::kDailyTitle, 30, kText);
-    kit::HitArea(chip, {184, 76});
-    chip->AddComponent<engine::Button>()->onClick = [c] { c->ShowDaily(); };
-    chip->SetActive(false);
+    Node* chip = Chip(textures, area, "DailyChip", {184, 76}, {268, 76}, texts::kDailyTitle,
+                      [c] { c->ShowDaily(); });
     c->views.dailyChip = chip;
     gs.controls["dailychip"] = chip;
 }

@@ -112,4 +112,25 @@ Node* AddDimmedCard(engine::TextureRegistry& textures, Node* panel, Color dim, V
     return ShadowedCard(textures, panel, "Card", cardSize, cardRadius, cardColor);
 }
 
+Node* HudButton(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 size,
+                Vec2 pos, const char* caption, Color color, std::function<void()> onClick) {
+    return CaptionButton(textures, parent, name, size, pos, hud::kButtonRadius, color, caption,
+                         hud::kText, std::move(onClick));
+}
+
+Node* HudPanel(engine::TextureRegistry& textures, Node* parent, const char* name, Vec2 cardSize,
+               Node** card) {
+    Node* panel = Stretched(parent, name);
+    *card = AddDimmedCard(textures, panel, hud::kDim, cardSize, hud::kCardRadius, hud::kCardColor);
+    return panel;
+}
+
+engine::AnimState PopIn(std::string name, float length) {
+    engine::AnimState open{std::move(name), length, false, {}, {}};
+    open.tracks.push_back(Track("", engine::AnimProp::GroupAlpha, {{0, 0}, {0.2f, 1}}));
+    open.tracks.push_back(
+        Track("Card", engine::AnimProp::ScaleUniform, {{0, 0.85f}, {0.2f, 1.03f}, {length, 1}}));
+    return open;
+}
+
 }  // namespace game::kit

@@ -74,4 +74,17 @@ engine::Node* AddDimmedCard(engine::TextureRegistry& textures, engine::Node* pan
                             engine::Color dim, engine::Vec2 cardSize, int cardRadius,
                             engine::Color cardColor);
 
+// The HUD's buttons: rounded, in the HUD's radius, with light captions.
+engine::Node* HudButton(engine::TextureRegistry& textures, engine::Node* parent, const char* name,
+                        engine::Vec2 size, engine::Vec2 pos, const char* caption,
+                        engine::Color color, std::function<void()> onClick);
+
+// A full-screen panel in the HUD's look: a dim backdrop that takes every tap, and a card in the
+// middle, returned in `card`.
+engine::Node* HudPanel(engine::TextureRegistry& textures, engine::Node* parent, const char* name,
+                       engine::Vec2 cardSize, engine::Node** card);
+
+// A panel's opening: the panel fades in while its "Card" pops, over `length` seconds.
+engine::AnimState PopIn(std::string name, float length);
+
 }  // namespace game::kit

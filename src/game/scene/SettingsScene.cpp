@@ -272,11 +272,7 @@ SwitchButton* AddSwitchRow(engine::TextureRegistry& textures, Node* card, const 
 }
 
 void AddPanelStates(engine::Animator* animator) {
-    AnimState open{SettingPanel::kOpenState, kOpenLength, false, {}, {}};
-    open.tracks.push_back(Track("", AnimProp::GroupAlpha, {{0, 0}, {0.2f, 1}}));
-    open.tracks.push_back(
-        Track("Card", AnimProp::ScaleUniform, {{0, 0.85f}, {0.2f, 1.03f}, {kOpenLength, 1}}));
-    animator->AddState(std::move(open));
+    animator->AddState(kit::PopIn(SettingPanel::kOpenState, kOpenLength));
     AnimState close{SettingPanel::kCloseState, kCloseLength, false, {}, {}};
     close.tracks.push_back(Track("", AnimProp::GroupAlpha, {{0, 1}, {kCloseLength, 0}}));
     close.tracks.push_back(Track("Card", AnimProp::ScaleUniform, {{0, 1}, {kCloseLength, 0.85f}}));

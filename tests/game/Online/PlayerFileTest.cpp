@@ -67,6 +67,12 @@ TEST(PlayerFile, KeepsItsBoundsAndReadsWhatItIsGivenWithoutHarm) {
     EXPECT_EQ(odd->dailyPlayed, (std::vector<std::string>{"2027-01-01"}));
     EXPECT_TRUE(odd->dailyBest.empty());
     EXPECT_FALSE(odd->lastRank);
+    // A count past the 64-bit signed range is out of range too, not a negative rank.
+    const std::optional<PlayerFile> huge = PlayerFile::FromJson(
+        R"({"lastRank":{"board":"all","rank":18446744073709551615,"players":9223372036854775808}})");
+    ASSERT_TRUE(huge && huge->lastRank);
+    EXPECT_EQ(huge->lastRank->rank, 0);
+    EXPECT_EQ(huge->lastRank->players, 0);
     // Bytes that are no UTF-8 in a name still make a file that reads.
     PlayerFile bad;
     bad.nickname = "A\xff";
