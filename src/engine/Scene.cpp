@@ -306,13 +306,14 @@ void Scene::RunUpdates() {
     }
     for (Component* c : updateList_) {
         if (!c->started_ || c->asleep_ || !c->isActiveAndEnabled() || !c->WantsUpdate()) continue;
+        c->Update();
+        // Nothing is deleted before step 7, so the component is still there to ask.
         if (c->FollowsScene()) {
             ++followerUpdates_;
             followersRan_.push_back(c);
         } else {
             ++updatesRun_;
         }
-        c->Update();
     }
     updateList_.clear();
 }
