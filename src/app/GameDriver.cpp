@@ -91,6 +91,8 @@ bool GameDriver::ControlCenter(const std::string& name, engine::Vec2& out, bool&
 }
 
 bool GameDriver::Debug(const std::string& name, std::string& error) {
+    // Reaching into the game between frames: the next frame looks at everything again.
+    scene_.RequestRedraw();
     if (name.rfind("nickname ", 0) == 0) {
         game::online::OnlineController* online = game_ ? game_->online : nullptr;
         if (!online) {
@@ -141,6 +143,7 @@ bool GameDriver::StartDeal(int cols, const std::vector<int>& digits, std::string
         error = "there is no board";
         return false;
     }
+    scene_.RequestRedraw();
     // A board dealt by hand is no player's move: the game is not played again from its seed.
     if (game_ && game_->levelManager) game_->levelManager->MarkNotPlayed("deal", cols);
     // The current board goes first, as when a new level is dealt.

@@ -50,6 +50,8 @@ void GameSession::BuildGame() {
 
 void GameSession::TakeInStoredRecord() {
     if (game_) game_->game->localData.TakeInStored();
+    // What it took in may change what is shown, outside any frame.
+    scene_->RequestRedraw();
 }
 
 double GameSession::GameTime() const {

@@ -55,6 +55,14 @@ class Component : public Object {
     void Wake();
     bool asleep() const { return asleep_; }
 
+    // True for components whose Update only follows what others change (a plate sized to its
+    // label, a bar gliding to the board's edge): when a drawn frame shows nothing new after
+    // their Update, the scene puts them to sleep, and wakes them all as soon as anything could
+    // change again (input, a tween, a routine step, another Update, a change of the tree, the
+    // screen or the textures, RequestRedraw). Asked after each Update: false while it moves
+    // something by itself (a drag's inertia), so that frame counts as a change.
+    virtual bool FollowsScene() const { return false; }
+
   private:
     friend class Node;
     friend class Scene;

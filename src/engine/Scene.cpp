@@ -138,6 +138,10 @@ void Scene::Frame(float dt) {
     bool active = redrawRequested_ || input || services_.http->Busy() || tweens_->Busy() ||
                   layout_->PendingCount() > 0;
     const uint64_t updatesBefore = updatesRun_;
+    // Resting followers take part in any frame that may change something, in their place in
+    // the tree, as if they had never slept.
+    if (!restingFollowers_.empty() && ChangePending()) WakeFollowers();
+    followersRan_.clear();
 
     services_.http->Poll();
     input_->Dispatch();                            // 1
@@ -156,10 +160,40 @@ void Scene::Frame(float dt) {
     seenScreen_ = screenVersion_;
     seenTextures_ = textures_->adds();
     seenResumes_ = routines_.resumes();
-    FinishFrame(active, forced);  // 6
-    FlushDestroyed();             // 7
+    FinishFrame(active || !followersRan_.empty(), forced);  // 6
+    if (drawEnabled_ && !active && !frameChanged_) {
+        // Drawn and the same picture: the followers that ran have caught up with everything.
+        for (Component* c : followersRan_) {
+            c->Sleep();
+            restingFollowers_.emplace_back(c);
+        }
+    } else if (active && !restingFollowers_.empty()) {
+        WakeFollowers();  // they see this frame's changes in the next, as they always did
+    }
+    followersRan_.clear();
+    FlushDestroyed();  // 7
     // What step 7 took away shows from the next frame on.
     seenHierarchy_ = Node::HierarchyVersion();
+}
+
+bool Scene::ChangePending() const {
+    if (redrawRequested_ || input_->HasQueued() || services_.http->Busy() || tweens_->Busy() ||
+        layout_->PendingCount() > 0 || !destroyNodes_.empty() || !destroyComponents_.empty() ||
+        tweens_->adds() != seenTweenAdds_ || screenVersion_ != seenScreen_ ||
+        textures_->adds() != seenTextures_ || routines_.resumes() != seenResumes_ ||
+        Node::HierarchyVersion() != seenHierarchy_)
+        return true;
+    // Another component due for Update (or Start) may change what the followers follow.
+    for (const auto& r : roots_)
+        if (r->activeInHierarchy_ && r->updateCount_ > 0) return true;
+    return false;
+}
+
+void Scene::WakeFollowers() {
+    auto resting = std::move(restingFollowers_);
+    restingFollowers_.clear();
+    for (auto& w : resting)
+        if (Component* c = w.Get()) c->Wake();
 }
 
 void Scene::FinishFrame(bool active, bool forced) {
@@ -272,8 +306,14 @@ void Scene::RunUpdates() {
     }
     for (Component* c : updateList_) {
         if (!c->started_ || c->asleep_ || !c->isActiveAndEnabled() || !c->WantsUpdate()) continue;
-        ++updatesRun_;
         c->Update();
+        // Nothing is deleted before step 7, so the component is still there to ask.
+        if (c->FollowsScene()) {
+            ++followerUpdates_;
+            followersRan_.push_back(c);
+        } else {
+            ++updatesRun_;
+        }
     }
     updateList_.clear();
 }

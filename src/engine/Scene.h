@@ -126,6 +126,8 @@ class Scene {
     // frame or a condition, or a network answer is on its way. Components that only follow
     // what those move (the watchers that run every frame) are not waited for.
     double RestFor() const;
+    // The Updates run so far (those of resting followers, which run none, not among them).
+    uint64_t updatesRun() const { return updatesRun_ + followerUpdates_; }
 
     // Called by nodes and components.
     void QueueDestroy(Node* n);
@@ -180,6 +182,9 @@ class Scene {
     void FinishFrame(bool active, bool forced);
     void FlushDestroyed();
     void CollectUpdates(Node* n);
+    // Whether anything that could change the picture waits for the coming frame.
+    bool ChangePending() const;
+    void WakeFollowers();
 
     std::vector<std::unique_ptr<Node>> roots_;
     Node* canvas_ = nullptr;
@@ -200,7 +205,10 @@ class Scene {
     bool redrawRequested_ = true;  // the first frame is always drawn
     bool listCurrent_ = false;     // drawList_ shows the tree as of the last frame
     // What the last frame saw, to tell whether anything ran since.
-    uint64_t updatesRun_ = 0;
+    uint64_t updatesRun_ = 0;  // other than followers'
+    uint64_t followerUpdates_ = 0;
+    std::vector<Component*> followersRan_;           // this frame's, until step 6
+    std::vector<Weak<Component>> restingFollowers_;  // put to sleep by the scene
     uint64_t seenResumes_ = 0, seenTweenAdds_ = 0, seenHierarchy_ = 0, seenScreen_ = 0,
              seenTextures_ = 0;
     std::vector<Weak<Node>> destroyNodes_;

@@ -57,6 +57,7 @@ class ScrollRect : public Component,
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    bool FollowsScene() const override { return !dragging_ && velocity_ == Vec2{}; }
 
   private:
     // The content's local position range on an axis; false when it cannot scroll there.

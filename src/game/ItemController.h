@@ -64,6 +64,7 @@ class ItemController : public engine::Behaviour {
 
     void Awake() override;
     void Update() override;
+    bool FollowsScene() const override { return true; }
 
   private:
     bool GuideFinished() const;

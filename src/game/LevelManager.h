@@ -35,6 +35,7 @@ class StageLayout;
 
 class LevelManager : public engine::Behaviour {
   public:
+    bool WantsUpdate() const override { return false; }
     // The manager of the current scene, registered when it is created (the last one wins).
     static LevelManager* Instance();
 

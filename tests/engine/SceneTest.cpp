@@ -210,3 +210,160 @@ TEST_F(SceneDrawingTest, WithDrawingOffAFrameCountsAsChangedWhenSomethingRan) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// ---------------------------------------------------------------- followers at rest
+
+// Keeps its plate where the leader is, in its colour, shown when it is: it only follows.
+class Follower : public Component {
+  public:
+    Image* leader = nullptr;
+    Image* plate = nullptr;
+    int runs = 0;
+    bool FollowsScene() const override { return true; }
+    void Update() override {
+        ++runs;
+        plate->node()->SetAnchoredPosition(leader->node()->anchoredPosition());
+        plate->color = leader->color;
+        if (plate->node()->activeSelf() != leader->node()->activeSelf())
+            plate->node()->SetActive(leader->node()->activeSelf());
+    }
+};
+
+// Moves the leader in its first Update, then stops: another component's change.
+class Mover : public Component {
+  public:
+    Node* target = nullptr;
+    Vec2 to{};
+    void Update() override {
+        target->SetAnchoredPosition(to);
+        SetEnabled(false);
+    }
+};
+
+class SceneFollowerTest : public ::testing::Test {
+  protected:
+    SceneFollowerTest() {
+        scene.SetDrawEnabled(true);
+        leader = test::ImageBox(scene.canvas(), "Leader", {100, 100}, {200, 200});
+        plate = test::ImageBox(scene.canvas(), "Plate", {0, 0}, {50, 50});
+        follower = scene.canvas()->AddChild("Follow")->AddComponent<Follower>();
+        follower->leader = leader;
+        follower->plate = plate;
+    }
+    // Frames until the follower has slept through ten of them (at most two seconds).
+    bool Rest() {
+        int quiet = 0;
+        for (int i = 0; i < 120 && quiet < 10; ++i) {
+            const int before = follower->runs;
+            scene.Frame(kDt);
+            quiet = follower->runs == before && !scene.frameChanged() ? quiet + 1 : 0;
+        }
+        return quiet == 10;
+    }
+    void ExpectFollowed(const char* what) {
+        EXPECT_EQ(plate->node()->anchoredPosition(), leader->node()->anchoredPosition()) << what;
+        EXPECT_EQ(plate->color, leader->color) << what;
+        EXPECT_EQ(plate->node()->activeSelf(), leader->node()->activeSelf()) << what;
+        DrawList fresh;
+        BuildDrawList(scene, fresh);
+        EXPECT_TRUE(fresh.cmds == scene.drawList().cmds) << what << ": the kept picture is stale";
+    }
+    static constexpr float kDt = 1.0f / 60.0f;
+    Scene scene;
+    Image* leader = nullptr;
+    Image* plate = nullptr;
+    Follower* follower = nullptr;
+};
+
+TEST_F(SceneFollowerTest, AtRestAFollowerRunsNoUpdateAndTheSceneNoneAtAll) {
+    scene.Frame(kDt);
+    ASSERT_TRUE(Rest());
+    ExpectFollowed("at rest");
+    EXPECT_TRUE(follower->asleep());
+    const uint64_t updates = scene.updatesRun();
+    scene.Frames(60);
+    EXPECT_EQ(scene.updatesRun(), updates);
+    EXPECT_FALSE(scene.frameChanged());
+}
+
+TEST_F(SceneFollowerTest, EachKindOfChangeWakesItAndItFollowsThenRestsAgain) {
+    struct Case {
+        const char* what;
+        std::function<void()> poke;
+    };
+    const Case cases[] = {
+        {"a pointer down on nothing",
+         [&] {
+             scene.input().PointerDown({900, 1800});
+         }},
+        {"a pointer up",
+         [&] {
+             scene.input().PointerUp({900, 1800});
+         }},
+        {"a tween moving the leader", [&] { DOAnchorPosX(leader->node(), 300, 0.2f); }},
+        {"a tween with a delay",
+         [&] {
+             DOColor(leader, Color{1, 0, 0, 1}, 0.1f)->SetDelay(0.3f);
+         }},
+        {"a routine's later step",
+         [&] {
+             follower->StartRoutine([](Node* n) -> Routine {
+                 co_await Wait::Seconds(0.1f);
+                 n->SetAnchoredPosition({40, 60});
+             }(leader->node()));
+         }},
+        {"another component's Update",
+         [&] {
+             Mover* m = scene.canvas()->AddChild("Mover")->AddComponent<Mover>();
+             m->target = leader->node();
+             m->to = {-80, 20};
+         }},
+        {"the leader hidden", [&] { leader->node()->SetActive(false); }},
+        {"the leader shown", [&] { leader->node()->SetActive(true); }},
+        {"a new screen",
+         [&] {
+             scene.SetScreen({1080, 2340}, {});
+         }},
+        {"a field set outside a frame, asked for",
+         [&] {
+             leader->color = Color{0, 0, 1, 1};
+             scene.RequestRedraw();
+         }},
+    };
+    scene.Frame(kDt);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Rest()) << "before " << c.what;
+        const int before = follower->runs;
+        c.poke();
+        scene.Frame(kDt);
+        ASSERT_TRUE(Rest()) << "after " << c.what;
+        EXPECT_GT(follower->runs, before) << c.what;
+        ExpectFollowed(c.what);
+    }
+}
+
+TEST_F(SceneFollowerTest, WokenByInputItRunsInThatSameFrame) {
+    scene.Frame(kDt);
+    ASSERT_TRUE(Rest());
+    const int before = follower->runs;
+    scene.input().PointerDown({900, 1800});
+    scene.Frame(kDt);
+    EXPECT_EQ(follower->runs, before + 1);
+}
+
+TEST_F(SceneFollowerTest, WithDrawingOffItNeverRests) {
+    // No picture to compare, so nothing tells that it has caught up: every Update runs, as
+    // the headless game's always have.
+    scene.SetDrawEnabled(false);
+    scene.Frames(30);
+    const int before = follower->runs;
+    scene.Frames(30);
+    EXPECT_EQ(follower->runs, before + 30);
+    EXPECT_FALSE(follower->asleep());
+}
+
+}  // namespace
+}  // namespace engine

@@ -80,6 +80,7 @@ class GuideController : public engine::Behaviour {
 
     void Awake() override;
     void Update() override;
+    bool FollowsScene() const override { return true; }
 
   private:
     // Where the hand's own point goes for its fingertip to point at a cell.

@@ -64,6 +64,7 @@ class Hammer : public engine::Behaviour {
     void Awake() override;
     void Start() override;
     void Update() override;
+    bool FollowsScene() const override { return true; }
 
   private:
     engine::Routine Knock(Cell* cell);

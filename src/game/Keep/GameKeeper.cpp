@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/Scene.h"
 #include "engine/Services.h"
 #include "game/Cell.h"
 #include "game/GameController.h"
@@ -54,6 +55,7 @@ bool GameKeeper::Elsewhere() {
     if (!localData->KeptElsewhere()) return false;
     if (!told_) {
         told_ = true;
+        if (engine::Scene* s = scene()) s->RequestRedraw();  // heard between frames, maybe
         keptElsewhere.Emit();
     }
     return true;
@@ -63,8 +65,10 @@ void GameKeeper::OnKeptElsewhere() {
     if (On()) Elsewhere();
 }
 
-void GameKeeper::Update() {
-    if (playing_ && !told_ && On()) Elsewhere();
+void GameKeeper::Start() {
+    scene()->SetLateStep(this, [this] {
+        if (playing_ && !told_ && On()) Elsewhere();
+    });
 }
 
 bool GameKeeper::Keeping() {

@@ -60,8 +60,10 @@ class GameKeeper : public engine::Behaviour {
     engine::Signal<> keptElsewhere;
 
     // While a game is kept, looks each frame whether the store's thread has learnt that the game
-    // goes on elsewhere, so the player hears it at the move that found it out.
-    void Update() override;
+    // goes on elsewhere, so the player hears it at the move that found it out. A late step, not
+    // an Update: the look changes nothing, so a frame at rest stays one.
+    void Start() override;
+    bool WantsUpdate() const override { return false; }
 
   private:
     bool On() const;

@@ -72,6 +72,7 @@ class MoveHistory : public engine::Behaviour {
     void Clear();
 
     void Update() override;
+    bool FollowsScene() const override { return true; }
 
   private:
     static constexpr const char* kGiveBackTag = "undo_give_back";

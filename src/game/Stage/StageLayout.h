@@ -68,6 +68,7 @@ class StageLayout : public engine::Behaviour {
 
     void Awake() override;
     void Update() override { UpdateLayout(); }
+    bool FollowsScene() const override { return true; }
 
   private:
     void UpdatePathItems(int minStage, int maxStage);

@@ -35,6 +35,7 @@ class ScreenFit : public engine::Behaviour {
     void Start() override;
     // Watches the scene's screen; the check is one comparison a frame.
     void Update() override;
+    bool FollowsScene() const override { return true; }
 
   private:
     void Apply();

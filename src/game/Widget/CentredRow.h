@@ -19,6 +19,7 @@ class CentredRow : public engine::Behaviour {
     float glideSeconds = 0.3f;
 
     void Update() override;
+    bool FollowsScene() const override { return true; }
 
   private:
     std::vector<const engine::Node*> shown_;

@@ -27,6 +27,7 @@ class LabelBackdrop : public engine::Behaviour {
     static float TextWidth(const std::string& utf8, float fontSize);
 
     void Update() override;
+    bool FollowsScene() const override { return true; }
 
   private:
     float width_ = 0;

@@ -35,6 +35,7 @@ class ScrollEdgeFade : public engine::Behaviour {
                        bool wantBottom = true) const;
 
     void Update() override;
+    bool FollowsScene() const override { return true; }
 
   private:
     mutable std::vector<int> near_;

@@ -16,6 +16,7 @@ class SteadyBar : public engine::Behaviour {
 
     // Runs after the bar's own update (a child updates after its parent).
     void Update() override;
+    bool FollowsScene() const override { return true; }
 
   private:
     bool hadRows_ = false;

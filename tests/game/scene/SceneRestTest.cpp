@@ -54,5 +54,42 @@ TEST_F(SceneRestTest, ABoardLeftAloneDrawsNothingAndATapDrawsAgain) {
     ExpectListCurrent();
 }
 
+// The components that only follow (the item bar's glide, the label plates, the edge fades, the
+// buttons' row) sleep through a rest once the picture has caught up, and every move wakes them:
+// the same moves played with drawing off, where every Update runs in every frame, end on the
+// same picture.
+TEST_F(SceneRestTest, AtRestNoUpdateRunsAndEveryMoveWakesWhatFollowsIt) {
+    std::vector<std::vector<engine::DrawCmd>> pictures;
+    for (bool drawing : {false, true}) {
+        Launch({{kRecordPath, R"({"privacyPass":true,"guideFinish":true,"tipsItemCount":3,)"
+                              R"("hammerItemCount":3})"}});
+        scene->SetDrawEnabled(drawing);
+        Settle();
+        Deal(9, {1, 1, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5, 6, 7, 8, 9, 1, 3, 4, 5, 6, 7, 8, 9, 1, 2});
+        // The same time in both runs, so that both pictures are of the same moment.
+        auto rest = [&](const char* after) {
+            Seconds(9);
+            const uint64_t updates = scene->updatesRun();
+            const int changed = ChangedFrames(1);
+            if (!drawing) return;
+            EXPECT_EQ(changed, 0) << "not at rest 9 s after " << after;
+            EXPECT_EQ(scene->updatesRun(), updates) << "an Update ran at rest, after " << after;
+        };
+        rest("the deal");
+        uint64_t updates = scene->updatesRun();
+        Tap(0);
+        Tap(1);
+        EXPECT_EQ(Values()[0], 0) << "the pair was not removed";
+        EXPECT_GT(scene->updatesRun(), updates);
+        rest("a removal");
+        const int rows = Board()->Rows();
+        Press("expand");
+        rest("an expansion");
+        EXPECT_GT(Board()->Rows(), rows);
+        pictures.push_back(scene->BuildDrawList().cmds);
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the followers did not catch up";
+}
+
 }  // namespace
 }  // namespace game::testing
