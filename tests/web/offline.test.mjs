@@ -112,7 +112,7 @@ async function redeploy(whileServed, afterwards = async () => {}) {
   const builds = twoBuilds();
   const a = await serveSite(env, builds.first);
   const port = a.port;
-  const {ctx, page} = await phonePage(env);
+  const {ctx, page, consoleLines, errors} = await phonePage(env);
   try {
     await firstVisit(page, `http://127.0.0.1:${port}/?automation=1&network=0`);
     await a.stop();
@@ -123,6 +123,10 @@ async function redeploy(whileServed, afterwards = async () => {}) {
       await b.stop();
     }
     await afterwards(page);
+  } catch (e) {
+    // What the page said about its looks for a new build.
+    e.message += `\nthe page's console: ${JSON.stringify(consoleLines)}, errors: ${JSON.stringify(errors)}`;
+    throw e;
   } finally {
     await ctx.close();
     builds.remove();

@@ -71,14 +71,23 @@ test('a game touched in the page at uneven frame times replays natively to its s
       assert.ok(p, name + ' is on screen');
       await page.touchPath([p]);
     };
-    // The first board in play, all its cells turned in.
+    // The first board in play, all its cells turned in and the item buttons shown. The live
+    // frames of a loaded machine run the opening slower than the clock, so each is waited for
+    // (within a bounded time), not assumed after a fixed sleep.
+    const until = Date.now() + 60000;
     let s;
-    for (let i = 0; i < 200; ++i) {
+    for (;;) {
       s = await state();
       if (s.state === 'GAMING' && s.totalCells === 35 && s.boardWindow[3] > 0) break;
+      assert.ok(Date.now() < until, `the first board is not in play: ${JSON.stringify(s)}`);
       await sleep(50);
     }
     await sleep(2500);
+    const items = ['tips', 'expand', 'hammer'];
+    while (!(await page.evaluate((names) => names.every((n) => numberMatch.controlPoint(n)), items))) {
+      assert.ok(Date.now() < until, 'the item buttons are not on screen');
+      await sleep(50);
+    }
 
     let removed = 0, expansions = 0, hinted = false, knocked = false, turns = 0;
     while (removed < 18 && turns++ < 150) {

@@ -174,13 +174,21 @@ class WebKitPage {
     this.errors = [];
   }
   // Sets the window so the page gets the wanted size in CSS pixels (the window's chrome comes on top).
+  // The window manager resizes a moment after the call returns (on a loaded machine, long enough
+  // for the page to answer with its old size), so the window is set again from what the page and
+  // the window last showed until the page has the size, within a bounded time.
   async resize({width, height}) {
     await this.call('POST', `${this.session}/window/rect`, {width, height});
-    const inner = await this.evaluate(() => [innerWidth, innerHeight]);
-    await this.call('POST', `${this.session}/window/rect`, {width, height: height + height - inner[1]});
-    const got = await this.evaluate(() => [innerWidth, innerHeight]);
-    if (got[0] !== width || got[1] !== height)
-      throw new Error(`MiniBrowser's page is ${got.join(' x ')}, not ${width} x ${height}`);
+    const until = Date.now() + 20000;
+    for (;;) {
+      await new Promise((r) => setTimeout(r, 100));
+      const inner = await this.evaluate(() => [innerWidth, innerHeight]);
+      if (inner[0] === width && inner[1] === height) return;
+      if (Date.now() > until)
+        throw new Error(`MiniBrowser's page is ${inner.join(' x ')}, not ${width} x ${height}`);
+      const rect = await this.call('GET', `${this.session}/window/rect`);
+      await this.call('POST', `${this.session}/window/rect`, {width, height: height + rect.height - inner[1]});
+    }
   }
   async evaluate(fn, arg) {
     const r = await this.call('POST', `${this.session}/execute/async`,
