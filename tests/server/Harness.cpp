@@ -68,6 +68,25 @@ int AsPostgresUser(std::vector<std::string> args) {
     return Spawn(args, -1, true);
 }
 
+// Reads the program's output into `output` until `marker` is followed by a whole port number,
+// within 20 s; the port, or 0 when the program never names one.
+int PortAfter(int fd, const std::string& marker, std::string& output) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        char buf[512];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        output.append(buf, static_cast<size_t>(n));
+        const size_t at = output.find(marker);
+        if (at != std::string::npos &&
+            output.find_first_not_of("0123456789", at + marker.size()) != std::string::npos)
+            return std::atoi(output.c_str() + at + marker.size());
+    }
+    return 0;
+}
+
 }  // namespace
 
 TempDir::TempDir() {
@@ -181,20 +200,7 @@ Service::Service(const std::string& database, std::vector<std::string> extraArgs
     outFd_ = fds[0];
     if (pid_ < 0) return;
     // The first line names the port; a service that never says it within 20 s failed.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until) {
-        pollfd p{outFd_, POLLIN, 0};
-        if (poll(&p, 1, 200) <= 0) continue;
-        char buf[512];
-        const ssize_t n = read(outFd_, buf, sizeof buf);
-        if (n <= 0) break;
-        output_.append(buf, static_cast<size_t>(n));
-        const size_t at = output_.find("http://127.0.0.1:");
-        if (at != std::string::npos && output_.find(' ', at + 17) != std::string::npos) {
-            port_ = std::atoi(output_.c_str() + at + 17);
-            break;
-        }
-    }
+    port_ = PortAfter(outFd_, "http://127.0.0.1:", output_);
 }
 
 void Service::Collect() {
@@ -256,21 +262,7 @@ Program::Program(std::vector<std::string> args, const std::vector<std::string>& 
     close(fds[1]);
     outFd_ = fds[0];
     if (pid_ < 0) return;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until) {
-        pollfd p{outFd_, POLLIN, 0};
-        if (poll(&p, 1, 200) <= 0) continue;
-        char buf[512];
-        const ssize_t n = read(outFd_, buf, sizeof buf);
-        if (n <= 0) break;
-        output_.append(buf, static_cast<size_t>(n));
-        const size_t at = output_.find(marker);
-        if (at != std::string::npos &&
-            output_.find_first_not_of("0123456789", at + marker.size()) != std::string::npos) {
-            port_ = std::atoi(output_.c_str() + at + marker.size());
-            break;
-        }
-    }
+    port_ = PortAfter(outFd_, marker, output_);
 }
 
 Program::~Program() {
