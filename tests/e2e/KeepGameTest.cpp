@@ -66,6 +66,16 @@ TEST(KeepGame, AKnockCutShortByAKillOrACloseKeepsItsHammerWithItsBoard) {
             e2e::LiveProgram game(dir.path());
             before = game.Ask("wait 4\ndeal 6 1 2 3 4 5 6 7 8 9 2 3 5\npress hammer\nwait 0.6");
             ASSERT_FALSE(before.is_discarded());
+            // The knock is cut short on the dealt board: it is on the disk first (the store's
+            // thread writes it a moment after the frame).
+            auto dealtOnFile = [&] {
+                const Json r = Json::parse(e2e::Slurp(dir.File("userdata.json")), nullptr, false);
+                return r.is_object() && r["levelData"].is_object() &&
+                       r["levelData"]["digits"].size() == 12;
+            };
+            for (int i = 0; i < 300 && !dealtOnFile(); ++i)
+                usleep(10000);
+            ASSERT_TRUE(dealtOnFile());
             const Json flying = game.Ask("tap 3\nframes 10");
             ASSERT_TRUE(flying["hammer"]["knocking"]) << flying.dump();
             ASSERT_EQ(flying["cells"][3], 4);

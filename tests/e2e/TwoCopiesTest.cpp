@@ -24,7 +24,13 @@ template <class Pred>
 bool OnFileSoon(const e2e::TempDir& dir, Pred done) {
     for (int i = 0; i < 300; ++i) {
         const Json record = OnFile(dir);
-        if (!record.is_discarded() && done(record)) return true;
+        // A record `done` cannot read yet (no board in it so far) is not what it looks for.
+        bool found = false;
+        try {
+            found = record.is_object() && done(record);
+        } catch (const Json::exception&) {
+        }
+        if (found) return true;
         usleep(10000);
     }
     return false;
