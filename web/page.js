@@ -113,13 +113,11 @@
       return version;
     });
   }
-  // Kept: its worker's cache holds the wasm (the files are added all at once, or none).
+  // Kept: its worker's cache holds the wasm (the files are added all at once, or none). Matched
+  // by name, never opened, since opening would make a cache a newer worker has just deleted.
   function isKept(version) {
-    var name = 'numbermatch-' + version;
-    return caches.has(name).then(function(has) {
-      return has && caches.open(name).then(function(c) { return c.match('numbermatch.wasm'); })
-                                     .then(function(hit) { return !!hit; });
-    });
+    return caches.match('numbermatch.wasm', {cacheName: 'numbermatch-' + version})
+        .then(function(hit) { return !!hit; });
   }
   // A look asked for while one runs (the page shown as a look started) runs once after it.
   var lookAgain = false;

@@ -30,10 +30,10 @@ self.addEventListener('fetch', function(event) {
   if (url.origin !== self.location.origin) return;
   // The score service, when the page's own server passes it through: always the network.
   if (/^\/(leaderboard$|v1\/)/.test(url.pathname)) return;
-  event.respondWith(caches.open(CACHE).then(function(cache) {
-    var key = request.mode === 'navigate' ? './' : request;
-    return cache.match(key, {ignoreSearch: true}).then(function(hit) {
-      return hit || fetch(request);
-    });
+  // Matched by name, never opened: opening makes the cache, and a newer build may just have
+  // deleted this one while this worker still answers the page.
+  var key = request.mode === 'navigate' ? './' : request;
+  event.respondWith(caches.match(key, {cacheName: CACHE, ignoreSearch: true}).then(function(hit) {
+    return hit || fetch(request);
   }));
 });

@@ -106,6 +106,28 @@ test('without version.txt the game is still kept for offline play', async () => 
   }
 });
 
+// A worker still answering the page after a newer build deleted its cache (the moment between the
+// new worker's activation and its taking over the page) must not make that cache again, or the
+// old build's files would be kept beside the new ones for good.
+test('a worker whose cache is gone does not make it again', async () => {
+  const s = await serveSite(env, siteDir);
+  const {ctx, page} = await phonePage(env);
+  try {
+    await firstVisit(page, `http://127.0.0.1:${s.port}/?automation=1&network=0`);
+    const keys = await page.evaluate(async () => {
+      const [mine] = await caches.keys();
+      await caches.delete(mine);
+      const r = await fetch('page.js');
+      await r.text();
+      return caches.keys();
+    });
+    assert.deepEqual(keys, []);
+  } finally {
+    await ctx.close();
+    await s.stop();
+  }
+});
+
 // A first visit to the first of two builds; then the second is deployed on the same address, and
 // whileServed runs while it is served, afterwards once it is not (offline).
 async function redeploy(whileServed, afterwards = async () => {}) {
