@@ -13,7 +13,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     for (const char* opt :
          {"--help", "--headless", "--script", "--seed", "--data-dir", "--font", "--fps",
           "--no-network", "--connect-timeout", "--request-timeout", "--size", "--replay",
-          "--reduced-motion"})
+          "--reduced-motion", "--no-online"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
     for (const char* cmd : {"frames", "wait", "tap", "tapat", "drag", "press", "debug", "deal",
                             "state", "moves", "screenshot", "quit"})

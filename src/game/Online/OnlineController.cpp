@@ -434,6 +434,7 @@ void OnlineController::CancelNickname() {
 }
 
 void OnlineController::FillAccount() {
+    RefreshDailyChip();
     if (views.rankingSwitch) views.rankingSwitch->SetOn(file_.ranking);
     SetShown(views.accountRow, file_.ranking);
     std::string name = file_.nickname.empty() ? std::string("未设置") : file_.nickname;
@@ -892,7 +893,10 @@ void OnlineController::OnGameOver(int32_t score, int32_t stage) {
 }
 
 void OnlineController::RefreshDailyChip() {
-    SetShown(views.dailyChip, localData && localData->GetGameData()->GuideFinish());
+    // Only once a switch is on: with both off the stage map stays as the rules draw it, and the
+    // daily board is reached from the settings.
+    const bool on = file_.ranking || file_.daily;
+    SetShown(views.dailyChip, on && localData && localData->GetGameData()->GuideFinish());
 }
 
 void OnlineController::OnGameAbandoned() {

@@ -146,7 +146,7 @@ class OnlineController : public engine::Behaviour {
     void OnParkedResumed();
     void OnGameOver(int32_t score, int32_t stage);
     void OnGameAbandoned();
-    // The stage map's way to the daily board shows once the tutorial is done.
+    // The stage map's way to the daily board shows once the tutorial is done and a switch is on.
     void RefreshDailyChip();
     // The program regained the network or the page came back: try again now.
     void Retry();

@@ -470,7 +470,7 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     if (options.hud) {
         BuildHud(scene, *gs, canvasRoot);
         BuildSettings(scene, *gs, canvasRoot);
-        BuildOnline(scene, *gs, canvasRoot);
+        if (options.online) BuildOnline(scene, *gs, canvasRoot);
         // The score service client reads the leaderboard once at start-up.
         gs->leaderboardClient =
             canvasRoot->AddChild("LeaderboardClient")->AddComponent<LeaderboardClient>();

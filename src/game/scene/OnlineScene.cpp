@@ -255,7 +255,7 @@ void BuildFinishParts(engine::TextureRegistry& textures, GameScene& gs,
 }
 
 // The way to the daily board on the stage map: a chip on the title's row, between the title and
-// the gear; shown once the tutorial is done.
+// the gear; shown once the tutorial is done and a switch is on.
 void BuildDailyChip(engine::TextureRegistry& textures, GameScene& gs, online::OnlineController* c) {
     Node* area = gs.hudLayer ? gs.hudLayer->Find("TopStageArea") : nullptr;
     if (!area) return;

@@ -294,6 +294,7 @@ TEST_F(OnlineControllerTest, DeletingAsksFirstNeedsTheServiceAndThenForgetsThePl
         return up ? Willing(key, body) : std::nullopt;
     });
     AgreeAndName();
+    EXPECT_TRUE(C().views.dailyChip->activeSelf()) << "with the rankings on";
     C().AskDelete();
     EXPECT_TRUE(C().views.confirmPanel->activeSelf());
     C().ConfirmNo();
@@ -312,11 +313,13 @@ TEST_F(OnlineControllerTest, DeletingAsksFirstNeedsTheServiceAndThenForgetsThePl
     EXPECT_FALSE(File().contains("secret"));
     EXPECT_FALSE(C().views.rankingSwitch->On());
     EXPECT_FALSE(C().views.accountRow->activeSelf());
+    EXPECT_FALSE(C().views.dailyChip->activeSelf()) << "both switches off again";
     EXPECT_EQ(http->Online().back(), "DELETE /v1/players/me");
 }
 
 TEST_F(OnlineControllerTest, TheDailyBoardIsTheDaysSeedOnceRankedThenPracticeAndKeptOnTheDevice) {
     LaunchOnline({{kRecordPath, kReturning}}, Willing);
+    EXPECT_FALSE(C().views.dailyChip->activeSelf()) << "the stage map is the rules' own";
     // Rankings off: the daily board still plays and its result stays here; nothing is sent.
     C().StartDaily();
     Frames(2);
@@ -325,6 +328,7 @@ TEST_F(OnlineControllerTest, TheDailyBoardIsTheDaysSeedOnceRankedThenPracticeAnd
     Seconds(4);
     EXPECT_EQ(C().Kind(), online::GameKind::Daily);
     EXPECT_EQ(Flow()->RunSeed(), rules::DailySeed(C().Today()));
+    EXPECT_TRUE(C().views.dailyChip->activeSelf()) << "once played, the stage map leads to it";
     EndGame(40);
     EXPECT_TRUE(http->Online().empty());
     EXPECT_EQ(C().FinishLineText(), "每日挑战成绩已保存在本机");
