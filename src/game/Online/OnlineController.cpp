@@ -202,7 +202,7 @@ void OnlineController::Pump() {
                     return c.Offline(a);
                 // A refused name is not sent again; the settings say so, and the nickname
                 // panel says why, until the player changes it.
-                c.nicknameRefused_ = a.Refused() ? a.Reason() : std::string();
+                c.nicknameRefused_ = a.Refused() ? a.ForPlayer() : std::string();
                 c.file_.nicknameSent = true;
                 c.Save();
                 c.FillAccount();
@@ -300,7 +300,7 @@ void OnlineController::OnFinished(const Finish& f, const Answer& a) {
         });
     } else {
         // Said once, on the card if it is up, and the game is dropped.
-        file_.lastMessage = texts::kRefusedPrefix + a.Reason();
+        file_.lastMessage = texts::kRefusedPrefix + a.ForPlayer();
         engine::LogWarning("the score service refused a game: " + a.Reason());
         SetFinishLine(file_.lastMessage);
         file_.lastMessage.clear();
