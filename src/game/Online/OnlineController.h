@@ -82,6 +82,8 @@ struct OnlineViews {
     // The game-over card.
     engine::Label* finishLine = nullptr;
     engine::Node* finishRanks = nullptr;
+    // Makes room on the card for the rank line (true) or gives the card back its own layout.
+    std::function<void(bool)> finishRoom;
     // The stage map's daily control.
     engine::Node* dailyChip = nullptr;
 };
