@@ -587,12 +587,17 @@ TEST(OnlineOff, EveryScreenStateLineAndRecordIsThatOfTheGameBuiltWithoutThem) {
         for (int built = 0; built < 2; ++built) {
             e2e::TempDir& dir = dirs[built];
             dir.Write("userdata.json", e2e::ReturningPlayerRecord());
-            const std::string script = dir.Write(
-                "s.txt", "wait 3\nscreenshot " + dir.File("opening.png") +
-                             "\nstate\ndebug stagecleared\nwait 1.5\nscreenshot " +
-                             dir.File("cleared.png") + "\nwait 4\nscreenshot " +
-                             dir.File("next.png") + "\nstate\ndebug finish\nwait 4\nscreenshot " +
-                             dir.File("finish.png") + "\nstate\nquit\n");
+            // A real game over: the expansions used up on a small board, then no pair left.
+            std::string over = "deal 4 1 2 3 4\n";
+            for (int i = 0; i < 5; ++i)
+                over += "press expand\nwait 2.5\n";
+            over += "deal 3 5 5 1 2 4 2\ntap 0\ntap 1\nwait 4\n";
+            const std::string script =
+                dir.Write("s.txt", "wait 3\nscreenshot " + dir.File("opening.png") +
+                                       "\nstate\ndebug stagecleared\nwait 1.5\nscreenshot " +
+                                       dir.File("cleared.png") + "\nwait 4\nscreenshot " +
+                                       dir.File("next.png") + "\nstate\n" + over + "screenshot " +
+                                       dir.File("finish.png") + "\nstate\nquit\n");
             std::vector<std::string> args{"--no-network", "--seed",   "3",        "--size", size,
                                           "--data-dir",   dir.path(), "--script", script};
             if (built == 1) args.push_back("--no-online");
@@ -600,6 +605,7 @@ TEST(OnlineOff, EveryScreenStateLineAndRecordIsThatOfTheGameBuiltWithoutThem) {
                 args, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
             ASSERT_EQ(runs[built].status, 0) << runs[built].err;
         }
+        ASSERT_EQ(Json::parse(runs[0].OutLines().back())["state"], "GAMEOVER");
         for (const char* screen : screens) {
             const std::string png = std::string(screen) + ".png";
             EXPECT_EQ(Difference(dirs[0].File(png), dirs[1].File(png)), "") << screen;
