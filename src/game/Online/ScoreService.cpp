@@ -37,7 +37,7 @@ std::string Answer::ForPlayer() const {
         {"run-finished", "这一局已经提交过了"},                        // "this run is finished"
         {"run-other-player", "这一局属于另一位玩家"},                  // "another player's run"
         {"run-expired", "这一局的提交期限已过"},                       // "the run expired"
-        {"rules-version", "规则已更新，这一局无法计入"},       // "dealt under other rules"
+        {"rules-version", "规则已更新，这一局无法计入"},               // "dealt under other rules"
         {"too-many-moves", "步数超过了一局的上限"},         // "more moves than a game takes"
         {"moves-invalid", "服务器复盘的结果与这一局不符"},  // "the replay disagrees"
         {"no-such-run", "服务器上找不到这一局"},            // "no such run"
