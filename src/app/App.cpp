@@ -144,6 +144,7 @@ bool App::Start(int& status) {
     if (!options_.leaderboardUrl.empty())
         game::LeaderboardClient::DefaultBaseUrlSetting() = options_.leaderboardUrl;
     sceneOptions_.reducedMotion = options_.reducedMotion;
+    sceneOptions_.online = options_.online;
     BuildGame();
     status = 0;
     return true;

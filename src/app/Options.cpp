@@ -51,6 +51,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.showFps = true;
         } else if (a == "--reduced-motion") {
             o.reducedMotion = true;
+        } else if (a == "--no-online") {
+            o.online = false;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--no-network") {

@@ -23,8 +23,9 @@ struct Options {
     std::string leaderboardUrl;  // empty: the development server on this machine
     int width = 540, height = 960;
     bool sizeGiven = false;  // --size: kept as given; the default is fitted to the display
-    std::string replay;  // empty: play; else the games to replay ("-": standard input)
+    std::string replay;      // empty: play; else the games to replay ("-": standard input)
     bool reducedMotion = false;
+    bool online = true;  // --no-online: the game without the rankings and the daily board
 };
 
 // Parses argv. On failure returns nullopt and sets error to one line naming the fault.

@@ -49,24 +49,24 @@ inline constexpr const char* kStageCleared[] = {"阶", "段", "完", "成"};
 inline constexpr const char* kMultiplierCaption[] = {"分", "数", "倍", "数"};
 
 // ------------------------------------------------------------ settings
-inline constexpr const char* kSettings = "设置";              // "settings"
-inline constexpr const char* kSound = "音效";                 // "sound effects"
-inline constexpr const char* kVibrate = "振动";               // "vibration"
-inline constexpr const char* kKeepGame = "保留进度";          // "keep my progress"
-inline constexpr const char* kAllowUndo = "允许撤销";         // "allow undo"
-inline constexpr const char* kUndo = "撤销";                  // "undo" (the HUD's control)
-inline constexpr const char* kRestart = "重新开始";           // "start again"
+inline constexpr const char* kSettings = "设置";       // "settings"
+inline constexpr const char* kSound = "音效";          // "sound effects"
+inline constexpr const char* kVibrate = "振动";        // "vibration"
+inline constexpr const char* kKeepGame = "保留进度";   // "keep my progress"
+inline constexpr const char* kAllowUndo = "允许撤销";  // "allow undo"
+inline constexpr const char* kUndo = "撤销";           // "undo" (the HUD's control)
+inline constexpr const char* kRestart = "重新开始";    // "start again"
 // Asked before a kept game is thrown away by a restart.
 inline constexpr const char* kRestartAsk = "重新开始？";            // "start again?"
 inline constexpr const char* kRestartLoses = "保留的进度将会丢失";  // "the kept game is lost"
 inline constexpr const char* kKeepPlaying = "继续游戏";             // "keep playing"
-inline constexpr const char* kClose = "关闭";                 // "close"
-inline constexpr const char* kRanking = "排行榜";             // "rankings" (the switch)
-inline constexpr const char* kDaily = "每日挑战";             // "daily challenge"
-inline constexpr const char* kRanks = "排行榜";               // "rankings" (the panel)
-inline constexpr const char* kRename = "修改";                // "change" (the nickname)
-inline constexpr const char* kNickname = "昵称";              // "nickname"
-inline constexpr const char* kDeleteMyData = "删除我的数据";  // "delete my data"
+inline constexpr const char* kClose = "关闭";                       // "close"
+inline constexpr const char* kRanking = "排行榜";                   // "rankings" (the switch)
+inline constexpr const char* kDaily = "每日挑战";                   // "daily challenge"
+inline constexpr const char* kRanks = "排行榜";                     // "rankings" (the panel)
+inline constexpr const char* kRename = "修改昵称";                  // "change the nickname"
+inline constexpr const char* kNickname = "昵称";                    // "nickname"
+inline constexpr const char* kDeleteMyData = "删除我的数据";        // "delete my data"
 
 // ------------------------------------------------------------ developer frame-rate display
 inline constexpr const char* kFps = "FPS: ";        // frames per second

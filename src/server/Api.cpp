@@ -1,5 +1,6 @@
 // Api.cpp: the routes. A handler parses and checks what it is given, asks the store once and
-// answers; every error a client can cause is one JSON object with a reason.
+// answers; every error a client can cause is one JSON object with a reason in English (for logs and
+// people reading them) and a code that does not change (for programs, which word it for players).
 #include "server/Api.h"
 
 #include <charconv>
@@ -29,12 +30,12 @@ HttpResponse Answer(int status, const Json& body) {
     return r;
 }
 
-HttpResponse Error(int status, const std::string& reason) {
-    return Answer(status, Json{{"error", reason}});
+HttpResponse Error(int status, const char* code, const std::string& reason) {
+    return Answer(status, Json{{"error", reason}, {"code", code}});
 }
 
-HttpResponse Rejected(const std::string& reason) {
-    return Answer(422, Json{{"status", "rejected"}, {"reason", reason}});
+HttpResponse Rejected(const char* code, const std::string& reason) {
+    return Answer(422, Json{{"status", "rejected"}, {"code", code}, {"reason", reason}});
 }
 
 std::string PercentDecode(std::string_view s, bool& ok) {
@@ -154,13 +155,13 @@ class Handler {
         : r_(r), store_(store), settings_(settings), now_(now), t_(ParseTarget(r.target)) {}
 
     HttpResponse Run() {
-        if (!t_.ok) return Error(400, "the address is not well formed");
+        if (!t_.ok) return Error(400, "bad-request", "the address is not well formed");
         const auto& s = t_.segments;
         const std::string& m = r_.method;
         if (s.size() == 1 && s[0] == "leaderboard") {
             if (m == "GET") return Leaderboard();
             if (m == "POST")
-                return Error(422,
+                return Error(422, "score-without-game",
                              "a score without its game is never ranked: start a run with POST "
                              "/v1/runs and finish it with its moves");
             return NotAllowed("GET, POST");
@@ -190,7 +191,8 @@ class Handler {
         }
         if (s.size() >= 4 && s[1] == "boards") {
             if (!ValidBoard(s[2]))
-                return Error(404, "no such board: boards are all and daily:YYYY-MM-DD");
+                return Error(404, "no-such-board",
+                             "no such board: boards are all and daily:YYYY-MM-DD");
             if (s.size() == 4 && s[3] == "top") return m == "GET" ? Top(s[2]) : NotAllowed("GET");
             if (s.size() == 4 && s[3] == "me") return m == "GET" ? Me(s[2]) : NotAllowed("GET");
             if (s.size() == 5 && s[3] == "around" && s[4] == "me")
@@ -200,9 +202,9 @@ class Handler {
     }
 
   private:
-    static HttpResponse NotFound() { return Error(404, "no such resource"); }
+    static HttpResponse NotFound() { return Error(404, "not-found", "no such resource"); }
     static HttpResponse NotAllowed(const std::string& allow) {
-        HttpResponse r = Error(405, "this resource takes " + allow);
+        HttpResponse r = Error(405, "method-not-allowed", "this resource takes " + allow);
         r.headers.emplace_back("Allow", allow);
         return r;
     }
@@ -211,13 +213,14 @@ class Handler {
     std::optional<std::string> Player(HttpResponse& refusal) {
         static constexpr std::string_view kBearer = "Bearer ";
         if (r_.authorization.rfind(kBearer, 0) != 0 || r_.authorization.size() == kBearer.size()) {
-            refusal = Error(401, "this needs Authorization: Bearer SECRET (POST /v1/players)");
+            refusal = Error(401, "unauthorized",
+                            "this needs Authorization: Bearer SECRET (POST /v1/players)");
             refusal.headers.emplace_back("WWW-Authenticate", "Bearer");
             return std::nullopt;
         }
         auto id = store_.PlayerBySecretHash(Sha256Hex(r_.authorization.substr(kBearer.size())));
         if (!id) {
-            refusal = Error(401, "the secret belongs to no player");
+            refusal = Error(401, "unauthorized", "the secret belongs to no player");
             refusal.headers.emplace_back("WWW-Authenticate", "Bearer");
         }
         return id;
@@ -249,14 +252,14 @@ class Handler {
     HttpResponse Rename() {
         HttpResponse refusal;
         auto body = ParseBody(r_);
-        if (!body) return Error(400, "the body is not a JSON object");
+        if (!body) return Error(400, "bad-request", "the body is not a JSON object");
         auto id = Player(refusal);
         if (!id) return refusal;
         auto it = body->find("nickname");
         if (it == body->end() || !it->is_string())
-            return Error(422, "the body needs a nickname as a string");
+            return Error(422, "bad-request", "the body needs a nickname as a string");
         NicknameCheck check = CheckNickname(it->get<std::string>());
-        if (!check.ok) return Error(422, check.reason);
+        if (!check.ok) return Error(422, check.code, check.reason);
         store_.SetNickname(*id, check.value);
         return Answer(200, Json{{"id", *id}, {"nickname", check.value}});
     }
@@ -283,12 +286,12 @@ class Handler {
     HttpResponse StartRun() {
         HttpResponse refusal;
         auto body = ParseBody(r_);
-        if (!body) return Error(400, "the body is not a JSON object");
+        if (!body) return Error(400, "bad-request", "the body is not a JSON object");
         auto id = Player(refusal);
         if (!id) return refusal;
         auto it = body->find("board");
         if (it == body->end() || !it->is_string() || !ValidBoard(it->get<std::string>()))
-            return Error(422, "board is \"all\" or \"daily:YYYY-MM-DD\"");
+            return Error(422, "no-such-board", "board is \"all\" or \"daily:YYYY-MM-DD\"");
         server::Run run;
         run.board = it->get<std::string>();
         run.id = RandomHex(16);
@@ -300,12 +303,14 @@ class Handler {
             run.expiresAt = now_ + settings_.runLifetimeMs;
         } else {
             const std::string today = TodayBoard(now_);
-            if (run.board != today) return Error(422, "only today's daily board is open: " + today);
+            if (run.board != today)
+                return Error(422, "daily-closed", "only today's daily board is open: " + today);
             run.seed = game::rules::DailySeed(run.board.substr(6));
             run.expiresAt = *DayStartMs(run.board.substr(6)) + kDayMs + settings_.dailyGraceMs;
         }
         if (!store_.CreateRun(run))
-            return Error(409, "one ranked run a day: you have a run on " + run.board + " already");
+            return Error(409, "daily-taken",
+                         "one ranked run a day: you have a run on " + run.board + " already");
         return Answer(201, Json{{"run", run.id},
                                 {"seed", run.seed},
                                 {"rules", run.rules},
@@ -323,39 +328,46 @@ class Handler {
             r.body = run.answer;
             return r;
         }
-        return Rejected("this run is finished already, with other moves: a run takes one game");
+        return Rejected("run-finished",
+                        "this run is finished already, with other moves: a run takes one game");
     }
 
     HttpResponse Finish(const std::string& runId) {
         HttpResponse refusal;
         auto body = ParseBody(r_);
-        if (!body) return Error(400, "the body is not a JSON object");
+        if (!body) return Error(400, "bad-request", "the body is not a JSON object");
         auto moves = body->find("moves");
         if (moves == body->end() || !moves->is_array())
-            return Error(400, "the body needs moves as an array");
-        if (moves->size() > kMaxMoves) return Rejected("more moves than any game takes");
+            return Error(400, "bad-request", "the body needs moves as an array");
+        if (moves->size() > kMaxMoves)
+            return Rejected("too-many-moves", "more moves than any game takes");
         auto score = IntMember(*body, "score", 0, std::numeric_limits<int32_t>::max());
         auto stage = IntMember(*body, "stage", 1, std::numeric_limits<int32_t>::max());
-        if (!score || !stage) return Error(400, "the body needs score and stage as integers");
+        if (!score || !stage)
+            return Error(400, "bad-request", "the body needs score and stage as integers");
         auto id = Player(refusal);
         if (!id) return refusal;
         auto run = store_.GetRun(runId);
-        if (!run) return Error(404, "no such run");
-        if (run->playerId != *id) return Rejected("this run belongs to another player");
+        if (!run) return Error(404, "no-such-run", "no such run");
+        if (run->playerId != *id)
+            return Rejected("run-other-player", "this run belongs to another player");
         const std::string movesHash = Sha256Hex(moves->dump());
         if (run->finishedAt) return Repeated(*run, movesHash, *score, *stage);
         if (run->rules != game::rules::kRulesVersion)
-            return Rejected("this run was dealt under rules version " + std::to_string(run->rules) +
-                            "; the service plays version " +
-                            std::to_string(game::rules::kRulesVersion));
-        if (now_ > run->expiresAt) return Rejected("the run expired at " + IsoTime(run->expiresAt));
+            return Rejected("rules-version", "this run was dealt under rules version " +
+                                                 std::to_string(run->rules) +
+                                                 "; the service plays version " +
+                                                 std::to_string(game::rules::kRulesVersion));
+        if (now_ > run->expiresAt)
+            return Rejected("run-expired", "the run expired at " + IsoTime(run->expiresAt));
 
         // The rules' own check: the run's seed and rules (never the client's), the moves played
         // again, and the claim against what they give.
         const game::rules::ReplayResult check = game::rules::CheckFinish(
             static_cast<uint32_t>(run->seed), static_cast<int>(run->rules), *moves, *score, *stage);
         if (!check.valid)
-            return Rejected(check.reason.empty() ? "the moves are not a game of this run"
+            return Rejected("moves-invalid", check.reason.empty()
+                                                 ? "the moves are not a game of this run"
                                                  : check.reason);
 
         FinishOutcome out = store_.RecordFinish(*run, movesHash, *score, *stage, now_);
@@ -365,21 +377,21 @@ class Handler {
             return r;
         }
         if (out.run.finishedAt) return Repeated(out.run, movesHash, *score, *stage);
-        return Error(404, "no such run");
+        return Error(404, "no-such-run", "no such run");
     }
 
     HttpResponse Top(const std::string& board) {
         int limit = kDefaultPage;
         if (auto l = t_.Param("limit")) {
             auto v = ParseInt(*l, 1, kMaxPage);
-            if (!v) return Error(400, "limit is a whole number from 1 to 100");
+            if (!v) return Error(400, "bad-request", "limit is a whole number from 1 to 100");
             limit = static_cast<int>(*v);
         }
         Page page;
         try {
             page = store_.Top(board, limit, t_.Param("after"), now_);
         } catch (const std::invalid_argument& e) {
-            return Error(400, e.what());
+            return Error(400, "bad-request", e.what());
         }
         Json entries = Json::array();
         for (const Entry& e : page.entries)
@@ -393,7 +405,7 @@ class Handler {
         int n = 5;
         if (auto v = t_.Param("n")) {
             auto parsed = ParseInt(*v, 0, kMaxAround);
-            if (!parsed) return Error(400, "n is a whole number from 0 to 25");
+            if (!parsed) return Error(400, "bad-request", "n is a whole number from 0 to 25");
             n = static_cast<int>(*parsed);
         }
         HttpResponse refusal;

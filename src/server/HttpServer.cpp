@@ -24,10 +24,10 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
-HttpResponse JsonError(int status, const std::string& reason) {
+HttpResponse JsonError(int status, const char* code, const std::string& reason) {
     HttpResponse r;
     r.status = status;
-    r.body = nlohmann::json{{"error", reason}}.dump();
+    r.body = nlohmann::json{{"error", reason}, {"code", code}}.dump();
     return r;
 }
 
@@ -112,7 +112,8 @@ class Service {
         const bool allowed = OriginAllowed(origin);
         if (request.method == "OPTIONS") {
             if (!allowed)
-                return session->Write(JsonError(403, "this origin is not allowed"), false);
+                return session->Write(
+                    JsonError(403, "origin-refused", "this origin is not allowed"), false);
             HttpResponse r;
             r.status = 204;
             r.headers = {{"Access-Control-Allow-Methods", "GET, POST, PUT, DELETE"},
@@ -129,14 +130,15 @@ class Service {
             if (!wait && !request.authorization.empty())
                 wait = byPlayer_.Take(Sha256Hex(request.authorization).substr(0, 32), now);
             if (wait) {
-                HttpResponse r = JsonError(
-                    429, "too many requests: try again in " + std::to_string(wait) + " s");
+                HttpResponse r =
+                    JsonError(429, "rate-limited",
+                              "too many requests: try again in " + std::to_string(wait) + " s");
                 r.headers.emplace_back("Retry-After", std::to_string(wait));
                 return session->Write(std::move(r), false);
             }
         }
         if (queued_ >= kMaxQueued) {
-            HttpResponse r = JsonError(503, "the service is busy: try again shortly");
+            HttpResponse r = JsonError(503, "busy", "the service is busy: try again shortly");
             r.headers.emplace_back("Retry-After", "1");
             return session->Write(std::move(r), false);
         }
@@ -193,13 +195,14 @@ class Service {
             store.reset();
             std::cerr << "numbermatch-server: " << request.method << " " << path
                       << ": database: " << e.what() << "\n";
-            HttpResponse r = JsonError(503, "the database is unavailable: try again shortly");
+            HttpResponse r =
+                JsonError(503, "unavailable", "the database is unavailable: try again shortly");
             r.headers.emplace_back("Retry-After", "1");
             return r;
         } catch (const std::exception& e) {
             std::cerr << "numbermatch-server: " << request.method << " " << path << ": " << e.what()
                       << "\n";
-            return JsonError(500, "the service failed on this request");
+            return JsonError(500, "server-error", "the service failed on this request");
         }
     }
 
@@ -240,14 +243,14 @@ void Session::Read() {
 void Session::OnRead(beast::error_code ec, size_t) {
     if (ec) {
         if (ec == http::error::body_limit)
-            return Write(JsonError(413, "the body is larger than 64 KiB"), true);
+            return Write(JsonError(413, "too-large", "the body is larger than 64 KiB"), true);
         if (ec == http::error::header_limit)
-            return Write(JsonError(431, "the headers are larger than 8 KiB"), true);
+            return Write(JsonError(431, "too-large", "the headers are larger than 8 KiB"), true);
         // A request that cannot be read as HTTP gets one answer; a closed or timed-out
         // connection gets none.
         if (ec.category() == http::make_error_code(http::error::bad_target).category() &&
             ec != http::error::end_of_stream && ec != http::error::partial_message)
-            return Write(JsonError(400, "not a well-formed HTTP request"), true);
+            return Write(JsonError(400, "bad-request", "not a well-formed HTTP request"), true);
         return Close();
     }
     stream_.expires_never();

@@ -22,6 +22,7 @@ NicknameCheck CheckNickname(const std::string& utf8) {
             U8_NEXT(s, i, n, c);
             if (c < 0) {
                 out.reason = "the nickname is not valid UTF-8";
+                out.code = "nickname-invalid";
                 return out;
             }
         }
@@ -30,11 +31,13 @@ NicknameCheck CheckNickname(const std::string& utf8) {
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) {
         out.reason = "nicknames cannot be checked now";
+        out.code = "nickname-unchecked";
         return out;
     }
     icu::UnicodeString text = nfc->normalize(icu::UnicodeString::fromUTF8(utf8), status);
     if (U_FAILURE(status)) {
         out.reason = "the nickname cannot be normalised";
+        out.code = "nickname-invalid";
         return out;
     }
     // Trim white space of every kind at both ends.
@@ -50,10 +53,12 @@ NicknameCheck CheckNickname(const std::string& utf8) {
     const int32_t chars = text.countChar32();
     if (chars < 1) {
         out.reason = "the nickname is empty";
+        out.code = "nickname-empty";
         return out;
     }
     if (chars > kNicknameMaxChars) {
         out.reason = "the nickname is longer than 16 characters";
+        out.code = "nickname-too-long";
         return out;
     }
     for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
@@ -70,6 +75,7 @@ NicknameCheck CheckNickname(const std::string& utf8) {
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
             out.reason =
                 std::string("the nickname holds an invisible or control character (") + code + ")";
+            out.code = "nickname-hidden-character";
             return out;
         }
     }

@@ -9,8 +9,9 @@ namespace server {
 // characters (ordinary spaces inside are fine). `reason` says what is wrong otherwise.
 struct NicknameCheck {
     bool ok = false;
-    std::string value;   // trimmed and normalised, when ok
-    std::string reason;  // when not
+    std::string value;      // trimmed and normalised, when ok
+    std::string reason;     // when not
+    const char* code = "";  // the reason's code, the same in every answer
 };
 NicknameCheck CheckNickname(const std::string& utf8);
 

@@ -10,10 +10,9 @@ using e2e::Execute;
 TEST(CommandLine, HelpListsEveryOption) {
     e2e::Result r = Execute({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* opt :
-         {"--help", "--headless", "--script", "--seed", "--data-dir", "--font", "--fps",
-          "--no-network", "--connect-timeout", "--request-timeout", "--size", "--replay",
-          "--reduced-motion"})
+    for (const char* opt : {"--help", "--headless", "--script", "--seed", "--data-dir", "--font",
+                            "--fps", "--no-network", "--connect-timeout", "--request-timeout",
+                            "--size", "--replay", "--reduced-motion", "--no-online"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
     for (const char* cmd : {"frames", "wait", "tap", "tapat", "drag", "press", "debug", "deal",
                             "state", "moves", "screenshot", "quit"})

@@ -223,7 +223,13 @@ TEST(Look, TheGuideLineStaysWholeAboveTheSettingsCard) {
         return p[0] > 50 && p[1] > 50 && p[2] > 50 && !Is(p, kCardColor, 6);
     });
     ASSERT_FALSE(text.empty());
-    const double textBottom = text.back();
+    // The line is the first lit band from the top; the board's digits and the hand, dimmed,
+    // come below it after a gap.
+    double textBottom = text.front();
+    for (double row : text) {
+        if (row < textBottom - 8) break;
+        textBottom = row;
+    }
     // Every lit row of the line lies above the card, with room between (letters cut by the
     // card's edge would reach right down to it).
     EXPECT_GT(textBottom, cardTop + 16) << "text bottom " << textBottom << ", card top " << cardTop;

@@ -3,8 +3,10 @@
 // daily game played to their end and ranked, a second player who sees the first, a game finished
 // with the service down and sent after a relaunch, a kill -9 with a game queued, deleting
 // everything; and with both switches off, the whole-game script sends nothing but the rules'
-// start-up read. The games are real: a player of the rules' own core (rules::Match) plays the
+// start-up read, and every screen, state line and record is that of the game built without them.
+// The games are real: a player of the rules' own core (rules::Match) plays the
 // run's seed alongside the program and taps what it chose, so the service's replay accepts them.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <poll.h>
@@ -533,6 +535,102 @@ TEST_F(Online, WithBothSwitchesOffTheWholeGameSendsOnlyTheStartUpRead) {
     EXPECT_LE(seen.size(), 1u);
     for (const std::string& request : seen)
         EXPECT_EQ(request, "GET /leaderboard");
+}
+
+// Where two screenshots differ: how many pixels, and the box around them; empty when alike.
+std::string Difference(const std::string& a, const std::string& b) {
+    SDL_Surface* loaded[2] = {IMG_Load(a.c_str()), IMG_Load(b.c_str())};
+    std::string out;
+    if (!loaded[0] || !loaded[1]) {
+        out = std::string("cannot read a screenshot: ") + IMG_GetError();
+    } else {
+        SDL_Surface* s[2];
+        for (int i = 0; i < 2; ++i)
+            s[i] = SDL_ConvertSurfaceFormat(loaded[i], SDL_PIXELFORMAT_RGBA32, 0);
+        if (s[0]->w != s[1]->w || s[0]->h != s[1]->h) {
+            out = "the sizes differ";
+        } else {
+            int n = 0, x0 = s[0]->w, y0 = s[0]->h, x1 = -1, y1 = -1;
+            for (int y = 0; y < s[0]->h; ++y)
+                for (int x = 0; x < s[0]->w; ++x) {
+                    const auto at = [&](int i) {
+                        return static_cast<const uint8_t*>(s[i]->pixels) + y * s[i]->pitch + x * 4;
+                    };
+                    if (std::equal(at(0), at(0) + 4, at(1))) continue;
+                    ++n;
+                    x0 = std::min(x0, x), y0 = std::min(y0, y);
+                    x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+            if (n)
+                out = std::to_string(n) + " pixels differ within (" + std::to_string(x0) + "," +
+                      std::to_string(y0) + ")-(" + std::to_string(x1) + "," + std::to_string(y1) +
+                      ")";
+        }
+        SDL_FreeSurface(s[0]);
+        SDL_FreeSurface(s[1]);
+    }
+    for (SDL_Surface* l : loaded)
+        if (l) SDL_FreeSurface(l);
+    return out;
+}
+
+// With both switches off, nothing of the rankings or the daily board shows: the stage map and HUD
+// as a game opens, a stage cleared and the next board, and the game-over card are the pixels of
+// the game built without them, on a phone and in landscape; the state lines and the record are
+// the same bytes.
+TEST(OnlineOff, EveryScreenStateLineAndRecordIsThatOfTheGameBuiltWithoutThem) {
+    const char* screens[] = {"opening", "cleared", "next", "finish"};
+    for (const char* size : {"390x844", "1280x720"}) {
+        SCOPED_TRACE(size);
+        e2e::TempDir dirs[2];
+        e2e::Result runs[2];
+        for (int built = 0; built < 2; ++built) {
+            e2e::TempDir& dir = dirs[built];
+            dir.Write("userdata.json", e2e::ReturningPlayerRecord());
+            // A real game over: the expansions used up on a small board, then no pair left.
+            std::string over = "deal 4 1 2 3 4\n";
+            for (int i = 0; i < 5; ++i)
+                over += "press expand\nwait 2.5\n";
+            over += "deal 3 5 5 1 2 4 2\ntap 0\ntap 1\nwait 4\n";
+            const std::string script =
+                dir.Write("s.txt", "wait 3\nscreenshot " + dir.File("opening.png") +
+                                       "\nstate\ndebug stagecleared\nwait 1.5\nscreenshot " +
+                                       dir.File("cleared.png") + "\nwait 4\nscreenshot " +
+                                       dir.File("next.png") + "\nstate\n" + over + "screenshot " +
+                                       dir.File("finish.png") + "\nstate\nquit\n");
+            std::vector<std::string> args{"--no-network", "--seed",   "3",        "--size", size,
+                                          "--data-dir",   dir.path(), "--script", script};
+            if (built == 1) args.push_back("--no-online");
+            runs[built] = e2e::Execute(
+                args, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+            ASSERT_EQ(runs[built].status, 0) << runs[built].err;
+        }
+        ASSERT_EQ(Json::parse(runs[0].OutLines().back())["state"], "GAMEOVER");
+        for (const char* screen : screens) {
+            const std::string png = std::string(screen) + ".png";
+            EXPECT_EQ(Difference(dirs[0].File(png), dirs[1].File(png)), "") << screen;
+            e2e::KeepScreenshot(dirs[0].File(png),
+                                std::string("online_off_") + screen + "_" + size + ".png");
+        }
+        EXPECT_EQ(runs[0].out, runs[1].out);
+        EXPECT_EQ(e2e::Slurp(dirs[0].File("userdata.json")),
+                  e2e::Slurp(dirs[1].File("userdata.json")));
+        EXPECT_FALSE(std::ifstream(dirs[0].File("online.json")).good());
+    }
+    // The whole game, headless.
+    const std::string script = std::string(NM_SOURCE_DIR) + "/tests/e2e/scripts/whole_game.txt";
+    e2e::TempDir dirs[2];
+    e2e::Result runs[2];
+    for (int built = 0; built < 2; ++built) {
+        std::vector<std::string> args{"--headless", "--no-network",     "--seed",   "7",
+                                      "--data-dir", dirs[built].path(), "--script", script};
+        if (built == 1) args.push_back("--no-online");
+        runs[built] = e2e::Execute(args);
+        ASSERT_EQ(runs[built].status, 0) << runs[built].err;
+    }
+    EXPECT_FALSE(runs[0].out.empty());
+    EXPECT_EQ(runs[0].out, runs[1].out);
+    EXPECT_EQ(e2e::Slurp(dirs[0].File("userdata.json")), e2e::Slurp(dirs[1].File("userdata.json")));
 }
 
 }  // namespace

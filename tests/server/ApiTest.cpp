@@ -41,6 +41,7 @@ TEST_P(Api, PlayersAreMadeRenamedExportedAndDeleted) {
 
     struct Case {
         std::string given, stored, error;  // error: a word of the reason
+        std::string code = "";
     };
     const std::vector<Case> cases = {
         {"  Ann  ", "Ann", ""},
@@ -48,21 +49,21 @@ TEST_P(Api, PlayersAreMadeRenamedExportedAndDeleted) {
         {"Zoë and Al", "Zoë and Al", ""},
         {"Zoe\xcc\x88", "Zo\xc3\xab", ""},  // e + combining diaeresis is stored composed
         {"sixteen chars ok", "sixteen chars ok", ""},
-        {"", "", "empty"},
-        {"   ", "", "empty"},
-        {"seventeen chars!!", "", "16"},
+        {"", "", "empty", "nickname-empty"},
+        {"   ", "", "empty", "nickname-empty"},
+        {"seventeen chars!!", "", "16", "nickname-too-long"},
         {"a\x07"
          "b",
-         "", "control"},
+         "", "control", "nickname-hidden-character"},
         {"a\xe2\x80\x8b"
          "b",
-         "", "invisible"},  // zero-width space
+         "", "invisible", "nickname-hidden-character"},  // zero-width space
         {"a\xe2\x80\xae"
          "b",
-         "", "invisible"},  // right-to-left override
+         "", "invisible", "nickname-hidden-character"},  // right-to-left override
         {"a\xe3\x80\x80"
          "b",
-         "", "invisible"},  // ideographic space inside
+         "", "invisible", "nickname-hidden-character"},  // ideographic space inside
     };
     for (const Case& c : cases) {
         Reply r = Call(port, "PUT", "/v1/players/me", Json{{"nickname", c.given}}, p.secret);
@@ -72,6 +73,7 @@ TEST_P(Api, PlayersAreMadeRenamedExportedAndDeleted) {
         } else {
             EXPECT_EQ(r.status, 422) << c.given << " " << r.body.dump();
             EXPECT_NE(r.body.dump().find(c.error), std::string::npos) << r.body.dump();
+            EXPECT_EQ(r.body.value("code", ""), c.code) << r.body.dump();
         }
     }
     // Bytes that are no UTF-8 are no JSON text either.
@@ -137,12 +139,16 @@ TEST_P(Api, TheDayHasOneBoardAndOneRunAPlayer) {
     EXPECT_EQ(Call(port, "POST", "/v1/runs", Json{{"board", board}}, NewPlayer(port).secret).status,
               201);
 
-    for (const Json& bad :
-         {Json{{"board", "daily:2000-01-01"}}, Json{{"board", "daily:2027-02-30"}},
-          Json{{"board", "weekly"}}, Json{{"board", 3}}, Json::object()}) {
+    for (const auto& [bad, code] : std::vector<std::pair<Json, std::string>>{
+             {Json{{"board", "daily:2000-01-01"}}, "daily-closed"},
+             {Json{{"board", "daily:2027-02-30"}}, "no-such-board"},
+             {Json{{"board", "weekly"}}, "no-such-board"},
+             {Json{{"board", 3}}, "no-such-board"},
+             {Json::object(), "no-such-board"}}) {
         Reply r = Call(port, "POST", "/v1/runs", bad, p.secret);
         EXPECT_EQ(r.status, 422) << bad.dump();
         EXPECT_TRUE(r.body.contains("error")) << r.body.dump();
+        EXPECT_EQ(r.body.value("code", ""), code) << r.body.dump();
     }
 }
 
@@ -175,6 +181,7 @@ TEST_P(Api, BadRequestsGetOneJsonErrorAndTheServiceGoesOn) {
         EXPECT_EQ(r->status, k.status) << k.method << " " << k.path;
         Json body = Json::parse(r->body, nullptr, false);
         EXPECT_TRUE(body.is_object() && body.contains("error")) << k.path << ": " << r->body;
+        EXPECT_FALSE(body.value("code", "").empty()) << k.path << ": " << r->body;
     }
     // Bytes that are no HTTP: one 400, and the next connection is served as ever.
     const std::string answer = RawExchange(port, "HELLO THERE\r\n\r\n");
@@ -222,6 +229,7 @@ TEST(Protection, RatesAreLimitedPerAddressAndPlayerWithRetryAfter) {
     ASSERT_EQ(last.status, 429);
     EXPECT_GE(std::stoi(last.headers["retry-after"]), 1);
     EXPECT_TRUE(last.body.contains("error"));
+    EXPECT_EQ(last.body.value("code", ""), "rate-limited");
     // Another address is served meanwhile.
     EXPECT_EQ(Call(s.port(), "GET", "/leaderboard", std::nullopt, "",
                    {{"X-Forwarded-For", "198.51.100.2"}})

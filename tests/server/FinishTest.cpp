@@ -107,6 +107,7 @@ TEST_F(Finishes, ForgedFinishesAreRefusedEachWithItsReason) {
             forge;
         int status;
         std::string reason;  // a part of the reason given
+        std::string code = "moves-invalid";
     };
     const std::vector<Forgery> table = {
         // The third move's pair made a pair of its first cell with itself: refused there, whatever
@@ -157,7 +158,7 @@ TEST_F(Finishes, ForgedFinishesAreRefusedEachWithItsReason) {
          422, ""},
         {"another player's run",
          [this](Json&, int64_t&, int64_t&, const StartedRun&, Player& sender) { sender = bob; },
-         422, "another player"},
+         422, "another player", "run-other-player"},
         {"no moves at all",
          [](Json& m, int64_t& score, int64_t& stage, const StartedRun&, Player&) {
              m = Json::array(), score = 0, stage = 1;
@@ -167,7 +168,7 @@ TEST_F(Finishes, ForgedFinishesAreRefusedEachWithItsReason) {
          [](Json& m, int64_t&, int64_t&, const StartedRun&, Player&) {
              m = Json{{"pair", 1}};
          },
-         400, "moves"},
+         400, "moves", "bad-request"},
         {"a move of no known kind",
          [](Json& m, int64_t&, int64_t&, const StartedRun&, Player&) {
              m.insert(m.begin(), Json{{"teleport", 1}});
@@ -193,6 +194,7 @@ TEST_F(Finishes, ForgedFinishesAreRefusedEachWithItsReason) {
         const std::string reason = r.body.value(r.status == 422 ? "reason" : "error", "");
         EXPECT_FALSE(reason.empty()) << r.body.dump();
         EXPECT_NE(reason.find(f.reason), std::string::npos) << r.body.dump();
+        EXPECT_EQ(r.body.value("code", ""), f.code) << r.body.dump();
         if (r.status == 422) EXPECT_EQ(r.body["status"], "rejected");
         // A refused finish leaves the run open: the honest game is still taken.
         if (sender.id == ann.id) {
@@ -215,6 +217,7 @@ TEST_F(Finishes, ARunTakesOneGameExpiresAndKeepsItsRules) {
     Reply r = Finish(port, ann, run.id, other.moves, other.score, other.stage);
     EXPECT_EQ(r.status, 422);
     EXPECT_NE(r.body.value("reason", "").find("other moves"), std::string::npos) << r.body.dump();
+    EXPECT_EQ(r.body.value("code", ""), "run-finished");
 
     // A second ranked run of the same day.
     const std::string board = Call(port, "GET", "/v1/daily/today").body["board"];
@@ -224,6 +227,7 @@ TEST_F(Finishes, ARunTakesOneGameExpiresAndKeepsItsRules) {
     Reply second = Call(port, "POST", "/v1/runs", Json{{"board", board}}, ann.secret);
     EXPECT_EQ(second.status, 409);
     EXPECT_NE(second.body.value("error", "").find("one ranked run a day"), std::string::npos);
+    EXPECT_EQ(second.body.value("code", ""), "daily-taken");
 
     // A run of older rules (as a database from before a rules change holds it).
     StartedRun old = Start(port, ann);
@@ -237,6 +241,7 @@ TEST_F(Finishes, ARunTakesOneGameExpiresAndKeepsItsRules) {
     EXPECT_EQ(refused.status, 422);
     EXPECT_NE(refused.body.value("reason", "").find("rules version"), std::string::npos)
         << refused.body.dump();
+    EXPECT_EQ(refused.body.value("code", ""), "rules-version");
 
     // An expired run: an instance whose runs live one second, on the same database.
     Service brief(db, {"--no-rate-limits", "--run-lifetime", "1"});
@@ -248,8 +253,11 @@ TEST_F(Finishes, ARunTakesOneGameExpiresAndKeepsItsRules) {
     EXPECT_EQ(expired.status, 422);
     EXPECT_NE(expired.body.value("reason", "").find("expired"), std::string::npos)
         << expired.body.dump();
+    EXPECT_EQ(expired.body.value("code", ""), "run-expired");
     // An unknown run.
-    EXPECT_EQ(Finish(port, ann, "0123", lg.moves, lg.score, lg.stage).status, 404);
+    Reply unknown = Finish(port, ann, "0123", lg.moves, lg.score, lg.stage);
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_EQ(unknown.body.value("code", ""), "no-such-run");
 }
 
 }  // namespace

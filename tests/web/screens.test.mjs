@@ -101,7 +101,14 @@ test('consent and the tutorial on a phone', async () => {
     const text = rows(settings, 300, 780, cardTop + 2, upTo,
                       (p) => p.every((v) => v > 50) && distance(p, card) > 10);
     assert.ok(text.length > 0, 'the guide line above the card');
-    assert.ok(text[text.length - 1] > cardTop + 16, `guide line down to ${text[text.length - 1]}, card top ${cardTop}`);
+    // The line is the first lit band from the top; the board's digits and the hand, dimmed,
+    // come below it after a gap.
+    let lineBottom = text[0];
+    for (const row of text) {
+      if (row < lineBottom - 8) break;
+      lineBottom = row;
+    }
+    assert.ok(lineBottom > cardTop + 16, `guide line down to ${lineBottom}, card top ${cardTop}`);
   } finally {
     await ctx.close();
   }

@@ -54,8 +54,29 @@ inline constexpr const char* kAgain = "再练一局";
 
 namespace {
 
-// The room the settings' account row gives the nickname (SettingsScene.cpp).
-constexpr float kAccountNameWidth = 270;
+// The room the settings' account row gives the nickname (SettingsScene.cpp), and a row of the
+// rankings panel (OnlineScene.cpp).
+constexpr float kAccountNameWidth = 510;
+constexpr float kRowNameWidth = 470;
+constexpr float kRowNameSize = 32;
+
+// A text's width in font sizes: a CJK character takes one, capitals about 0.75, other Latin
+// letters and digits about 0.6.
+float Ems(const std::string& text) {
+    float ems = 0;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        ems += len >= 3 ? 1.0f : (c >= 'A' && c <= 'Z') ? 0.75f : 0.6f;
+        i += len;
+    }
+    return ems;
+}
+
+// The size at which a name fills at most `width`, between `least` and `most`.
+float FittedSize(const std::string& name, float width, float least, float most) {
+    return std::clamp(width / std::max(Ems(name), 1.0f), least, most);
+}
 
 std::string Thousands(int64_t n) {
     std::string digits = std::to_string(n < 0 ? -n : n), out;
@@ -202,7 +223,7 @@ void OnlineController::Pump() {
                     return c.Offline(a);
                 // A refused name is not sent again; the settings say so, and the nickname
                 // panel says why, until the player changes it.
-                c.nicknameRefused_ = a.Refused() ? a.Reason() : std::string();
+                c.nicknameRefused_ = a.Refused() ? a.ForPlayer() : std::string();
                 c.file_.nicknameSent = true;
                 c.Save();
                 c.FillAccount();
@@ -300,7 +321,7 @@ void OnlineController::OnFinished(const Finish& f, const Answer& a) {
         });
     } else {
         // Said once, on the card if it is up, and the game is dropped.
-        file_.lastMessage = texts::kRefusedPrefix + a.Reason();
+        file_.lastMessage = texts::kRefusedPrefix + a.ForPlayer();
         engine::LogWarning("the score service refused a game: " + a.Reason());
         SetFinishLine(file_.lastMessage);
         file_.lastMessage.clear();
@@ -434,6 +455,7 @@ void OnlineController::CancelNickname() {
 }
 
 void OnlineController::FillAccount() {
+    RefreshDailyChip();
     if (views.rankingSwitch) views.rankingSwitch->SetOn(file_.ranking);
     SetShown(views.accountRow, file_.ranking);
     std::string name = file_.nickname.empty() ? std::string("未设置") : file_.nickname;
@@ -441,18 +463,9 @@ void OnlineController::FillAccount() {
     SetText(views.accountName, name);
     if (views.accountName)
         views.accountName->color = nicknameRefused_.empty() ? hud::kText : hud::kStamp;
-    if (views.accountName) {
-        // Up to 16 characters in the row's room: a long name takes a smaller size.
-        float ems = 0;
-        for (size_t i = 0; i < name.size();) {
-            const unsigned char c = static_cast<unsigned char>(name[i]);
-            const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            ems += len >= 3 ? 1.0f : 0.6f;
-            i += len;
-        }
-        views.accountName->fontSize =
-            std::clamp(kAccountNameWidth / std::max(ems, 1.0f), 18.0f, 36.0f);
-    }
+    // Up to 16 characters in the row's room: a long name takes a smaller size.
+    if (views.accountName)
+        views.accountName->fontSize = FittedSize(name, kAccountNameWidth, 24, 36);
 }
 
 // ---------------------------------------------------------------- deleting
@@ -615,6 +628,7 @@ void OnlineController::FillRanks() {
         SetShown(r.node, true);
         SetText(r.rank, Thousands(IntOf(*e, "rank")));
         SetText(r.name, StringOf(*e, "nickname"));
+        if (r.name) r.name->fontSize = FittedSize(r.name->text, kRowNameWidth, 22, kRowNameSize);
         SetText(r.score, Thousands(IntOf(*e, "score")));
         SetShown(r.highlight, isMe(*e));
         if (r.rank) r.rank->color = isMe(*e) ? hud::kText : hud::kMutedText;
@@ -846,6 +860,7 @@ void OnlineController::SetFinishLine(const std::string& text) {
     finishLine_ = text;
     SetText(views.finishLine, text);
     SetShown(views.finishLine ? views.finishLine->node() : nullptr, !text.empty());
+    if (views.finishRoom) views.finishRoom(!text.empty());
     SetShown(views.finishRanks, file_.ranking);
 }
 
@@ -892,7 +907,10 @@ void OnlineController::OnGameOver(int32_t score, int32_t stage) {
 }
 
 void OnlineController::RefreshDailyChip() {
-    SetShown(views.dailyChip, localData && localData->GetGameData()->GuideFinish());
+    // Only once a switch is on: with both off the stage map stays as the rules draw it, and the
+    // daily board is reached from the settings.
+    const bool on = file_.ranking || file_.daily;
+    SetShown(views.dailyChip, on && localData && localData->GetGameData()->GuideFinish());
 }
 
 void OnlineController::OnGameAbandoned() {

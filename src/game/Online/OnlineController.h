@@ -82,6 +82,8 @@ struct OnlineViews {
     // The game-over card.
     engine::Label* finishLine = nullptr;
     engine::Node* finishRanks = nullptr;
+    // Makes room on the card for the rank line (true) or gives the card back its own layout.
+    std::function<void(bool)> finishRoom;
     // The stage map's daily control.
     engine::Node* dailyChip = nullptr;
 };
@@ -146,7 +148,7 @@ class OnlineController : public engine::Behaviour {
     void OnParkedResumed();
     void OnGameOver(int32_t score, int32_t stage);
     void OnGameAbandoned();
-    // The stage map's way to the daily board shows once the tutorial is done.
+    // The stage map's way to the daily board shows once the tutorial is done and a switch is on.
     void RefreshDailyChip();
     // The program regained the network or the page came back: try again now.
     void Retry();

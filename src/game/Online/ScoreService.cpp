@@ -17,6 +17,46 @@ std::string Answer::Reason() const {
     return reached ? "HTTP " + std::to_string(status) : error;
 }
 
+std::string Answer::Code() const {
+    if (!body.is_object()) return {};
+    auto it = body.find("code");
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string Answer::ForPlayer() const {
+    struct Text {
+        const char* code;
+        const char* text;
+    };
+    static constexpr Text kTexts[] = {
+        {"nickname-empty", "昵称不能为空"},                             // "the nickname is empty"
+        {"nickname-too-long", "昵称最多 16 个字"},                      // "at most 16 characters"
+        {"nickname-hidden-character", "不能包含控制字符或不可见字符"},  // "no invisible characters"
+        {"nickname-invalid", "包含无法识别的字符"},                    // "holds bytes no character"
+        {"nickname-unchecked", "服务器暂时无法检查昵称，请稍后再试"},  // "cannot be checked now"
+        {"run-finished", "这一局已经提交过了"},                        // "this run is finished"
+        {"run-other-player", "这一局属于另一位玩家"},                  // "another player's run"
+        {"run-expired", "这一局的提交期限已过"},                       // "the run expired"
+        {"rules-version", "规则已更新，这一局无法计入"},               // "dealt under other rules"
+        {"too-many-moves", "步数超过了一局的上限"},         // "more moves than a game takes"
+        {"moves-invalid", "服务器复盘的结果与这一局不符"},  // "the replay disagrees"
+        {"no-such-run", "服务器上找不到这一局"},            // "no such run"
+        {"daily-closed", "这一天的每日挑战已经结束"},       // "that day's board is closed"
+        {"daily-taken", "今天的排行局已经用过了"},          // "one ranked run a day"
+        {"unauthorized", "服务器不认识这位玩家"},           // "no such player"
+        {"rate-limited", "请求太频繁，请稍后再试"},         // "too many requests"
+        {"busy", "服务器正忙，请稍后再试"},                 // "the service is busy"
+        {"unavailable", "服务器暂时不可用，请稍后再试"},    // "the database is down"
+        {"server-error", "服务器出错了，请稍后再试"},       // "the service failed"
+    };
+    const std::string code = Code();
+    for (const Text& t : kTexts)
+        if (code == t.code) return t.text;
+    if (!reached) return "无法连接服务器";  // "the service cannot be reached"
+    // "the server refused the request (HTTP N)"
+    return "服务器拒绝了请求（HTTP " + std::to_string(status) + "）";
+}
+
 std::string ScoreService::BaseOf(const std::string& leaderboardUrl) {
     std::string base = leaderboardUrl;
     const std::string tail = "/leaderboard";

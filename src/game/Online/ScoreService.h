@@ -17,8 +17,13 @@ struct Answer {
     bool Ok() const { return reached && status >= 200 && status < 300; }
     // The service looked at the request and said no: sending it again changes nothing.
     bool Refused() const { return reached && status >= 400 && status < 500 && status != 429; }
-    // The body's "reason" or "error", for the player.
+    // The body's "reason" or "error", in the service's English: for the log.
     std::string Reason() const;
+    // The service's code for what it refused ("nickname-too-long"), empty without one.
+    std::string Code() const;
+    // What the player reads: the game's own words for the code, or a plain refusal naming the
+    // HTTP status for a code this build does not know.
+    std::string ForPlayer() const;
 };
 
 class ScoreService {

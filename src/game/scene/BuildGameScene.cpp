@@ -23,10 +23,12 @@
 #include "game/Network/LeaderboardClient.h"
 #include "game/Sound/SoundManager.h"
 #include "game/UI/ScreenFit.h"
+#include "game/UI/SettingPanel.h"
 #include "game/Vibrate/VibrateManager.h"
 #include "game/Widget/DigitContrast.h"
 #include "game/Widget/LabelBackdrop.h"
 #include "game/Widget/ScrollEdgeFade.h"
+#include "game/Widget/SwitchButton.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/GuideScene.h"
 #include "game/scene/HudScene.h"
@@ -470,7 +472,19 @@ std::unique_ptr<GameScene> BuildGameScene(engine::Scene& scene, GameSceneOptions
     if (options.hud) {
         BuildHud(scene, *gs, canvasRoot);
         BuildSettings(scene, *gs, canvasRoot);
-        BuildOnline(scene, *gs, canvasRoot);
+        if (options.online) {
+            BuildOnline(scene, *gs, canvasRoot);
+        } else if (gs->settingPanel) {
+            // Without them their rows in the settings go too, and the card closes up.
+            gs->settingPanel->normalPlayRows.clear();
+            if (gs->settingsOnline.ranking)
+                gs->settingsOnline.ranking->node()->parent()->SetActive(false);
+            if (Node* buttons =
+                    gs->settingsOnline.daily ? gs->settingsOnline.daily->parent() : nullptr)
+                buttons->SetActive(false);
+            for (const char* name : {"ranking", "daily", "ranks", "nickname", "rankdelete"})
+                gs->controls.erase(name);
+        }
         // The score service client reads the leaderboard once at start-up.
         gs->leaderboardClient =
             canvasRoot->AddChild("LeaderboardClient")->AddComponent<LeaderboardClient>();

@@ -129,6 +129,9 @@ struct GameSceneOptions {
     // The player asked the system for less motion: short fades in place of flights, spins,
     // shakes and the opening's orbit, over the same times, so the game plays as it does.
     bool reducedMotion = false;
+    // Off: the scene without the rankings' and the daily board's parts, to compare what the game
+    // shows with both of their switches off against it.
+    bool online = true;
 };
 
 // Builds the scene under scene.canvas(). The tree is built detached and attached at the end, so

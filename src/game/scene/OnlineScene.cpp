@@ -143,7 +143,7 @@ void BuildRanks(engine::TextureRegistry& textures, Node* parent, GameScene& gs,
         const float y = kFirstRowY - kRowHeight * static_cast<float>(i);
         if (i == kTop) {
             c->views.rowsGap =
-                TextChild(card, "Gap", {880, kRowHeight}, {0, y}, "⋯", 34, kMutedText, false)
+                TextChild(card, "Gap", {880, kRowHeight}, {0, y}, "· · ·", 34, kMutedText, false)
                     ->node();
             c->views.rowsGap->SetActive(false);
             continue;
@@ -239,23 +239,44 @@ Node* Chip(engine::TextureRegistry& textures, Node* parent, const char* name, Ve
 }
 
 // The game-over card's rank line and its way to the rankings, shown only with the rankings on
-// or after a daily game.
+// or after a daily game. The line gets a band of its own: the card grows by it, what stands
+// above moves up and the restart button down, and all goes back when the line goes.
 void BuildFinishParts(engine::TextureRegistry& textures, GameScene& gs,
                       online::OnlineController* c) {
+    constexpr float kRoom = 80;
     if (!gs.panels.finish) return;
     Node* card = gs.panels.finish->Find("Card");
     if (!card) return;
-    engine::Label* line = TextChild(card, "RankLine", {760, 56}, {0, -200}, "", 36, kScoreGold);
+    Node* restart = card->Find("Restart");
+    const Vec2 cardSize = card->sizeDelta();
+    // Halfway between the stage line and the restart button once they have moved apart.
+    constexpr float kLineY = -200;
+    engine::Label* line =
+        TextChild(card, "RankLine", {cardSize.x - 60, 56}, {0, kLineY}, "", 34, kScoreGold);
     line->node()->SetActive(false);
     c->views.finishLine = line;
     Node* ranks = Chip(textures, card, "Ranks", {180, 76}, {280, 380}, texts::kFinishRanks,
                        [c] { c->ShowRanks(); });
     c->views.finishRanks = ranks;
     gs.controls["finishranks"] = ranks;
+    struct Placed {
+        Node* node;
+        Vec2 at;
+    };
+    std::vector<Placed> placed;
+    for (const auto& child : card->children())
+        if (child.get() != line->node() && child->name != "Face" && child->name != "Shadow")
+            placed.push_back({child.get(), child->anchoredPosition()});
+    c->views.finishRoom = [card, cardSize, restart, placed](bool room) {
+        const float shift = room ? kRoom * 0.5f : 0;
+        card->SetSizeDelta({cardSize.x, cardSize.y + (room ? kRoom : 0)});
+        for (const Placed& p : placed)
+            p.node->SetAnchoredPosition({p.at.x, p.at.y + (p.node == restart ? -shift : shift)});
+    };
 }
 
 // The way to the daily board on the stage map: a chip on the title's row, between the title and
-// the gear; shown once the tutorial is done.
+// the gear; shown once the tutorial is done and a switch is on.
 void BuildDailyChip(engine::TextureRegistry& textures, GameScene& gs, online::OnlineController* c) {
     Node* area = gs.hudLayer ? gs.hudLayer->Find("TopStageArea") : nullptr;
     if (!area) return;

@@ -98,7 +98,10 @@ Node* ShadowedCard(engine::TextureRegistry& textures, Node* parent, const char* 
                    int radius, Color color) {
     Node* card = Centred(parent, name, size);
     const float blur = static_cast<float>(hud::kShadowBlur);
-    Node* shadow = Centred(card, "Shadow", size + Vec2{2 * blur, 2 * blur}, {0, -hud::kShadowDrop});
+    // Stretched with the card, so a card that closes up (the settings' one) keeps its shadow.
+    Node* shadow = Stretched(card, "Shadow");
+    shadow->SetSizeDelta({2 * blur, 2 * blur});
+    shadow->SetAnchoredPosition({0, -hud::kShadowDrop});
     shapes::MakeSoftShadow(*Paint(shadow, "", hud::kCardShadow), textures, radius,
                            hud::kShadowBlur);
     PaintRounded(textures, Stretched(card, "Face"), radius, color);

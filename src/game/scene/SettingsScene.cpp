@@ -67,35 +67,42 @@ constexpr const char* kSwitchOffTexture = "settings_switch_off";
 constexpr Vec2 kSettingsButtonSize{112, 112};
 constexpr Vec2 kSettingsButtonInset{84, 84};  // from the top-right corner to its centre
 // The same margin above the title and below the last button.
-constexpr Vec2 kCardSize{800, 1730};
+// The rankings' account block is two lines (the name, then its two buttons), this much taller than
+// a row; the card grows upwards by it.
+constexpr float kAccountGrowth = 40;
+constexpr Vec2 kCardSize{800, 1730 + kAccountGrowth};
 // Raised so that its lower edge stays clear above the item bar under a full first board; the rows
-// it does not show (the tutorial's, the rankings' account row while they are off) keep that edge
+// it does not show (the tutorial's, the rankings' account block while they are off) keep that edge
 // and bring its top down.
 constexpr float kCardY = 30;
+constexpr float kFullCardY = kCardY + kAccountGrowth * 0.5f;
 constexpr int kCardRadius = 40;  // corner radii as on the HUD's cards, rows and buttons
 constexpr int kRowRadius = 32;
 constexpr int kButtonRadius = 36;
 constexpr Vec2 kRowSize{680, 140};
-constexpr float kTitleY = 755;
-constexpr float kAudioRowY = 595;
-constexpr float kVibrateRowY = 435;
-constexpr float kKeepGameRowY = 275;
-constexpr float kAllowUndoRowY = 115;
-constexpr float kRankingRowY = -45;
-constexpr float kOnlineButtonsY = -205;
+constexpr float kTitleY = 775;
+constexpr float kAudioRowY = 615;
+constexpr float kVibrateRowY = 455;
+constexpr float kKeepGameRowY = 295;
+constexpr float kAllowUndoRowY = 135;
+constexpr float kRankingRowY = -25;
+constexpr float kOnlineButtonsY = -185;
 constexpr float kAccountRowY = -365;
-constexpr Vec2 kSwitchSize{150, 86};  // also the switch textures' size in pixels
+constexpr Vec2 kAccountSize{kRowSize.x, kRowSize.y + kAccountGrowth};
+constexpr float kAccountLineY = 50;      // the name's line, from the block's centre
+constexpr float kAccountButtonsY = -30;  // its buttons' line
+constexpr Vec2 kSwitchSize{150, 86};     // also the switch textures' size in pixels
 constexpr Vec2 kPanelButtonSize{560, 120};
 constexpr Vec2 kHalfButtonSize{330, 120};
-constexpr Vec2 kSmallButtonSize{120, 100};
-constexpr Vec2 kDeleteButtonSize{216, 100};
+constexpr Vec2 kAccountButtonSize{316, 96};
 constexpr float kSmallCaptionSize = 32;
-constexpr float kRestartY = -565;
-constexpr float kCloseY = -745;
+constexpr float kRestartY = -585;
+constexpr float kCloseY = -765;
 // During the tutorial the card closes up by the rows it does not show: the restart button and the
 // rows beyond the rules.
 constexpr float kRestartSpan = 180;
 constexpr float kSwitchRowSpan = kVibrateRowY - kKeepGameRowY;
+constexpr float kAccountSpan = kSwitchRowSpan + kAccountGrowth;
 
 // The card asking before a kept game is restarted, over the panel's card.
 constexpr Vec2 kAskSize{720, 520};
@@ -288,7 +295,7 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
     panel->StretchToParent();
     Node* card =
         kit::AddDimmedCard(textures, panel.get(), kDim, kCardSize, kCardRadius, kCardColor);
-    card->SetAnchoredPosition({0, kCardY});
+    card->SetAnchoredPosition({0, kFullCardY});
     TextChild(card, "Title", {700, 100}, {0, kTitleY}, texts::kSettings, 60, kText);
 
     SwitchButton* audio = AddSwitchRow(textures, card, "AudioRow", kAudioRowY, texts::kSound);
@@ -311,22 +318,26 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
     Node* ranks =
         kit::CaptionButton(textures, onlineButtons, "RanksButton", kHalfButtonSize, {halfX, 0},
                            kButtonRadius, kRowColor, texts::kRanks, kText, nullptr);
-    Node* account = Centred(card, "AccountRow", kRowSize, {0, kAccountRowY});
+    // The name has the block's width to itself (16 characters at a readable size); the two
+    // buttons share the line below.
+    Node* account = Centred(card, "AccountRow", kAccountSize, {0, kAccountRowY});
     PaintRounded(textures, account, kRowRadius, kRowColor, false);
-    TextChild(account, "Caption", {280, 40}, {-160, 32}, texts::kNickname, 26, hud::kMutedText,
-              false)
+    const float left = -kAccountSize.x * 0.5f + 30;
+    TextChild(account, "Caption", {80, 50}, {left + 40, kAccountLineY}, texts::kNickname, 28,
+              hud::kMutedText, false)
         ->alignment = engine::TextAlign::MiddleLeft;
-    Node* accountCaption = Centred(account, "Name", {280, 70}, {-160, -16});
+    const float nameLeft = left + 100, nameRight = kAccountSize.x * 0.5f - 30;
+    Node* accountCaption = Centred(account, "Name", {nameRight - nameLeft, 60},
+                                   {(nameLeft + nameRight) * 0.5f, kAccountLineY});
     engine::Label* accountName =
         Text(accountCaption, "", 36, kText, false, engine::TextAlign::MiddleLeft);
-    const float deleteX = kRowSize.x * 0.5f - 20 - kDeleteButtonSize.x * 0.5f;
-    const float renameX = deleteX - kDeleteButtonSize.x * 0.5f - 12 - kSmallButtonSize.x * 0.5f;
-    Node* rename =
-        kit::CaptionButton(textures, account, "NicknameButton", kSmallButtonSize, {renameX, 0},
-                           kButtonRadius, kIconColor, texts::kRename, kText, nullptr);
-    Node* remove =
-        kit::CaptionButton(textures, account, "DeleteButton", kDeleteButtonSize, {deleteX, 0},
-                           kButtonRadius, kRestartColor, texts::kDeleteMyData, kText, nullptr);
+    const float buttonX = (kAccountSize.x - kAccountButtonSize.x) * 0.5f - 16;
+    Node* rename = kit::CaptionButton(textures, account, "NicknameButton", kAccountButtonSize,
+                                      {-buttonX, kAccountButtonsY}, kButtonRadius, kIconColor,
+                                      texts::kRename, kText, nullptr);
+    Node* remove = kit::CaptionButton(textures, account, "DeleteButton", kAccountButtonSize,
+                                      {buttonX, kAccountButtonsY}, kButtonRadius, kRestartColor,
+                                      texts::kDeleteMyData, kText, nullptr);
     for (Node* b : {rename, remove})
         if (auto* caption = b->Find("Caption")->GetComponent<engine::Label>())
             caption->fontSize = kSmallCaptionSize;
@@ -372,10 +383,10 @@ std::unique_ptr<Node> MakeSettingPanel(engine::TextureRegistry& textures, GameSc
                      {allowUndo->node()->parent(), kSwitchRowSpan},
                      {ranking->node()->parent(), kSwitchRowSpan},
                      {onlineButtons, kSwitchRowSpan},
-                     {account, kSwitchRowSpan},
+                     {account, kAccountSpan},
                      {settings->restartButton, kRestartSpan}};
     compact->fullHeight = kCardSize.y;
-    compact->fullY = kCardY;
+    compact->fullY = kFullCardY;
     for (Node* n : {card->Find("Title"), audio->node()->parent(), vibrate->node()->parent(), close})
         if (n) compact->items.push_back({n, n->anchoredPosition().y});
 

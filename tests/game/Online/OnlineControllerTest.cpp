@@ -199,7 +199,10 @@ TEST_F(OnlineControllerTest, ARefusedGameIsSaidOnceAndDroppedAndAForgottenPlayer
                           {"secret", "s" + std::to_string(players)}}}};
             }
             if (key.find("/finish") != std::string::npos)
-                return {{422, {{"status", "rejected"}, {"reason", "the score is not the game's"}}}};
+                return {{422,
+                         {{"status", "rejected"},
+                          {"code", "moves-invalid"},
+                          {"reason", "the score is not the game's"}}}};
             return Willing(key, body);
         });
     AgreeAndName();
@@ -209,9 +212,10 @@ TEST_F(OnlineControllerTest, ARefusedGameIsSaidOnceAndDroppedAndAForgottenPlayer
     Seconds(4);
     EndGame(5);
     EXPECT_TRUE(C().File().queue.empty());
-    EXPECT_EQ(C().FinishLineText(), "成绩未被接受：the score is not the game's");
+    // In the game's words; the service's own stay in the log.
+    EXPECT_EQ(C().FinishLineText(), "成绩未被接受：服务器复盘的结果与这一局不符");
     EXPECT_TRUE(File().value("lastMessage", "").empty()) << "said once";
-    EXPECT_TRUE(Log().Contains("the score service refused a game"));
+    EXPECT_TRUE(Log().Contains("the score service refused a game: the score is not the game's"));
 
     // The service lost the player (deleted from another device): a new id, the switch stays on.
     http->answer = [&](const std::string& key,
@@ -232,19 +236,35 @@ TEST_F(OnlineControllerTest, ARefusedGameIsSaidOnceAndDroppedAndAForgottenPlayer
     EXPECT_EQ(C().File().nickname, "Bea");
     EXPECT_TRUE(C().File().nicknameSent) << "the name went with the new id";
 
-    // A name the service refuses: the settings and the nickname panel say so and why.
-    http->answer = [&](const std::string& key,
-                       const Json& body) -> std::optional<std::pair<long, Json>> {
-        if (key == "PUT /v1/players/me")
-            return {{422, {{"error", "that name is taken by a rule"}}}};
-        return Willing(key, body);
+    // A name the service refuses: the settings and the nickname panel say so and why, in the
+    // game's words for a code it knows and plainly for one it does not (or none).
+    struct Refusal {
+        Json body;
+        const char* says;
     };
-    C().TypeNickname("Cy");
-    C().ConfirmNickname();
-    Frames(5);
-    EXPECT_EQ(C().views.accountName->text, "Cy · 未被接受");
-    C().ShowNickname();
-    EXPECT_EQ(C().views.nicknameRule->text, "服务器未接受：that name is taken by a rule");
+    const Refusal refusals[] = {
+        {{{"error", "the nickname is longer than 16 characters"}, {"code", "nickname-too-long"}},
+         "昵称最多 16 个字"},
+        {{{"error", "that name is taken by a rule"}, {"code", "nickname-reserved"}},
+         "服务器拒绝了请求（HTTP 422）"},
+        {{{"error", "that name is taken by a rule"}}, "服务器拒绝了请求（HTTP 422）"},
+    };
+    for (const Refusal& r : refusals) {
+        http->answer = [&](const std::string& key,
+                           const Json& body) -> std::optional<std::pair<long, Json>> {
+            if (key == "PUT /v1/players/me") return {{422, r.body}};
+            return Willing(key, body);
+        };
+        C().TypeNickname("Cy");
+        C().ConfirmNickname();
+        Frames(5);
+        EXPECT_EQ(C().views.accountName->text, "Cy · 未被接受") << r.body.dump();
+        C().ShowNickname();
+        EXPECT_EQ(C().views.nicknameRule->text, std::string("服务器未接受：") + r.says)
+            << r.body.dump();
+        EXPECT_TRUE(Log().Contains(r.body["error"].get<std::string>())) << r.body.dump();
+        C().CancelNickname();
+    }
 }
 
 TEST_F(OnlineControllerTest, TheRankingsPanelShowsLoadingEmptyOfflineAndErrorAsFinishedStates) {
@@ -294,6 +314,7 @@ TEST_F(OnlineControllerTest, DeletingAsksFirstNeedsTheServiceAndThenForgetsThePl
         return up ? Willing(key, body) : std::nullopt;
     });
     AgreeAndName();
+    EXPECT_TRUE(C().views.dailyChip->activeSelf()) << "with the rankings on";
     C().AskDelete();
     EXPECT_TRUE(C().views.confirmPanel->activeSelf());
     C().ConfirmNo();
@@ -312,11 +333,13 @@ TEST_F(OnlineControllerTest, DeletingAsksFirstNeedsTheServiceAndThenForgetsThePl
     EXPECT_FALSE(File().contains("secret"));
     EXPECT_FALSE(C().views.rankingSwitch->On());
     EXPECT_FALSE(C().views.accountRow->activeSelf());
+    EXPECT_FALSE(C().views.dailyChip->activeSelf()) << "both switches off again";
     EXPECT_EQ(http->Online().back(), "DELETE /v1/players/me");
 }
 
 TEST_F(OnlineControllerTest, TheDailyBoardIsTheDaysSeedOnceRankedThenPracticeAndKeptOnTheDevice) {
     LaunchOnline({{kRecordPath, kReturning}}, Willing);
+    EXPECT_FALSE(C().views.dailyChip->activeSelf()) << "the stage map is the rules' own";
     // Rankings off: the daily board still plays and its result stays here; nothing is sent.
     C().StartDaily();
     Frames(2);
@@ -325,6 +348,7 @@ TEST_F(OnlineControllerTest, TheDailyBoardIsTheDaysSeedOnceRankedThenPracticeAnd
     Seconds(4);
     EXPECT_EQ(C().Kind(), online::GameKind::Daily);
     EXPECT_EQ(Flow()->RunSeed(), rules::DailySeed(C().Today()));
+    EXPECT_TRUE(C().views.dailyChip->activeSelf()) << "once played, the stage map leads to it";
     EndGame(40);
     EXPECT_TRUE(http->Online().empty());
     EXPECT_EQ(C().FinishLineText(), "每日挑战成绩已保存在本机");

@@ -1,6 +1,7 @@
 // ScreenLayoutTest.cpp: the scene on screens of other shapes: targets a finger can hit, boards
 // that span the width, the HUD below a notch, the board's window taking the spare height and the
-// item bar above the home indicator, and a change of shape while a board is in play.
+// item bar above the home indicator, a change of shape while a board is in play, and the rankings'
+// parts of the settings and the game-over card given room of their own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "game/GameFixture.h"
 #include "game/Guide/GuideController.h"
+#include "game/Online/OnlineController.h"
+#include "game/ScoreController.h"
 #include "game/scene/GuideScene.h"
 #include "game/scene/SceneKit.h"
 
@@ -65,6 +68,93 @@ TEST_F(ScreenLayoutTest, EveryControlTakesTapsOverAFingersWidth) {
     gs->panels.finish->SetActive(true);
     Frames(1);
     ExpectTarget("finish", kFinger);
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.xMin() >= outer.xMin() - 0.5f && inner.xMax() <= outer.xMax() + 0.5f &&
+           inner.yMin() >= outer.yMin() - 0.5f && inner.yMax() <= outer.yMax() + 0.5f;
+}
+
+// On the shortest canvas a screen gets, with the rankings on and the longest nickname: the
+// settings card with every row fits, the account block holds the name and two buttons side by
+// side that each take a finger; the game-over card makes room for its rank line between the
+// stage and the restart button, and gives it back once the line goes.
+TEST_F(ScreenLayoutTest, TheRankingsPartsHaveRoomOfTheirOwn) {
+    Launch({{kRecordPath, R"({"privacyPass":true,"guideFinish":true,"tipsItemCount":3,)"
+                          R"("hammerItemCount":3})"},
+            {"/data/online.json",
+             R"({"ranking":true,"nickname":"一二三四五六七八九十一二三四五六"})"}});
+    Settle();
+    Press("settings");
+    Seconds(0.6);
+    engine::Node* card = Find("Canvas/PanelLayer/SettingPanel/Card");
+    ASSERT_NE(card, nullptr);
+    const engine::Rect cardRect = WorldRect(card);
+    EXPECT_TRUE(Inside(cardRect, {0, 0, 1080, 1920}));
+    engine::Node* account = gs->online->views.accountRow;
+    ASSERT_TRUE(account->activeInHierarchy());
+    EXPECT_TRUE(Inside(WorldRect(account), cardRect));
+    std::vector<const engine::Node*> rows;
+    for (const auto& child : card->children())
+        if (child->activeSelf() && child->name != "Face" && child->name != "Shadow")
+            rows.push_back(child.get());
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (size_t j = i + 1; j < rows.size(); ++j)
+            EXPECT_FALSE(Overlap(WorldRect(rows[i]), WorldRect(rows[j])))
+                << rows[i]->name << " and " << rows[j]->name;
+    const engine::Node* name = gs->online->views.accountName->node();
+    engine::Node* rename = gs->controls.at("nickname");
+    engine::Node* remove = gs->controls.at("rankdelete");
+    for (const engine::Node* n :
+         {name, static_cast<const engine::Node*>(rename), static_cast<const engine::Node*>(remove)})
+        EXPECT_TRUE(Inside(WorldRect(n), WorldRect(account))) << n->name;
+    EXPECT_FALSE(Overlap(WorldRect(rename), WorldRect(remove)));
+    EXPECT_FALSE(Overlap(WorldRect(name), WorldRect(rename)));
+    EXPECT_FALSE(Overlap(WorldRect(name), WorldRect(remove)));
+    EXPECT_GE(WorldRect(name).width, 16 * gs->online->views.accountName->fontSize)
+        << "the whole name in its room";
+    EXPECT_GE(gs->online->views.accountName->fontSize, 30);
+    for (const char* control : {"nickname", "rankdelete"})
+        ExpectTarget(control, 132);
+    Press("close");
+    Seconds(0.6);
+
+    engine::Node* finishCard = gs->panels.finish->Find("Card");
+    const engine::Vec2 rulesSize = finishCard->sizeDelta();
+    const engine::Vec2 rulesRestart = finishCard->Find("Restart")->anchoredPosition();
+    const engine::Vec2 rulesTitle = finishCard->Find("Title")->anchoredPosition();
+    Score()->gameOver.Emit(false);
+    Seconds(3);
+    engine::Label* line = gs->online->views.finishLine;
+    ASSERT_TRUE(line->node()->activeInHierarchy()) << "a game begun with no run says so";
+    const engine::Rect lineRect = WorldRect(line->node());
+    const engine::Rect stage = WorldRect(finishCard->Find("Stage"));
+    const engine::Rect restart = WorldRect(finishCard->Find("Restart"));
+    EXPECT_GE(stage.yMin() - lineRect.yMax(), 20);
+    EXPECT_GE(lineRect.yMin() - restart.yMax(), 20);
+    EXPECT_TRUE(Inside(lineRect, WorldRect(finishCard)));
+    EXPECT_TRUE(Inside(WorldRect(gs->controls.at("finishranks")), WorldRect(finishCard)));
+    // Beside the title's letters (Chinese characters, each as wide as the type is large).
+    const engine::Label* title = finishCard->Find("Title")->GetComponent<engine::Label>();
+    size_t letters = 0;
+    for (unsigned char c : title->text)
+        letters += (c & 0xC0) != 0x80;
+    EXPECT_GT(WorldRect(gs->controls.at("finishranks")).xMin(),
+              WorldRect(title->node()).center().x + 0.5f * letters * title->fontSize + 20);
+    // With the rankings off the next card is the rules' own again.
+    gs->online->OnRankingSwitch(false);
+    Press("finish");
+    Seconds(4);
+    Score()->gameOver.Emit(false);
+    Seconds(3);
+    EXPECT_FALSE(line->node()->activeSelf());
+    EXPECT_EQ(finishCard->sizeDelta(), rulesSize);
+    EXPECT_EQ(finishCard->Find("Restart")->anchoredPosition(), rulesRestart);
+    EXPECT_EQ(finishCard->Find("Title")->anchoredPosition(), rulesTitle);
 }
 
 TEST_F(ScreenLayoutTest, SixAndNineColumnBoardsSpanTheSameWidth) {
