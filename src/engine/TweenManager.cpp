@@ -20,7 +20,9 @@ TweenManager::~TweenManager() {
 }
 
 void TweenManager::Index(Tween* t) {
-    if (t->target_) byTarget_[t->target_].push_back(t);
+    if (!t->target_) return;
+    byTarget_[t->target_].push_back(t);
+    ++targetsGiven_;
 }
 
 void TweenManager::Unindex(Tween* t) {
