@@ -110,8 +110,38 @@ engine::Node* StageLayout::Container(engine::Node* preferred) const {
     return preferred ? preferred : node();
 }
 
+void StageLayout::NoteWhereLeft(std::vector<Left>& out) const {
+    out.clear();
+    auto note = [&out](const engine::Node* n) {
+        out.push_back({n, n->localPosition(), n->localScale(), n->sizeDelta()});
+    };
+    for (const StageItem* item : items)
+        note(item->node());
+    for (const StagePath* path : pathItems)
+        note(path->node());
+}
+
 void StageLayout::UpdateLayout() {
     if (!stageItemPool || !stagePathPool) return;
+    // The map follows every frame in which anything moves (a scroll, a hint): once still, it is
+    // not worked out again until its stage, the frame step or one of its nodes changes.
+    const float step = engine::GetTime().deltaTime;
+    if (resting_ && restStage_ == currentStage && restStep_ == step &&
+        restSide_ == sideStageCount) {
+        NoteWhereLeft(before_);
+        if (before_ == left_) return;
+    }
+    NoteWhereLeft(before_);
+    const float valueBefore = currentStageValue;
+    UpdateLayoutNow();
+    NoteWhereLeft(left_);
+    resting_ = left_ == before_ && currentStageValue == valueBefore;
+    restStage_ = currentStage;
+    restStep_ = step;
+    restSide_ = sideStageCount;
+}
+
+void StageLayout::UpdateLayoutNow() {
     const int minStage = std::max(1, currentStage - sideStageCount);
     // Play stops at the largest stage an int holds; the strip then ends one short of it, so no
     // neighbour's number runs past it.
