@@ -99,8 +99,9 @@ void Cell::PlayLabelState(const char* state) {
     if (!textAnimator) return;
     // The resting state has no length and no events: played once, playing it again changes
     // nothing until another state plays.
-    if (std::string_view(state) == kTextDefaultState && !textAnimator->IsPlaying() &&
-        textAnimator->currentState() == kTextDefaultState)
+    constexpr std::string_view kRest = kTextDefaultState;
+    if (!textAnimator->IsPlaying() && (state == kTextDefaultState || state == kRest) &&
+        textAnimator->currentState() == kRest)
         return;
     textAnimator->Play(state);
 }
@@ -362,8 +363,9 @@ void Cell::Reset() {
     // The tweens on the view's parts were killed at its last reset; unless a tween has been
     // given a target since, none can have come to them (a fast scroll resets a view many times
     // a second).
-    if (scene() && scene()->tweens().targetsGiven() != tweensSeen_) {
-        auto& tweens = scene()->tweens();
+    engine::Scene* s = scene();
+    if (s && s->tweens().targetsGiven() != tweensSeen_) {
+        auto& tweens = s->tweens();
         tweensSeen_ = tweens.targetsGiven();  // before the kills: their callbacks may make more
         tweens.KillTarget(node());
         if (button) {

@@ -210,7 +210,14 @@ void GameController::ViewBand(int& firstRow, int& lastRow, int marginRows) const
                       contentRectTransform->rect().yMax() * contentRectTransform->localScale().y;
     const float below = top - fixedPadding - half;  // rows above this cut the window's top
     const int first = static_cast<int>(std::floor((below - cellSize) / pitch)) - marginRows;
-    const int last = static_cast<int>(std::ceil((below + 2 * half) / pitch)) + marginRows;
+    int last = static_cast<int>(std::ceil((below + 2 * half) / pitch)) + marginRows;
+    // With margins the band keeps the most rows it can span, wherever the window stands between
+    // two rows: a scroll then hands views over only as rows come and go, rather than hiding a
+    // row's views and showing them again as the count flickers by one. The row it may add lies
+    // in the margin, past the window's edge.
+    if (marginRows > 0)
+        last =
+            first + static_cast<int>(std::ceil((cellSize + 2 * half) / pitch)) + 1 + 2 * marginRows;
     firstRow = std::max(firstRow, first);
     lastRow = std::min(lastRow, last);
 }
@@ -250,8 +257,7 @@ bool GameController::PlaceView(Cell* cell, int index, bool settled) {
     // A reused view would glide in from wherever its last position was; it starts in its slot,
     // or, when rows have just closed up, where its position stood before, like its neighbours.
     int from = index;
-    if (closedFrame_ == engine::GetTime().frameCount && at < closedFrom_.size())
-        from = closedFrom_[at];
+    if (closedFrame_ == time.frameCount && at < closedFrom_.size()) from = closedFrom_[at];
     n->SetAnchors({0, 1}, {0, 1});
     n->SetSizeDelta({cellSize, cellSize});
     n->SetAnchoredPosition(SlotAnchoredPosition(from, n->pivot()));
@@ -378,7 +384,10 @@ void GameController::UpdateViews() {
         v->SetOnBoard(false);
         spare.push_back(v);
     };
-    for (int i = scanFrom; i < scanTo; ++i)
+    // Views in the new band stay: only the rows that left it are looked at.
+    for (int i = scanFrom; i < std::min(scanTo, from); ++i)
+        look(i);
+    for (int i = std::max(scanFrom, to); i < scanTo; ++i)
         look(i);
     if (!everyPosition) {
         std::sort(strayScratch_.begin(), strayScratch_.end());
@@ -872,6 +881,8 @@ bool GameController::CheckCanEliminate() const {
 
 std::vector<CellPair> GameController::FindAllCanEliminate() const {
     std::vector<CellPair> out;
+    // A board of random digits holds nearly a pair per position: room made once, not grown.
+    out.reserve(static_cast<size_t>(SearchPositions()));
     search::FindPairs(board, SearchPositions(), &out);
     return out;
 }

@@ -2,6 +2,7 @@
 #include "game/Stage/StageLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -68,8 +69,18 @@ StageItem* StageLayout::GetCurrentStageItem() const {
 }
 
 float StageLayout::NodeScale(int stage) const {
-    return static_cast<float>(
-        std::pow(static_cast<double>(NODE_SCALE), std::abs(stage - currentStage)));
+    // The map works out its few steps' scales many times a frame: each power once.
+    constexpr int kKept = 32;
+    static const std::array<float, kKept> kScales = [] {
+        std::array<float, kKept> scales{};
+        for (int d = 0; d < kKept; ++d)
+            scales[static_cast<size_t>(d)] =
+                static_cast<float>(std::pow(static_cast<double>(NODE_SCALE), d));
+        return scales;
+    }();
+    const int d = std::abs(stage - currentStage);
+    if (d >= 0 && d < kKept) return kScales[static_cast<size_t>(d)];
+    return static_cast<float>(std::pow(static_cast<double>(NODE_SCALE), d));
 }
 
 float StageLayout::NodeSize(int stage) const {
@@ -113,7 +124,7 @@ engine::Node* StageLayout::Container(engine::Node* preferred) const {
 void StageLayout::NoteWhereLeft(std::vector<Left>& out) const {
     out.clear();
     auto note = [&out](const engine::Node* n) {
-        out.push_back({n, n->localPosition(), n->localScale(), n->sizeDelta()});
+        out.push_back({n, n->anchoredPosition(), n->localScale(), n->sizeDelta()});
     };
     for (const StageItem* item : items)
         note(item->node());

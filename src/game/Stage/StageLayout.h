@@ -74,7 +74,8 @@ class StageLayout : public engine::Behaviour {
     // Where an update left a held node.
     struct Left {
         const engine::Node* node;
-        engine::Vec3 position, scale;
+        engine::Vec2 position;
+        engine::Vec3 scale;
         engine::Vec2 size;
         bool operator==(const Left&) const = default;
     };
