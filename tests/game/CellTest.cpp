@@ -190,6 +190,24 @@ TEST_F(CellTest, ThePoolReusesTheFirstHiddenViewInChildOrder) {
     EXPECT_FALSE(fourth->activeSelf());
 }
 
+TEST_F(CellTest, AResetStopsTheEffectsBegunSinceTheViewsLastReset) {
+    Deal(3, {4, 5, 6});
+    Cell* c = At(0);
+    // Reset twice running, the second has nothing left to stop.
+    c->Reset();
+    c->Reset();
+    // A refused pick shakes the cell and recolours it when the shake ends: reset midway, neither
+    // goes on.
+    c->PlayError();
+    scene.Frames(3);
+    ASSERT_NE(c->node()->localRotation(), engine::Quat{});
+    c->Reset();
+    EXPECT_EQ(c->node()->localRotation(), engine::Quat{});
+    scene.AdvanceSeconds(1.0);
+    EXPECT_EQ(c->node()->localRotation(), engine::Quat{});
+    EXPECT_EQ(c->button->color, engine::Color::White());
+}
+
 TEST_F(CellTest, AReusedViewComesBackWithTheRestingLook) {
     Deal(3, {4, 5, 6});
     Cell* c = At(0);
