@@ -14,6 +14,7 @@
 #include "engine/Tween.h"
 #include "engine/UI.h"
 #include "game/CellOwner.h"
+#include "game/Layout/SLayout/SGridLayoutGroup.h"
 #include "game/Utils/Template.h"
 #include "game/Widget/DigitContrast.h"
 
@@ -450,6 +451,24 @@ engine::TweenRef Cell::FollowedByContrast(engine::TweenRef colourTween) {
             if (c) c->Wake();
         });
     return colourTween;
+}
+
+// Showing or hiding a view changes which children the grid lays out, though not where the others
+// go: the grid places each view by its slot. While views glide a pass goes on all the same: it
+// starts each glide again from where its view is, as glides have always gone.
+void Cell::OnEnable() {
+    MarkParentLayout();
+}
+void Cell::OnDisable() {
+    MarkParentLayout();
+}
+
+void Cell::MarkParentLayout() {
+    engine::Node* parent = node()->parent();
+    if (!scene() || !parent) return;
+    const auto* grid = parent->GetComponent<SGridLayoutGroup>();
+    if (grid && grid->slotOf && !grid->Gliding()) return;
+    scene()->layout().MarkLayoutForRebuild(parent);
 }
 
 }  // namespace game

@@ -119,6 +119,8 @@ class Cell final : public engine::Behaviour,
     void Start() override;
     void OnRectTransformDimensionsChange() override;
     bool WantsUpdate() const override { return false; }
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
     // The board asks for short fades in place of turns, shakes and flights.
@@ -128,6 +130,7 @@ class Cell final : public engine::Behaviour,
     // A shake that turns the tile, with its edges shown for the length of it.
     engine::TweenRef TurningShake();
     void PlayLabelState(const char* state);
+    void MarkParentLayout();
     // The background's colour or visibility may change: the digit's contrast follows.
     void WakeContrast();
     engine::TweenRef FollowedByContrast(engine::TweenRef colourTween);

@@ -115,8 +115,9 @@ void SGridLayoutGroup::SetCellsAlongAxis(int axis) {
 }
 
 void SGridLayoutGroup::OnTransformChildrenChanged() {
-    // Placed by slot, the other children stay where they are.
-    if (!slotOf) SetDirty();
+    // Placed by slot, the other children stay where they are; while they glide a pass goes on
+    // all the same, as it starts each glide again from where its child is.
+    if (!slotOf || Gliding()) SetDirty();
 }
 
 // ---------------------------------------------------------------- child locator

@@ -39,8 +39,8 @@ class SGridLayoutGroup final : public SLayoutGroup, public engine::ChildLocator 
     // A grid holding views for some of its slots only places each child by the slot this gives
     // it (negative: by its order), out of SetSlotCount's slots; without it, child i takes slot i.
     // With it, a child's place depends on its slot alone, so children coming, going or changing
-    // their order move no other child and ask for no pass: whoever brings a child puts it in its
-    // slot, or asks for a pass (SetDirty).
+    // their order move no other child and ask for no pass while nothing glides: whoever brings
+    // a child puts it in its slot, or asks for a pass (SetDirty).
     std::function<int(const engine::Node&)> slotOf;
     int slotCount() const { return slotCount_; }
     void SetSlotCount(int n) { SetProperty(slotCount_, n); }
