@@ -458,6 +458,9 @@ engine::TweenRef Cell::FollowedByContrast(engine::TweenRef colourTween) {
 // starts each glide again from where its view is, as glides have always gone.
 void Cell::OnEnable() {
     MarkParentLayout();
+    // A view made during a frame is drawn before its first update: its digits take the cell's
+    // size now, not the template's.
+    UpdateCellFontSize();
 }
 void Cell::OnDisable() {
     MarkParentLayout();
