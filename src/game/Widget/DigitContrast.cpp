@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/Node.h"
 #include "engine/UI.h"
@@ -37,8 +37,11 @@ float DigitContrast::DarkWeight(engine::Color background) {
     };
     thread_local std::array<Known, 64> known;
     uint32_t h = 0;
-    for (float v : {background.r, background.g, background.b, background.a})
-        h = h * 0x9E3779B1u + std::bit_cast<uint32_t>(v);
+    for (float v : {background.r, background.g, background.b, background.a}) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = h * 0x9E3779B1u + bits;
+    }
     Known& k = known[(h ^ (h >> 16)) % known.size()];
     if (k.weight >= 0 && k.colour == background) return k.weight;
     const float t =
