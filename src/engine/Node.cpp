@@ -2,7 +2,6 @@
 #include "engine/Node.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/Scene.h"
 #include "engine/Services.h"
@@ -165,26 +164,25 @@ void Node::OrderChildrenFirst(std::span<Node* const> first) {
     while (k < first.size() && k < children_.size() && children_[k].get() == first[k])
         ++k;
     if (k == first.size()) return;  // in order already: nothing moves
-    std::unordered_map<const Node*, size_t> rank;
-    rank.reserve(first.size());
-    for (size_t i = 0; i < first.size(); ++i)
-        if (first[i] && first[i]->parent_ == this) rank.emplace(first[i], i);
-    std::vector<std::unique_ptr<Node>> ordered(first.size());
-    std::vector<std::unique_ptr<Node>> rest;
-    rest.reserve(children_.size() - rank.size());
-    for (auto& child : children_) {
-        auto it = rank.find(child.get());
-        if (it == rank.end()) {
-            rest.push_back(std::move(child));
-        } else {
-            ordered[it->second] = std::move(child);  // named twice: its first place
-        }
+    // Each child numbered by its place, the list is rebuilt in one pass through a list kept
+    // from call to call: a board reorders its views in every frame of a fast scroll.
+    const auto version = static_cast<uint32_t>(childrenVersion_);
+    for (size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->siblingIndex_ = static_cast<int>(i);
+        children_[i]->indexedVersion_ = version;
     }
-    children_.clear();
-    for (auto& n : ordered)
+    thread_local std::vector<std::unique_ptr<Node>> old;
+    old.clear();
+    old.swap(children_);
+    children_.reserve(old.size());
+    for (Node* n : first)
+        if (n && n->parent_ == this) {
+            std::unique_ptr<Node>& place = old[static_cast<size_t>(n->siblingIndex_)];
+            if (place) children_.push_back(std::move(place));  // named twice: its first place
+        }
+    for (auto& n : old)
         if (n) children_.push_back(std::move(n));
-    for (auto& n : rest)
-        children_.push_back(std::move(n));
+    old.clear();
     ++g_hierarchyVersion;
     ++childrenVersion_;
     NotifyChildrenChanged();

@@ -264,6 +264,9 @@ class TweenManager {
     bool Busy() const { return !tweens_.empty() || !added_.empty(); }
     // Counts every tween added since the start.
     uint64_t adds() const { return adds_; }
+    // Counts every time a tween was given a target (made with one, or given one later): while
+    // it reads the same, no tween has come to any object since.
+    uint64_t targetsGiven() const { return targetsGiven_; }
     void SetCapacity(size_t tweens, size_t sequences);  // a hint, reserves room
 
   private:
@@ -276,6 +279,7 @@ class TweenManager {
     // (a view handed to another position kills its own many times a frame while rows scroll by).
     std::unordered_map<const Object*, std::vector<Tween*>> byTarget_;
     uint64_t adds_ = 0;
+    uint64_t targetsGiven_ = 0;
     friend class Tween;
     void Index(Tween* t);
     void Unindex(Tween* t);

@@ -20,7 +20,9 @@ TweenManager::~TweenManager() {
 }
 
 void TweenManager::Index(Tween* t) {
-    if (t->target_) byTarget_[t->target_].push_back(t);
+    if (!t->target_) return;
+    byTarget_[t->target_].push_back(t);
+    ++targetsGiven_;
 }
 
 void TweenManager::Unindex(Tween* t) {
@@ -121,7 +123,8 @@ int TweenManager::Kill(const std::string& tag, bool complete) {
 }
 
 int TweenManager::KillTarget(const Object* target, bool complete) {
-    if (!target) return 0;
+    // Most targets asked about have no tween (a view handed over kills its parts' every time).
+    if (!target || !byTarget_.contains(target)) return 0;
     const std::vector<TweenRef> mine = OfTarget(target);
     if (mine.empty()) return 0;
     int count = 0;

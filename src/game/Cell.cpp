@@ -2,7 +2,9 @@
 #include "game/Cell.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "engine/Animator.h"
 #include "engine/Layout.h"
@@ -12,6 +14,7 @@
 #include "engine/Tween.h"
 #include "engine/UI.h"
 #include "game/CellOwner.h"
+#include "game/Layout/SLayout/SGridLayoutGroup.h"
 #include "game/Utils/Template.h"
 #include "game/Widget/DigitContrast.h"
 
@@ -37,7 +40,16 @@ void Cell::Initialize(CellOwner* controller, int newValue, int newRow, int newCo
     row = newRow;
     col = newCol;
     SetValue(newValue);  // the labels too
-    node()->name = "cell_" + std::to_string(newRow) + "_" + std::to_string(newCol);
+    if (namedRow_ == newRow && namedCol_ == newCol) return;
+    // Written in place: a view is handed to another position many times a second in a scroll.
+    char name[32] = "cell_";
+    char* end = name + sizeof(name);
+    char* at = std::to_chars(name + 5, end, newRow).ptr;
+    *at++ = '_';
+    at = std::to_chars(at, end, newCol).ptr;
+    node()->name.assign(name, at);
+    namedRow_ = newRow;
+    namedCol_ = newCol;
 }
 
 void Cell::SetValue(int newValue) {
@@ -53,7 +65,7 @@ void Cell::Clear() {
     if (text) text->color = kClearedDigit;
     if (button) button->node()->SetActive(false);
     // An emptied digit rests at its normal size, even if it was picked when it went.
-    if (textAnimator) textAnimator->Play(kTextDefaultState);
+    PlayLabelState(kTextDefaultState);
 }
 
 void Cell::UpdateCell(int newRow, int newCol) {
@@ -68,13 +80,31 @@ void Cell::OnEliminate() {
 
 void Cell::SetLabels(int v) {
     shown_ = v;
-    const std::string s = std::to_string(v);
-    if (text) text->text = s;
-    if (bottomText) bottomText->text = s;
+    // A digit is one character: set in place, and only when it differs (a view is handed a new
+    // digit many times a second in a scroll).
+    auto set = [v](engine::Label* label) {
+        if (!label) return;
+        std::string& t = label->text;
+        if (v >= 0 && v <= 9) {
+            const char c = static_cast<char>('0' + v);
+            if (t.size() != 1 || t[0] != c) t.assign(1, c);
+        } else {
+            t = std::to_string(v);
+        }
+    };
+    set(text);
+    set(bottomText);
 }
 
 void Cell::PlayLabelState(const char* state) {
-    if (textAnimator) textAnimator->Play(state);
+    if (!textAnimator) return;
+    // The resting state has no length and no events: played once, playing it again changes
+    // nothing until another state plays.
+    constexpr std::string_view kRest = kTextDefaultState;
+    if (!textAnimator->IsPlaying() && (state == kTextDefaultState || state == kRest) &&
+        textAnimator->currentState() == kRest)
+        return;
+    textAnimator->Play(state);
 }
 
 // ---------------------------------------------------------------- colours
@@ -331,8 +361,13 @@ void Cell::Reset() {
     // Effects of the view's previous life must not reach its new one: a late row fade would
     // hide it again, a late colour change would recolour it.
     ShowSides(false);
-    if (scene()) {
-        auto& tweens = scene()->tweens();
+    // The tweens on the view's parts were killed at its last reset; unless a tween has been
+    // given a target since, none can have come to them (a fast scroll resets a view many times
+    // a second).
+    engine::Scene* s = scene();
+    if (s && s->tweens().targetsGiven() != tweensSeen_) {
+        auto& tweens = s->tweens();
+        tweensSeen_ = tweens.targetsGiven();  // before the kills: their callbacks may make more
         tweens.KillTarget(node());
         if (button) {
             tweens.KillTarget(button->node());
@@ -342,11 +377,15 @@ void Cell::Reset() {
         if (buttonGroup) tweens.KillTarget(buttonGroup);
         if (blockErrorObj) {
             tweens.KillTarget(blockErrorObj);
-            if (auto* image = blockErrorObj->GetComponent<engine::Image>())
-                tweens.KillTarget(image);
+            if (!blockErrorImageSought_) {
+                blockErrorImage_ =
+                    engine::Weak<engine::Image>(blockErrorObj->GetComponent<engine::Image>());
+                blockErrorImageSought_ = true;
+            }
+            if (engine::Image* image = blockErrorImage_.Get()) tweens.KillTarget(image);
         }
     }
-    node()->SetLocalEulerAngles({0, 0, 0});
+    node()->SetLocalRotation({});
     if (blockErrorObj) blockErrorObj->SetActive(false);
     onBoard_ = false;
     SetLayoutIgnored(false);
@@ -387,8 +426,22 @@ void Cell::OnRectTransformDimensionsChange() {
     UpdateCellFontSize();
 }
 
+void Cell::SetColoursAtOnce(bool on) {
+    coloursAtOnce_ = on;
+    // The colours set meanwhile are final: the digit takes its contrast now rather than at the
+    // next frame's update.
+    if (!on && contrastDue_) {
+        contrastDue_ = false;
+        if (contrast) contrast->FollowNow();
+    }
+}
+
 void Cell::WakeContrast() {
-    if (contrast) contrast->Wake();
+    if (!contrast) return;
+    if (coloursAtOnce_)
+        contrastDue_ = true;
+    else
+        contrast->Wake();
 }
 
 engine::TweenRef Cell::FollowedByContrast(engine::TweenRef colourTween) {
@@ -400,16 +453,25 @@ engine::TweenRef Cell::FollowedByContrast(engine::TweenRef colourTween) {
     return colourTween;
 }
 
-// Showing or hiding a view changes which children the grid lays out.
+// Showing or hiding a view changes which children the grid lays out, though not where the others
+// go: the grid places each view by its slot. While views glide a pass goes on all the same: it
+// starts each glide again from where its view is, as glides have always gone.
 void Cell::OnEnable() {
     MarkParentLayout();
+    // A view made during a frame is drawn before its first update: its digits take the cell's
+    // size now, not the template's.
+    UpdateCellFontSize();
 }
 void Cell::OnDisable() {
     MarkParentLayout();
 }
 
 void Cell::MarkParentLayout() {
-    if (scene() && node()->parent()) scene()->layout().MarkLayoutForRebuild(node()->parent());
+    engine::Node* parent = node()->parent();
+    if (!scene() || !parent) return;
+    const auto* grid = parent->GetComponent<SGridLayoutGroup>();
+    if (grid && grid->slotOf && !grid->Gliding()) return;
+    scene()->layout().MarkLayoutForRebuild(parent);
 }
 
 }  // namespace game

@@ -103,8 +103,9 @@ class Cell final : public engine::Behaviour,
     // along shows its colour at once.
     void SettleColours();
     // While on, colours are set at once rather than faded in: a view handed to a position that
-    // has shown its colour all along (SettleColours would end the fade in the same call).
-    void SetColoursAtOnce(bool on) { coloursAtOnce_ = on; }
+    // has shown its colour all along (SettleColours would end the fade in the same call). The
+    // digit takes its contrast on the final colours when it is turned off again.
+    void SetColoursAtOnce(bool on);
     // Out of the grid's layout: a view leaving with its row fades where it stands while the
     // cells that stay move up into their places at once.
     void SetLayoutIgnored(bool ignored);
@@ -135,6 +136,11 @@ class Cell final : public engine::Behaviour,
     engine::TweenRef FollowedByContrast(engine::TweenRef colourTween);
     bool onBoard_ = false;
     bool coloursAtOnce_ = false;
+    bool contrastDue_ = false;  // colours set at once since SetColoursAtOnce(true)
+    engine::Weak<engine::Image> blockErrorImage_;  // the overlay's image, once found
+    bool blockErrorImageSought_ = false;
+    int namedRow_ = -1, namedCol_ = -1;   // the position the node's name gives
+    uint64_t tweensSeen_ = ~uint64_t{0};  // the tweens' targetsGiven() at the last reset's kills
     engine::Weak<engine::LayoutElement> layoutMark_;  // the layout-ignore mark, once made
     bool layoutMarkSought_ = false;
     int shown_ = 0;

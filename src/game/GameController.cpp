@@ -210,7 +210,14 @@ void GameController::ViewBand(int& firstRow, int& lastRow, int marginRows) const
                       contentRectTransform->rect().yMax() * contentRectTransform->localScale().y;
     const float below = top - fixedPadding - half;  // rows above this cut the window's top
     const int first = static_cast<int>(std::floor((below - cellSize) / pitch)) - marginRows;
-    const int last = static_cast<int>(std::ceil((below + 2 * half) / pitch)) + marginRows;
+    int last = static_cast<int>(std::ceil((below + 2 * half) / pitch)) + marginRows;
+    // With margins the band keeps the most rows it can span, wherever the window stands between
+    // two rows: a scroll then hands views over only as rows come and go, rather than hiding a
+    // row's views and showing them again as the count flickers by one. The row it may add lies
+    // in the margin, past the window's edge.
+    if (marginRows > 0)
+        last =
+            first + static_cast<int>(std::ceil((cellSize + 2 * half) / pitch)) + 1 + 2 * marginRows;
     firstRow = std::max(firstRow, first);
     lastRow = std::min(lastRow, last);
 }
@@ -229,7 +236,7 @@ Cell* GameController::NewView() {
     return cell;
 }
 
-void GameController::PlaceView(Cell* cell, int index, bool settled) {
+bool GameController::PlaceView(Cell* cell, int index, bool settled) {
     const size_t at = static_cast<size_t>(index);
     const engine::Time& time = engine::GetTime();
     // The latest turn-in, while it runs: a view made for one of its positions after it began
@@ -240,6 +247,8 @@ void GameController::PlaceView(Cell* cell, int index, bool settled) {
     // Positions that have just come (a fill, an undone removal of rows) fade in their colours
     // as new cells do; others show the colour they have had all along.
     const bool settle = settled && index < freshFrom_ && !turning;
+    // Settled, the colours are set at once and the digit's contrast follows them as the bracket
+    // closes: nothing fades, nothing waits for the next frame.
     cell->SetColoursAtOnce(settle);
     ShowPosition(cell, index, board.AtIndex(index), shown_[at]);
     cell->SetColoursAtOnce(false);
@@ -248,13 +257,11 @@ void GameController::PlaceView(Cell* cell, int index, bool settled) {
     // A reused view would glide in from wherever its last position was; it starts in its slot,
     // or, when rows have just closed up, where its position stood before, like its neighbours.
     int from = index;
-    if (closedFrame_ == engine::GetTime().frameCount && at < closedFrom_.size())
-        from = closedFrom_[at];
+    if (closedFrame_ == time.frameCount && at < closedFrom_.size()) from = closedFrom_[at];
     n->SetAnchors({0, 1}, {0, 1});
     n->SetSizeDelta({cellSize, cellSize});
     n->SetAnchoredPosition(SlotAnchoredPosition(from, n->pivot()));
-    if (settle) cell->SettleColours();
-    if (!turning) return;
+    if (!turning) return from == index;
     const float delay = (kTurnInSpread / static_cast<float>(turnInCount_)) * static_cast<float>(k);
     // For less motion a new cell fades in where it stands, at the same moment.
     const bool quiet = reducedMotion && cell->group;
@@ -274,6 +281,7 @@ void GameController::PlaceView(Cell* cell, int index, bool settled) {
         if (quiet) tweens.CatchUp(cell->group, frames, time.deltaTime);
         if (cell->button) tweens.CatchUp(cell->button, frames, time.deltaTime);
     }
+    return from == index;
 }
 
 Cell* GameController::MakeView(int index) {
@@ -281,9 +289,10 @@ Cell* GameController::MakeView(int index) {
     if (Cell* view = GetCellByIndex(index)) return view;
     Cell* cell = NewView();
     if (!cell) return nullptr;
-    PlaceView(cell, index, true);
+    const bool inSlot = PlaceView(cell, index, true);
     if (index < bandFrom_ || index >= bandTo_) strays_.push_back(index);
     OrderViews();
+    AskForPass(!inSlot);
     viewsDirty_ = true;
     return cell;
 }
@@ -324,6 +333,13 @@ void GameController::OrderViews() {
             if (strays_[k] >= bandTo && strays_[k] < n) add(strays_[k]);
     }
     if (gridParent) gridParent->OrderChildrenFirst(orderScratch_);
+}
+
+void GameController::AskForPass(bool needed) {
+    // The grid places each view by its slot alone, and views handed over are put in theirs, so
+    // a hand-over moves no other view. While views glide a pass goes on all the same: it starts
+    // each glide again from where its view is, as the glides have always gone.
+    if (!needed && !(gridLayoutGroup && gridLayoutGroup->Gliding())) return;
     if (gridParent && scene()) scene()->layout().MarkLayoutForRebuild(gridParent);
 }
 
@@ -345,6 +361,7 @@ void GameController::UpdateViews() {
     // Views lie in the last band and at the strays' places, unless the positions have moved
     // since: then every position is looked at.
     const bool everyPosition = viewsMoved_;
+    const bool moved = viewsMoved_;
     const int scanFrom = everyPosition ? 0 : std::min(bandFrom_, n);
     const int scanTo = everyPosition ? n : std::min(bandTo_, n);
     strayScratch_.swap(strays_);
@@ -367,7 +384,10 @@ void GameController::UpdateViews() {
         v->SetOnBoard(false);
         spare.push_back(v);
     };
-    for (int i = scanFrom; i < scanTo; ++i)
+    // Views in the new band stay: only the rows that left it are looked at.
+    for (int i = scanFrom; i < std::min(scanTo, from); ++i)
+        look(i);
+    for (int i = std::max(scanFrom, to); i < scanTo; ++i)
         look(i);
     if (!everyPosition) {
         std::sort(strayScratch_.begin(), strayScratch_.end());
@@ -377,7 +397,8 @@ void GameController::UpdateViews() {
             if (i < n && (i < scanFrom || i >= scanTo)) look(i);
     }
     strayScratch_.clear();
-    bool placed = false;
+    bool placed = false, offSlot = false;
+    const bool hid = !spare.empty();
     for (int i = from; i < to; ++i) {
         if (views_[static_cast<size_t>(i)]) continue;
         Cell* v = nullptr;
@@ -388,12 +409,13 @@ void GameController::UpdateViews() {
             v = NewView();
         }
         if (!v) break;
-        PlaceView(v, i, true);
+        offSlot = !PlaceView(v, i, true) || offSlot;
         placed = true;
     }
     for (Cell* v : spare)
         v->node()->SetActive(false);
     if (placed) OrderViews();
+    if (placed || hid) AskForPass(moved || offSlot);
 }
 
 void GameController::ForgetViews() {
@@ -613,6 +635,7 @@ void GameController::RestorePicture(const BoardPicture& picture) {
                 c->PlayRowReturn(kTurnInSeconds);
         }
     OrderViews();
+    AskForPass(true);
     // Rows that reopen push the rows below down only as fast as the window grows to hold them,
     // so the lowest row never reaches past its lower edge on the way.
     if (gridLayoutGroup && n > oldCount) StartRoutine(GlideThisFrame(kWindowSeconds));
@@ -858,6 +881,8 @@ bool GameController::CheckCanEliminate() const {
 
 std::vector<CellPair> GameController::FindAllCanEliminate() const {
     std::vector<CellPair> out;
+    // A board of random digits holds nearly a pair per position: room made once, not grown.
+    out.reserve(static_cast<size_t>(SearchPositions()));
     search::FindPairs(board, SearchPositions(), &out);
     return out;
 }

@@ -315,10 +315,14 @@ class GameController final : public engine::Behaviour, public CellOwner {
     engine::Vec2 SlotAnchoredPosition(int index, engine::Vec2 pivot) const;
     // Makes `cell` the view of a position: its digit and state from the grid, in its slot, turning
     // in when the latest turn-in has not reached it yet. `settled` shows its colour at once.
-    void PlaceView(Cell* cell, int index, bool settled);
+    // False when it starts away from its slot (where its position stood before rows closed).
+    bool PlaceView(Cell* cell, int index, bool settled);
     Cell* NewView();
     bool Kept(const Cell* cell) const;
     void OrderViews();
+    // Asks the grid for a layout pass when `needed` (views stand away from their slots or have
+    // moved to others), and while its views glide.
+    void AskForPass(bool needed);
     std::vector<engine::Node*> orderScratch_;  // the views' nodes in reading order
     void ForgetViews();
 

@@ -174,6 +174,24 @@ TEST_F(CellTest, LabelsScaleWithTheCellWidth) {
     EXPECT_NEAR(c->labelContainer->localScale().x, 0.75f, 1e-5);
 }
 
+TEST_F(CellTest, AViewMadeDuringAFrameShowsItsDigitsAtTheCellsSizeInThatFrame) {
+    std::vector<int> tall(9 * 30, 4);
+    Deal(9, tall);
+    ASSERT_EQ(gc->GetCellByIndex(0), nullptr);  // far above the window: no view
+    // Views for the first rows, far above the window, until the pool has none hidden left and
+    // a view is made anew.
+    const int made = gc->gridParent->childCount();
+    Cell* c = nullptr;
+    for (int i = 0; i < 9 * 10 && gc->gridParent->childCount() == made; ++i)
+        c = gc->MakeView(i);
+    ASSERT_NE(c, nullptr);
+    ASSERT_GT(gc->gridParent->childCount(), made);
+    // Drawn before its first update, it must not show the template's digit size.
+    const float s = c->node()->rect().width / 200.0f;
+    EXPECT_NEAR(c->labelContainer->localScale().x, s, 1e-5);
+    EXPECT_NEAR(c->bottomLabelContainer->localScale().x, s, 1e-5);
+}
+
 TEST_F(CellTest, ThePoolReusesTheFirstHiddenViewInChildOrder) {
     Deal(3, {4, 5, 6, 7});
     engine::Node* second = At(1)->node();
@@ -188,6 +206,24 @@ TEST_F(CellTest, ThePoolReusesTheFirstHiddenViewInChildOrder) {
     EXPECT_EQ(pool.Create(), second);
     EXPECT_TRUE(second->activeSelf());
     EXPECT_FALSE(fourth->activeSelf());
+}
+
+TEST_F(CellTest, AResetStopsTheEffectsBegunSinceTheViewsLastReset) {
+    Deal(3, {4, 5, 6});
+    Cell* c = At(0);
+    // Reset twice running, the second has nothing left to stop.
+    c->Reset();
+    c->Reset();
+    // A refused pick shakes the cell and recolours it when the shake ends: reset midway, neither
+    // goes on.
+    c->PlayError();
+    scene.Frames(3);
+    ASSERT_NE(c->node()->localRotation(), engine::Quat{});
+    c->Reset();
+    EXPECT_EQ(c->node()->localRotation(), engine::Quat{});
+    scene.AdvanceSeconds(1.0);
+    EXPECT_EQ(c->node()->localRotation(), engine::Quat{});
+    EXPECT_EQ(c->button->color, engine::Color::White());
 }
 
 TEST_F(CellTest, AReusedViewComesBackWithTheRestingLook) {

@@ -2,6 +2,7 @@
 #include "game/Stage/StageLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -68,8 +69,18 @@ StageItem* StageLayout::GetCurrentStageItem() const {
 }
 
 float StageLayout::NodeScale(int stage) const {
-    return static_cast<float>(
-        std::pow(static_cast<double>(NODE_SCALE), std::abs(stage - currentStage)));
+    // The map works out its few steps' scales many times a frame: each power once.
+    constexpr int kKept = 32;
+    static const std::array<float, kKept> kScales = [] {
+        std::array<float, kKept> scales{};
+        for (int d = 0; d < kKept; ++d)
+            scales[static_cast<size_t>(d)] =
+                static_cast<float>(std::pow(static_cast<double>(NODE_SCALE), d));
+        return scales;
+    }();
+    const int d = std::abs(stage - currentStage);
+    if (d >= 0 && d < kKept) return kScales[static_cast<size_t>(d)];
+    return static_cast<float>(std::pow(static_cast<double>(NODE_SCALE), d));
 }
 
 float StageLayout::NodeSize(int stage) const {
@@ -110,8 +121,38 @@ engine::Node* StageLayout::Container(engine::Node* preferred) const {
     return preferred ? preferred : node();
 }
 
+void StageLayout::NoteWhereLeft(std::vector<Left>& out) const {
+    out.clear();
+    auto note = [&out](const engine::Node* n) {
+        out.push_back({n, n->anchoredPosition(), n->localScale(), n->sizeDelta()});
+    };
+    for (const StageItem* item : items)
+        note(item->node());
+    for (const StagePath* path : pathItems)
+        note(path->node());
+}
+
 void StageLayout::UpdateLayout() {
     if (!stageItemPool || !stagePathPool) return;
+    // The map follows every frame in which anything moves (a scroll, a hint): once still, it is
+    // not worked out again until its stage, the frame step or one of its nodes changes.
+    const float step = engine::GetTime().deltaTime;
+    if (resting_ && restStage_ == currentStage && restStep_ == step &&
+        restSide_ == sideStageCount) {
+        NoteWhereLeft(before_);
+        if (before_ == left_) return;
+    }
+    NoteWhereLeft(before_);
+    const float valueBefore = currentStageValue;
+    UpdateLayoutNow();
+    NoteWhereLeft(left_);
+    resting_ = left_ == before_ && currentStageValue == valueBefore;
+    restStage_ = currentStage;
+    restStep_ = step;
+    restSide_ = sideStageCount;
+}
+
+void StageLayout::UpdateLayoutNow() {
     const int minStage = std::max(1, currentStage - sideStageCount);
     // Play stops at the largest stage an int holds; the strip then ends one short of it, so no
     // neighbour's number runs past it.

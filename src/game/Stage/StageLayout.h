@@ -71,6 +71,22 @@ class StageLayout : public engine::Behaviour {
     bool FollowsScene() const override { return true; }
 
   private:
+    // Where an update left a held node.
+    struct Left {
+        const engine::Node* node;
+        engine::Vec2 position;
+        engine::Vec3 scale;
+        engine::Vec2 size;
+        bool operator==(const Left&) const = default;
+    };
+    void NoteWhereLeft(std::vector<Left>& out) const;
+    void UpdateLayoutNow();
+    // The smoothing has reached its fixed point: the last update changed nothing, at this stage
+    // and frame step, and the nodes are where it left them. Another would change nothing either.
+    bool resting_ = false;
+    int restStage_ = 0, restSide_ = 0;
+    float restStep_ = 0;
+    std::vector<Left> left_, before_;
     void UpdatePathItems(int minStage, int maxStage);
     void UpdateItems(int minStage, int maxStage);
     engine::Color ColorOf(int stage) const;

@@ -2,7 +2,10 @@
 #include "game/Widget/DigitContrast.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/Node.h"
 #include "engine/UI.h"
@@ -26,29 +29,50 @@ float DigitContrast::Luminance(engine::Color c) {
 }
 
 float DigitContrast::DarkWeight(engine::Color background) {
+    // A board shows a handful of colours, and a scroll hands views new ones many times a
+    // second: each colour's weight is worked out once (the powers are the cost).
+    struct Known {
+        engine::Color colour;
+        float weight = -1;
+    };
+    thread_local std::array<Known, 64> known;
+    uint32_t h = 0;
+    for (float v : {background.r, background.g, background.b, background.a}) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = h * 0x9E3779B1u + bits;
+    }
+    Known& k = known[(h ^ (h >> 16)) % known.size()];
+    if (k.weight >= 0 && k.colour == background) return k.weight;
     const float t =
         std::clamp((Luminance(background) - kDarkFrom) / (kDarkTo - kDarkFrom), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
+    k = {background, t * t * (3 - 2 * t)};
+    return k.weight;
 }
 
 void DigitContrast::Update() {
-    if (!background || !digit) {
-        Sleep();
-        return;
-    }
+    // The same look as last frame: nothing to follow until the cell wakes this.
+    if (!Follow()) Sleep();
+}
+
+void DigitContrast::FollowNow() {
+    Follow();
+}
+
+bool DigitContrast::Follow() {
+    if (!background || !digit) return false;
     const bool shown = background->node()->activeInHierarchy();
     const engine::Color noShadow{};
     if (seen_ && shown == lastShown_ && background->color == lastBackground_ &&
-        digit->color == lastDigit_ && (shadow ? shadow->color : noShadow) == lastShadow_) {
-        Sleep();  // the same look as last frame: nothing to follow until the cell wakes this
-        return;
-    }
+        digit->color == lastDigit_ && (shadow ? shadow->color : noShadow) == lastShadow_)
+        return false;
     Apply(shown);
     seen_ = true;
     lastShown_ = shown;
     lastBackground_ = background->color;
     lastDigit_ = digit->color;
     lastShadow_ = shadow ? shadow->color : noShadow;
+    return true;
 }
 
 void DigitContrast::Apply(bool shown) {

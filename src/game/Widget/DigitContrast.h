@@ -32,8 +32,13 @@ class DigitContrast : public engine::Behaviour {
     // visibility may change, and when shown again); asleep once a frame changes nothing.
     void Update() override;
     void OnEnable() override { Wake(); }
+    // Follows the background's colour now, as the next Update would: for a cell handed its final
+    // colours at once, which then needs no Update.
+    void FollowNow();
 
   private:
+    // Applies the look when it differs from the last one followed; false when it does not.
+    bool Follow();
     void Apply(bool shown);
     bool seen_ = false;
     bool lastShown_ = false;

@@ -215,6 +215,20 @@ TEST_F(StageLayoutTest, RaisingTheStageRecyclesTheFarEndAtOnceAndGlidesTheRest) 
     EXPECT_NEAR(X(Item(5)), -0.5f * (120 + 108) * 1.2f, 1e-2f);
 }
 
+TEST_F(StageLayoutTest, AMapAtRestStillFollowsANodeMovedByAnotherHand) {
+    map->SetCurrentStage(5);
+    Settle();  // the smoothing stands still: updates change nothing
+    const float x6 = X(Item(6));
+    const float s7 = Scale(Item(7));
+    Item(6)->node()->SetLocalPosition({x6 + 50, 0, 0});
+    Item(7)->node()->SetLocalScale({1, 1, 1});
+    scene.Frames(1);
+    EXPECT_NEAR(X(Item(6)), x6 + 50 * 0.97f, 1e-3f);
+    EXPECT_NEAR(Scale(Item(7)), s7 + (1 - s7) * 0.97f, 1e-4f);
+    Settle();
+    EXPECT_NEAR(X(Item(6)), x6, 1e-2f);
+}
+
 TEST_F(StageLayoutTest, ProgressStartsEmptyAndFillsPathBeforeNode) {
     EXPECT_FLOAT_EQ(map->currentStageValue, 0);
     EXPECT_EQ(map->GetCurrentStageItem(), nullptr);  // before the first update

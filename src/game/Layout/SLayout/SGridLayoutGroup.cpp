@@ -98,24 +98,33 @@ void SGridLayoutGroup::SetCellsAlongAxis(int axis) {
     settings.constraintCount = constraintCount_;
     settings.alignment = {GetAlignmentOnAxis(0), GetAlignmentOnAxis(1)};
     const engine::GridPlacement grid(settings, std::max(n, Slots()), node()->rect().size());
-    std::vector<float> from(static_cast<size_t>(n)), to(static_cast<size_t>(n));
+    from_.resize(static_cast<size_t>(n));
+    to_.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         engine::Node* child = rectChildren_[static_cast<size_t>(i)];
         const int slot = slotOf ? slotOf(*child) : -1;
         const engine::Vec2 at = grid.Offset(slot >= 0 ? slot : i);
-        from[static_cast<size_t>(i)] = child->anchoredPosition().y;
+        from_[static_cast<size_t>(i)] = child->anchoredPosition().y;
         SetChildAlongAxis(child, 0, at.x, cellSize_.x);
         SetChildAlongAxis(child, 1, at.y, cellSize_.y);
         // Where SetChildAlongAxis sends it (the glide may not have moved yet).
-        to[static_cast<size_t>(i)] = -at.y - child->sizeDelta().y * (1.0f - child->pivot().y);
+        to_[static_cast<size_t>(i)] = -at.y - child->sizeDelta().y * (1.0f - child->pivot().y);
     }
-    LocateChildren(from, to);
+    LocateChildren(rectChildren_, from_, to_);
+    located_ = true;
+}
+
+void SGridLayoutGroup::OnTransformChildrenChanged() {
+    // Placed by slot, the other children stay where they are; while they glide a pass goes on
+    // all the same, as it starts each glide again from where its child is.
+    if (!slotOf || Gliding()) SetDirty();
 }
 
 // ---------------------------------------------------------------- child locator
 
-void SGridLayoutGroup::LocateChildren(const std::vector<float>& from,
-                                      const std::vector<float>& to) {
+void SGridLayoutGroup::LocateChildren(const std::vector<engine::Node*>& laidOut,
+                                      const std::vector<float>& from,
+                                      const std::vector<float>& to) const {
     atRest_.clear();
     settled_.clear();
     moving_.clear();
@@ -123,12 +132,13 @@ void SGridLayoutGroup::LocateChildren(const std::vector<float>& from,
     tallest_ = 0;
     const auto& children = node()->children();
     float farthest = 0;
+    engine::Vec2 lastSize{-1, -1}, lastPivot{-1, -1};
     size_t slot = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         const engine::Node* child = children[i].get();
         const int index = static_cast<int>(i);
-        const bool laidOut = slot < rectChildren_.size() && rectChildren_[slot] == child;
-        if (!laidOut) {
+        const bool isLaidOut = slot < laidOut.size() && laidOut[slot] == child;
+        if (!isLaidOut) {
             if (child->activeSelf()) always_.push_back(index);
             continue;
         }
@@ -141,9 +151,14 @@ void SGridLayoutGroup::LocateChildren(const std::vector<float>& from,
             continue;
         }
         atRest_.push_back({target, target, index});
+        // The board's views share one size and pivot: worked out once for them.
         const engine::Vec2 size = child->sizeDelta(), pivot = child->pivot();
-        farthest = std::max(farthest, std::hypot(std::max(pivot.x, 1 - pivot.x) * size.x,
-                                                 std::max(pivot.y, 1 - pivot.y) * size.y));
+        if (size != lastSize || pivot != lastPivot) {
+            farthest = std::max(farthest, std::hypot(std::max(pivot.x, 1 - pivot.x) * size.x,
+                                                     std::max(pivot.y, 1 - pivot.y) * size.y));
+            lastSize = size;
+            lastPivot = pivot;
+        }
         if (hi - lo <= cellSize_.y) {
             settled_.push_back({lo, hi, index});
             tallest_ = std::max(tallest_, hi - lo);
@@ -161,11 +176,28 @@ void SGridLayoutGroup::LocateChildren(const std::vector<float>& from,
     }
     reach_ = farthest * kChildReach;
     version_ = node()->childrenVersion();
-    located_ = true;
+}
+
+void SGridLayoutGroup::LocateWhereTheyAre() const {
+    // What a pass would gather, each child resting where it is.
+    laidOutScratch_.clear();
+    fromScratch_.clear();
+    for (const auto& child : node()->children())
+        if (engine::IsLaidOut(child.get())) {
+            laidOutScratch_.push_back(child.get());
+            fromScratch_.push_back(child->anchoredPosition().y);
+        }
+    LocateChildren(laidOutScratch_, fromScratch_, fromScratch_);
 }
 
 bool SGridLayoutGroup::ChildrenInBand(float yMin, float yMax, std::vector<int>& out) const {
-    if (!located_ || version_ != node()->childrenVersion() || !isActiveAndEnabled()) return false;
+    if (!located_ || !isActiveAndEnabled()) return false;
+    // Children handed over between passes (a scroll): with no glide under way each child rests
+    // where it is, so they are learnt again from there.
+    if (version_ != node()->childrenVersion()) {
+        if (!RectPositionYTweens.empty()) return false;
+        LocateWhereTheyAre();
+    }
     // The children hang from the grid's top edge: the band in their anchored coordinates.
     const float top = node()->rect().yMax();
     const float lo = yMin - top - reach_;

@@ -13,7 +13,7 @@
 
 namespace game {
 
-class SGridLayoutGroup : public SLayoutGroup, public engine::ChildLocator {
+class SGridLayoutGroup final : public SLayoutGroup, public engine::ChildLocator {
   public:
     // How far a child may reach from its pivot, in units of its pivot-to-corner distance: the
     // effects on cells scale them to 1.2 at most and turn them about their centre.
@@ -38,6 +38,9 @@ class SGridLayoutGroup : public SLayoutGroup, public engine::ChildLocator {
 
     // A grid holding views for some of its slots only places each child by the slot this gives
     // it (negative: by its order), out of SetSlotCount's slots; without it, child i takes slot i.
+    // With it, a child's place depends on its slot alone, so children coming, going or changing
+    // their order move no other child and ask for no pass while nothing glides: whoever brings
+    // a child puts it in its slot, or asks for a pass (SetDirty).
     std::function<int(const engine::Node&)> slotOf;
     int slotCount() const { return slotCount_; }
     void SetSlotCount(int n) { SetProperty(slotCount_, n); }
@@ -46,11 +49,15 @@ class SGridLayoutGroup : public SLayoutGroup, public engine::ChildLocator {
     void CalculateLayoutInputVertical() override;
     void SetLayoutHorizontal() override;
     void SetLayoutVertical() override;
+    void OnTransformChildrenChanged() override;
+    // A child glides to its slot now (along either axis).
+    bool Gliding() const { return !RectPositionXTweens.empty() || !RectPositionYTweens.empty(); }
 
     // Knows its children from its last placing pass: each child stays between where it was and
-    // the slot it glides to, until the next pass, and is in its slot once no glide runs. Cannot
-    // tell once the children have changed (added, removed, reordered, shown or hidden) since that
-    // pass, nor before the first.
+    // the slot it glides to, until the next pass, and is in its slot once no glide runs. Once the
+    // children have changed (added, removed, reordered, shown or hidden) since that pass, it
+    // learns them again from where they are when no glide runs, and cannot tell while one does;
+    // nor before the first pass.
     bool ChildrenInBand(float yMin, float yMax, std::vector<int>& out) const override;
     void OnEnable() override;
     void OnDisable() override;
@@ -62,15 +69,24 @@ class SGridLayoutGroup : public SLayoutGroup, public engine::ChildLocator {
         float lo, hi;
         int child;  // index in the node's children
     };
-    void LocateChildren(const std::vector<float>& from, const std::vector<float>& to);
-    std::vector<Span> atRest_;   // each span's slot alone (lo = hi), by ascending lo
-    std::vector<Span> settled_;  // spans no taller than a cell, by ascending lo
-    std::vector<Span> moving_;   // longer glides, searched one by one
-    std::vector<int> always_;    // children laid out by no slot, or not promising to stay in it
-    float tallest_ = 0;          // the tallest span in settled_
-    float reach_ = 0;            // how far from its pivot a child may draw
-    uint64_t version_ = 0;       // the node's children version at the pass
+    // From the laid-out children in child order and each one's anchored y before and after.
+    void LocateChildren(const std::vector<engine::Node*>& laidOut, const std::vector<float>& from,
+                        const std::vector<float>& to) const;
+    // The same from where the children are now (no glide runs).
+    void LocateWhereTheyAre() const;
+    // Learnt by the passes, and again by a look when the children change between them.
+    mutable std::vector<Span> atRest_;   // each span's slot alone (lo = hi), by ascending lo
+    mutable std::vector<Span> settled_;  // spans no taller than a cell, by ascending lo
+    mutable std::vector<Span> moving_;   // longer glides, searched one by one
+    mutable std::vector<int> always_;    // children laid out by no slot, or not promising to stay
+    mutable float tallest_ = 0;          // the tallest span in settled_
+    mutable float reach_ = 0;            // how far from its pivot a child may draw
+    mutable uint64_t version_ = 0;       // the node's children version when last learnt
     bool located_ = false;
+    // Kept between passes so that a pass allocates nothing.
+    std::vector<float> from_, to_;
+    mutable std::vector<engine::Node*> laidOutScratch_;
+    mutable std::vector<float> fromScratch_;
 
     void SetCellsAlongAxis(int axis);
     Corner startCorner_ = Corner::UpperLeft;

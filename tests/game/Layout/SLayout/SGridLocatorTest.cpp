@@ -4,6 +4,7 @@
 // finds; and a tap on a position scrolled out of the window reaches no cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -160,19 +161,46 @@ TEST_F(SGridLocatorTest, ATapOnAPositionOutsideTheWindowReachesNoCell) {
     EXPECT_EQ(gc->SelectedCell(), At(inside));
 }
 
-TEST_F(SGridLocatorTest, CannotTellOnceTheChildrenChangedUntilTheNextPass) {
+TEST_F(SGridLocatorTest, ChildrenChangedBetweenPassesAreLearntWhereTheyAreUnlessTheyGlide) {
     Deal(kCols, TallBoard());
     scene.AdvanceSeconds(1.0);
     const engine::ChildLocator* locator = gc->gridParent->childLocator();
     ASSERT_NE(locator, nullptr);
     std::vector<int> near;
-    ASSERT_TRUE(locator->ChildrenInBand(-50, 50, near));
-    // A view hidden, as a row's fade ends: stale until the grid places its children again.
-    At(gc->PlacedCount() - kCols)->node()->SetActive(false);
+    ASSERT_TRUE(locator->ChildrenInBand(-1e6f, 1e6f, near));
+    // A view hidden, as a row's fade ends, with no pass since: it is no longer among them.
+    engine::Node* hidden = At(gc->PlacedCount() - kCols)->node();
+    const int hiddenAt = hidden->GetSiblingIndex();
+    ASSERT_NE(std::find(near.begin(), near.end(), hiddenAt), near.end());
+    hidden->SetActive(false);
     near.clear();
-    EXPECT_FALSE(locator->ChildrenInBand(-50, 50, near));
+    ASSERT_TRUE(locator->ChildrenInBand(-1e6f, 1e6f, near));
+    EXPECT_EQ(std::find(near.begin(), near.end(), hiddenAt), near.end());
+    hidden->SetActive(true);
+
+    // The content jumps by many rows at once, as a hint's scroll does in a frame: the views are
+    // handed to the rows that come into the window, and hits and drawing find what a look at
+    // every view finds.
+    engine::Vec3 p = gc->contentRectTransform->localPosition();
+    p.y -= 7 * (gc->cellSize + gc->fixedPadding);
+    gc->contentRectTransform->SetLocalPosition(p);
     scene.Frame(kDt);
-    EXPECT_TRUE(locator->ChildrenInBand(-50, 50, near));
+    EXPECT_GT(ExpectAgreesWithEveryChild("after a jump of seven rows"), 0);
+
+    // While views glide (a row in the window has closed) the children cannot be told from
+    // where they stand.
+    int firstRow = 0, lastRow = 0;
+    gc->ViewBand(firstRow, lastRow, 0);
+    const int middle = (firstRow + lastRow) / 2 * kCols;
+    for (int i = 0; i < kCols; ++i)
+        gc->SetPositionValue(middle + i, 0);
+    gc->CheckRowEliminate();
+    ASSERT_TRUE(RunUntil([&] { return gc->gridLayoutGroup->Gliding(); }, 10));
+    At(gc->PlacedCount() - 1)->node()->SetActive(false);
+    near.clear();
+    EXPECT_FALSE(locator->ChildrenInBand(-1e6f, 1e6f, near));
+    ASSERT_TRUE(RunUntil([&] { return !gc->gridLayoutGroup->Gliding(); }));
+    EXPECT_TRUE(locator->ChildrenInBand(-1e6f, 1e6f, near));
     // Disabled, the grid takes its locator off the node.
     gc->gridLayoutGroup->SetEnabled(false);
     EXPECT_EQ(gc->gridParent->childLocator(), nullptr);
