@@ -190,6 +190,7 @@ void WebApp::MeasureCanvas() {
 void WebApp::Draw(bool still) {
     renderer_->Draw(scene_->drawList(), scene_->textures(), still);
     ++framesDrawn_;
+    lastDrawMs_ = nm_page_now_ms();
     if (!still) WantTexts();
     // A text drawn from a raster of a nearby size is drawn exact in a later frame, once the
     // page has its size ready: frames go on being drawn until then.
@@ -248,15 +249,25 @@ void WebApp::AnimationFrame(double nowMs) {
     }
 }
 
-bool WebApp::Idle(double budgetMs) {
-    if (Ended()) return false;
+WebApp::IdleWork WebApp::Idle(double budgetMs) {
+    if (Ended()) return IdleWork::None;
     const double until = nm_page_now_ms() + budgetMs;
-    // At least one step: a budget of nothing still moves the work on. Sounds first.
+    // At least one step: a budget of nothing still moves the work on. Texts first, as a frame
+    // soon may show them; sounds only at rest.
+    bool soundsLeft = audio_ != nullptr;
     do {
-        if (audio_ && audio_->PrepareAhead()) continue;
-        if (!renderer_->MakeWantedText()) return false;
+        if (renderer_->MakeWantedText()) continue;
+        if (!soundsLeft) return IdleWork::None;
+        if (!AtRest()) return IdleWork::AtRest;
+        soundsLeft = audio_->PrepareAhead();
     } while (nm_page_now_ms() < until);
-    return true;
+    return renderer_->HasWantedText() ? IdleWork::Idle
+           : soundsLeft              ? IdleWork::AtRest
+                                     : IdleWork::None;
+}
+
+bool WebApp::AtRest() const {
+    return !dirty_ && nm_page_now_ms() - lastDrawMs_ >= kRestMs;
 }
 
 void WebApp::WantTexts() {

@@ -521,15 +521,34 @@ void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegi
     emscripten_webgl_make_context_current(context_);
     glViewport(0, 0, letterbox_.outputWidth, letterbox_.outputHeight);
     glScissor(0, 0, letterbox_.outputWidth, letterbox_.outputHeight);
-    glClearColor(18 / 255.0f, 18 / 255.0f, 22 / 255.0f, 1);
+    // An opaque plain quad over the whole output (the game's background) hides everything
+    // before it and is drawn as the clear: the same pixels without a pass of the screen, which
+    // is most of a frame's fill where the GPU is slow or done in software.
+    size_t first = 0;
+    uint8_t back[3] = {18, 18, 22};
+    for (size_t i = list.cmds.size(); i-- > 0;) {
+        const engine::DrawCmd& cmd = list.cmds[i];
+        if (ToByte(cmd.color.a) == 255 && letterbox_.Covers(cmd)) {
+            first = i + 1;
+            back[0] = ToByte(cmd.color.r);
+            back[1] = ToByte(cmd.color.g);
+            back[2] = ToByte(cmd.color.b);
+            break;
+        }
+    }
+    glClearColor(back[0] / 255.0f, back[1] / 255.0f, back[2] / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    // The frame-rate display's backdrop takes the white shape from the atlas.
+    if (first > 0)
+        if (const engine::Texture* white = textures.Get("white")) ShapeSlot(*white);
 
     const float k = 1.0f / kAtlasSize;
     const int whole[4] = {0, 0, letterbox_.outputWidth, letterbox_.outputHeight};
     // Quads that cover the canvas cover the whole output.
     Vec2 screen[4];
     letterbox_.OutputCorners(screen);
-    for (const engine::DrawCmd& cmd : list.cmds) {
+    for (size_t i = first; i < list.cmds.size(); ++i) {
+        const engine::DrawCmd& cmd = list.cmds[i];
         if (cmd.color.a <= 0) continue;
         int clip[4];
         ClipFor(cmd, clip);
