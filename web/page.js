@@ -149,13 +149,18 @@
     return looking;
   }
   if (workers) {
-    // A first visit is kept at once; a page a worker serves looks once the game runs, and again
-    // whenever the player leaves it or comes back (a game left open for days).
-    if (!workers.controller) keepNewestBuild();
+    // A page a worker serves, and a first visit, look once the game shows its first frame (the
+    // worker's start and its copy of the build would otherwise share the phone's CPU with the
+    // game's start), and again whenever the player leaves it or comes back (a game left open
+    // for days).
     document.addEventListener('visibilitychange', keepNewestBuild);
   }
   function askForUpdate() {
     if (!workers) return;
+    if (!workers.controller) {
+      keepNewestBuild();
+      return;
+    }
     workers.getRegistration().then(function(reg) {
       if (reg && reg.active) keepNewestBuild();
       else workers.ready.then(keepNewestBuild);

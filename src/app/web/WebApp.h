@@ -76,7 +76,7 @@ class WebApp : public GameSession {
     // Nothing drawn for kRestMs and nothing waiting to be: work longer than a frame delays no
     // motion now.
     bool AtRest() const;
-    static constexpr double kRestMs = 250;
+    static constexpr double kRestMs = 1000;
 
     // Frame cost on the page's own frames: scene and drawing, milliseconds, averaged.
     double FrameCpuMs() const { return frameCpuMs_; }
