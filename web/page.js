@@ -19,6 +19,7 @@
   function show(zh, en, withReload) {
     statusBox.classList.add('failed');
     statusBox.classList.remove('gone');
+    statusBox.style.display = '';
     statusText.textContent = '';
     statusText.appendChild(document.createTextNode(zh));
     statusText.appendChild(document.createElement('br'));
@@ -183,6 +184,11 @@
       onFirstFrame: function() {
         api.firstFrameAt = performance.now();
         statusBox.classList.add('gone');
+        // Faded out, it leaves the page: its tiles' pulse would go on styling and compositing
+        // every frame of the game beneath.
+        setTimeout(function() {
+          if (statusBox.classList.contains('gone')) statusBox.style.display = 'none';
+        }, 400);
         resolveFirstFrame();
         askForUpdate();
       },

@@ -262,8 +262,8 @@ WebApp::IdleWork WebApp::Idle(double budgetMs) {
         soundsLeft = audio_->PrepareAhead();
     } while (nm_page_now_ms() < until);
     return renderer_->HasWantedText() ? IdleWork::Idle
-           : soundsLeft              ? IdleWork::AtRest
-                                     : IdleWork::None;
+           : soundsLeft               ? IdleWork::AtRest
+                                      : IdleWork::None;
 }
 
 bool WebApp::AtRest() const {

@@ -126,7 +126,7 @@ class WebApp : public GameSession {
     bool firstFrameShown_ = false;
     bool dirty_ = true;  // the shown frame is older than the game
     uint64_t framesDrawn_ = 0;
-    double lastDrawMs_ = 0;  // the page's clock at the last frame drawn
+    double lastDrawMs_ = 0;                         // the page's clock at the last frame drawn
     float wantedScale_ = 0;                         // the letterbox scale the wants were for
     std::vector<std::pair<int, bool>> digitSizes_;  // pixel sizes and weights wanted
     size_t expectedWanted_ = 0;                     // the scene's expected texts asked for
