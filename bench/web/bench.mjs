@@ -74,23 +74,25 @@ const benchPage = async () => {
 };
 function instrument() {
   {
-    // longest: the longest callback of the page's own (a frame, an idle callback, a timer)
-    // while counting, the bench's own tick aside.
-    const counts = {gl: 0, frames: [], counting: false, longest: 0};
+    // longest: the page's longest frame callback (requestAnimationFrame) while counting, the
+    // bench's own tick aside; longestOther: its longest idle callback or timer, which the
+    // browser runs between frames.
+    const counts = {gl: 0, frames: [], counting: false, longest: 0, longestOther: 0};
     window.__bench = counts;
-    const timed = (fn) => function(...a) {
+    const timed = (fn, key) => function(...a) {
       const t0 = performance.now();
       try {
         return fn.apply(this, a);
       } finally {
-        if (counts.counting) counts.longest = Math.max(counts.longest, performance.now() - t0);
+        if (counts.counting) counts[key] = Math.max(counts[key], performance.now() - t0);
       }
     };
     const bareRaf = window.requestAnimationFrame.bind(window);
     for (const name of ['requestAnimationFrame', 'requestIdleCallback', 'setTimeout']) {
       const f = window[name];
+      const key = name === 'requestAnimationFrame' ? 'longest' : 'longestOther';
       if (typeof f === 'function')
-        window[name] = function(cb, ...rest) { return f.call(window, typeof cb === 'function' ? timed(cb) : cb, ...rest); };
+        window[name] = function(cb, ...rest) { return f.call(window, typeof cb === 'function' ? timed(cb, key) : cb, ...rest); };
     }
     const proto = window.WebGL2RenderingContext && WebGL2RenderingContext.prototype;
     if (proto) {
@@ -115,6 +117,7 @@ const frameRate = async (page, ms) => {
   await page.evaluate(() => {
     __bench.frames = [];
     __bench.longest = 0;
+    __bench.longestOther = 0;
     __bench.counting = true;
     __bench.drawn0 = window.numberMatch && numberMatch.module ? numberMatch.stats().framesDrawn : 0;
   });
@@ -126,7 +129,8 @@ const frameRate = async (page, ms) => {
     for (let i = 1; i < f.length; ++i) gap = Math.max(gap, f[i] - f[i - 1]);
     const span = f.length > 1 ? f[f.length - 1] - f[0] : 0;
     const drawn = window.numberMatch && numberMatch.module ? numberMatch.stats().framesDrawn - __bench.drawn0 : 0;
-    return {fps: span > 0 ? (f.length - 1) * 1000 / span : 0, gap, longest: __bench.longest, drawn};
+    return {fps: span > 0 ? (f.length - 1) * 1000 / span : 0, gap, longest: __bench.longest,
+            longestOther: __bench.longestOther, drawn};
   });
 };
 try {
@@ -167,8 +171,9 @@ try {
     // opening (the square's orbit and the first board dealt) from its first frame, a new
     // player's (the consent panel) likewise, a stage cleared by its last pair (the overlay and
     // the next stage's deal) and a game over (no pair and no expansion left: the finish card),
-    // each from the tap that starts it. Also the longest gap between the browser's frames and
-    // the longest callback of the page's own (a frame, an idle callback, a timer).
+    // each from the tap that starts it. Also the longest gap between the browser's frames, the
+    // page's longest frame (its requestAnimationFrame callback) and its longest idle callback
+    // or timer.
     {
       const clear = await (async () => {
         const {ctx, page} = await benchPage();
@@ -190,10 +195,11 @@ try {
       const line = (name, r) => {
         const share = (100 * r.fps / Math.max(clear.fps, 1e-9)).toFixed(0);
         console.log(`  ${name.padEnd(34)} ${r.fps.toFixed(1).padStart(5)} frames a second (${share} % of the clear page's), ` +
-                    `${r.drawn} drawn; longest gap ${r.gap.toFixed(1)} ms, longest callback ${r.longest.toFixed(1)} ms`);
+                    `${r.drawn} drawn; longest gap ${r.gap.toFixed(1)} ms, longest frame ${r.longest.toFixed(1)} ms, ` +
+                    `idle callback or timer ${r.longestOther.toFixed(1)} ms`);
       };
       console.log(`frames a second over 5 s (a page that only clears the same canvas: ${clear.fps.toFixed(1)}, ` +
-                  `longest gap ${clear.gap.toFixed(1)} ms, longest callback ${clear.longest.toFixed(1)} ms):`);
+                  `longest gap ${clear.gap.toFixed(1)} ms, longest frame ${clear.longest.toFixed(1)} ms):`);
       const returning = async (ctxPage) => {
         await ctxPage.goto(env.origin + '/version.txt');
         await ctxPage.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);

@@ -130,6 +130,7 @@ class WebApp : public GameSession {
     float wantedScale_ = 0;                         // the letterbox scale the wants were for
     std::vector<std::pair<int, bool>> digitSizes_;  // pixel sizes and weights wanted
     size_t expectedWanted_ = 0;                     // the scene's expected texts asked for
+    bool labelsWanted_ = false;                     // the scene's labels asked for
     uint64_t restoresSeen_ = 0;
     double frameCpuMs_ = 0;
     // The split of the last MeasureFrames: scene update (with the draw list) and drawing.
