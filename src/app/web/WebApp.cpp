@@ -168,6 +168,8 @@ bool WebApp::Start(std::string& error) {
     // program starts only once its script file is checked: a refused one leaves no record.
     sceneOptions_.reducedMotion = options_.reducedMotion;
     if (!options_.automation) BuildGame();
+    // The shaders compiled while the game was built.
+    if (!renderer_->CheckResources(error)) return false;
     automation_ = std::make_unique<Automation>(*this, out_, err_);
     nm_page_install_input();
     emscripten_request_animation_frame_loop(OnAnimationFrame, this);
@@ -257,21 +259,22 @@ void WebApp::AnimationFrame(double nowMs) {
     }
 }
 
-WebApp::IdleWork WebApp::Idle(double budgetMs) {
-    if (Ended()) return IdleWork::None;
+bool WebApp::Idle(double budgetMs) {
+    if (Ended()) return false;
     const double until = nm_page_now_ms() + budgetMs;
     // At least one step: a budget of nothing still moves the work on. Texts first, as a frame
-    // soon may show them; sounds only at rest.
+    // soon may show them; a sound at rest, or in an idle period as long as the longest one has
+    // taken (on a slow phone, longer than the gaps a motion leaves).
     bool soundsLeft = audio_ != nullptr;
     do {
         if (renderer_->MakeWantedText()) continue;
-        if (!soundsLeft) return IdleWork::None;
-        if (!AtRest()) return IdleWork::AtRest;
+        if (!soundsLeft) return false;
+        const double start = nm_page_now_ms();
+        if (until - start < soundMs_ && !AtRest()) return true;
         soundsLeft = audio_->PrepareAhead();
+        soundMs_ = std::max(soundMs_, nm_page_now_ms() - start);
     } while (nm_page_now_ms() < until);
-    return renderer_->HasWantedText() ? IdleWork::Idle
-           : soundsLeft               ? IdleWork::AtRest
-                                      : IdleWork::None;
+    return renderer_->HasWantedText() || soundsLeft;
 }
 
 bool WebApp::AtRest() const {

@@ -50,10 +50,9 @@ EMSCRIPTEN_KEEPALIVE int nm_script_step() {
     return g_app ? g_app->RunNextCommand() : 2;
 }
 
-// The page is idle: work ahead of need for up to `budgetMs`; 1 while some is left for idle
-// time, 2 while some is left for when the game rests, 0 when none is.
+// The page is idle: work ahead of need for up to `budgetMs`; 1 while some is left.
 EMSCRIPTEN_KEEPALIVE int nm_idle(double budgetMs) {
-    return g_app ? static_cast<int>(g_app->Idle(budgetMs)) : 0;
+    return g_app && g_app->Idle(budgetMs) ? 1 : 0;
 }
 
 // 1 when nothing has been drawn for a while and nothing is waiting to be.

@@ -70,19 +70,12 @@ uint32_t Pack(const engine::Color& c) {
            static_cast<uint32_t>(ToByte(c.b)) << 16 | static_cast<uint32_t>(ToByte(c.a)) << 24;
 }
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
+// Compiles without asking how it went: the answer waits for the GPU to finish, which it does
+// while the game is built (CheckResources asks then).
+GLuint Compile(GLenum kind, const char* source) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[512] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
     return s;
 }
 
@@ -151,7 +144,7 @@ int WebGlRenderer::OnContextRestored(int, const void*, void* self) {
     r->repeats_.clear();
     r->indexCapacity_ = 0;
     std::string error;
-    r->lost_ = !r->CreateResources(error);
+    r->lost_ = !r->CreateResources(error) || !r->CheckResources(error);
     ++r->restores_;
     if (r->lost_) engine::LogError("The graphics could not be made again: " + error);
     return EM_TRUE;
@@ -159,27 +152,20 @@ int WebGlRenderer::OnContextRestored(int, const void*, void* self) {
 
 bool WebGlRenderer::CreateResources(std::string& error) {
     emscripten_webgl_make_context_current(context_);
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (!vs || !fs) return false;
+    vertexShader_ = Compile(GL_VERTEX_SHADER, kVertexShader);
+    fragmentShader_ = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vertexShader_ || !fragmentShader_) {
+        error = "shader: none could be made";
+        return false;
+    }
     program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
+    glAttachShader(program_, vertexShader_);
+    glAttachShader(program_, fragmentShader_);
     glBindAttribLocation(program_, 0, "aPos");
     glBindAttribLocation(program_, 1, "aUv");
     glBindAttribLocation(program_, 2, "aColor");
     glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        error = "shader program did not link";
-        return false;
-    }
-    glUseProgram(program_);
-    scaleUniform_ = glGetUniformLocation(program_, "uScale");
-    glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
+    // The sampler stays at its first value, unit 0; the program is used once it is checked.
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -206,6 +192,32 @@ bool WebGlRenderer::CreateResources(std::string& error) {
     glEnable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    return true;
+}
+
+bool WebGlRenderer::CheckResources(std::string& error) {
+    if (!vertexShader_) return program_ != 0;
+    emscripten_webgl_make_context_current(context_);
+    GLint linked = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        error = "shader program did not link";
+        for (GLuint s : {vertexShader_, fragmentShader_}) {
+            GLint ok = 0;
+            glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+            if (ok) continue;
+            char log[512] = {};
+            glGetShaderInfoLog(s, sizeof log, nullptr, log);
+            error = std::string("shader: ") + log;
+            break;
+        }
+    }
+    glDeleteShader(vertexShader_);
+    glDeleteShader(fragmentShader_);
+    vertexShader_ = fragmentShader_ = 0;
+    if (!linked) return false;
+    glUseProgram(program_);
+    scaleUniform_ = glGetUniformLocation(program_, "uScale");
     return true;
 }
 

@@ -281,25 +281,12 @@ mergeInto(LibraryManager.library, {
     // time, until it has none left.
     idleStarted: false,
     idleArmed: false,
-    restArmed: false,
     armIdle: function() {
       if (NM.idleArmed) return;
       NM.idleArmed = true;
-      // 1: more to do in idle time, 2: more once the game rests, 0: nothing left.
       var work = function(deadline) {
-        var more = Module._nm_idle(NM.idleBudget(deadline));
-        if (more === 1) {
-          NM.whenIdle(work, true);
-          return;
-        }
-        NM.idleArmed = false;
-        if (more === 2 && !NM.restArmed) {
-          NM.restArmed = true;
-          NM.whenRest(function() {
-            NM.restArmed = false;
-            NM.armIdle();
-          });
-        }
+        if (Module._nm_idle(NM.idleBudget(deadline))) NM.whenIdle(work, true);
+        else NM.idleArmed = false;
       };
       NM.whenIdle(work, false);
     },
