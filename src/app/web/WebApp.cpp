@@ -262,19 +262,13 @@ void WebApp::AnimationFrame(double nowMs) {
 bool WebApp::Idle(double budgetMs) {
     if (Ended()) return false;
     const double until = nm_page_now_ms() + budgetMs;
-    // At least one step: a budget of nothing still moves the work on. Texts first, as a frame
-    // soon may show them; a sound at rest, or in an idle period as long as the longest one has
-    // taken (on a slow phone, longer than the gaps a motion leaves).
-    bool soundsLeft = audio_ != nullptr;
+    // At least one step: a budget of nothing still moves the work on. Sounds first: the first
+    // tap plays one, and a board's texts come after the texts wanted ahead of it.
     do {
-        if (renderer_->MakeWantedText()) continue;
-        if (!soundsLeft) return false;
-        const double start = nm_page_now_ms();
-        if (until - start < soundMs_ && !AtRest()) return true;
-        soundsLeft = audio_->PrepareAhead();
-        soundMs_ = std::max(soundMs_, nm_page_now_ms() - start);
+        if (audio_ && audio_->PrepareAhead()) continue;
+        if (!renderer_->MakeWantedText()) return false;
     } while (nm_page_now_ms() < until);
-    return renderer_->HasWantedText() || soundsLeft;
+    return true;
 }
 
 bool WebApp::AtRest() const {

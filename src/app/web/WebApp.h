@@ -68,9 +68,8 @@ class WebApp : public GameSession {
     // 0: more to run, 1: the script ended (or quit), 2: a command failed.
     int RunNextCommand();
 
-    // Work ahead of need while the page is idle, for about budgetMs: texts before they show,
-    // and the sound effects, each made before its first play, at rest or in idle periods long
-    // enough for one (a sound takes longer than a frame on a slow phone).
+    // Work ahead of need while the page is idle, for about budgetMs: the sound effects, each
+    // made before its first play, and texts before they show.
     // True while some is left.
     bool Idle(double budgetMs);
     // Nothing drawn for kRestMs and nothing waiting to be: work longer than a frame delays no
@@ -126,9 +125,8 @@ class WebApp : public GameSession {
     bool firstFrameShown_ = false;
     bool dirty_ = true;  // the shown frame is older than the game
     uint64_t framesDrawn_ = 0;
-    double lastDrawMs_ = 0;  // the page's clock at the last frame drawn
-    double soundMs_ = 8;     // the longest a sound has taken to make (a first guess until one has)
-    float wantedScale_ = 0;  // the letterbox scale the wants were for
+    double lastDrawMs_ = 0;                         // the page's clock at the last frame drawn
+    float wantedScale_ = 0;                         // the letterbox scale the wants were for
     std::vector<std::pair<int, bool>> digitSizes_;  // pixel sizes and weights wanted
     size_t expectedWanted_ = 0;                     // the scene's expected texts asked for
     bool labelsWanted_ = false;                     // the scene's labels asked for

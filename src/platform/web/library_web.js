@@ -253,9 +253,8 @@ mergeInto(LibraryManager.library, {
     },
 
     // Work that takes longer than a frame at a slow phone's speed (making the audio context, a
-    // sound's samples, a font size ahead of need) waits until the game rests, with nothing
-    // moving on screen, and is done one piece at a time: it then delays no frame that shows
-    // anything. fn runs once.
+    // font size ahead of need) waits until the game rests, with nothing moving on screen, and is
+    // done one piece at a time: it then delays no frame that shows anything. fn runs once.
     restWaiters: [],
     restTimer: 0,
     resting: function() {
