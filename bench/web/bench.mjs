@@ -104,7 +104,17 @@ function instrument() {
       }
     }
     const raf = bareRaf;
+    // With fromFirstFrame set, counting starts by itself at the browser's frame after the one
+    // that showed the game's first frame, so that nothing the page does after it is missed.
     const tick = (t) => {
+      if (counts.fromFirstFrame && !counts.counting && window.numberMatch &&
+          numberMatch.firstFrameAt !== undefined) {
+        counts.frames = [];
+        counts.longest = counts.longestOther = 0;
+        counts.drawn0 = 0;
+        counts.startedAt = performance.now();
+        counts.counting = true;
+      }
       if (counts.counting) counts.frames.push(t);
       raf(tick);
     };
@@ -112,16 +122,19 @@ function instrument() {
   }
 }
 // Frames a second, the longest gap between frames and the page's longest callback over `ms`,
-// from now; with the game on the page, also the frames it drew.
+// from now, or from the game's first frame on a page opened with counting from it; with the game
+// on the page, also the frames it drew.
 const frameRate = async (page, ms) => {
-  await page.evaluate(() => {
+  const waited = await page.evaluate(() => {
+    if (__bench.counting) return performance.now() - __bench.startedAt;
     __bench.frames = [];
     __bench.longest = 0;
     __bench.longestOther = 0;
     __bench.counting = true;
     __bench.drawn0 = window.numberMatch && numberMatch.module ? numberMatch.stats().framesDrawn : 0;
+    return 0;
   });
-  await page.waitForTimeout(ms);
+  await page.waitForTimeout(Math.max(0, ms - waited));
   return page.evaluate(() => {
     __bench.counting = false;
     const f = __bench.frames;
@@ -207,6 +220,7 @@ try {
       for (const first of [false, true]) {
         const {ctx, page} = await benchPage();
         if (!first) await returning(page);
+        await page.addInitScript(() => { window.__bench.fromFirstFrame = true; });
         await openGame(page, env.url('seed=7&network=0'));
         line(first ? 'a first visit (the consent panel)' : 'the opening (a returning player)', await frameRate(page, 5000));
         await ctx.close();
