@@ -263,7 +263,7 @@ bool WebApp::Idle(double budgetMs) {
     if (Ended()) return false;
     const double until = nm_page_now_ms() + budgetMs;
     // At least one step: a budget of nothing still moves the work on. Sounds first: the first
-    // tap plays one, and a board's texts come after the texts wanted ahead of it.
+    // tap plays one, and the texts wanted ahead are many.
     do {
         if (audio_ && audio_->PrepareAhead()) continue;
         if (!renderer_->MakeWantedText()) return false;

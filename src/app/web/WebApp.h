@@ -69,8 +69,7 @@ class WebApp : public GameSession {
     int RunNextCommand();
 
     // Work ahead of need while the page is idle, for about budgetMs: the sound effects, each
-    // made before its first play, and texts before they show.
-    // True while some is left.
+    // made before its first play, and texts before they show. True while some is left.
     bool Idle(double budgetMs);
     // Nothing drawn for kRestMs and nothing waiting to be: work longer than a frame delays no
     // motion now.
