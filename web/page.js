@@ -19,6 +19,7 @@
   function show(zh, en, withReload) {
     statusBox.classList.add('failed');
     statusBox.classList.remove('gone');
+    statusBox.style.display = '';
     statusText.textContent = '';
     statusText.appendChild(document.createTextNode(zh));
     statusText.appendChild(document.createElement('br'));
@@ -149,13 +150,18 @@
     return looking;
   }
   if (workers) {
-    // A first visit is kept at once; a page a worker serves looks once the game runs, and again
-    // whenever the player leaves it or comes back (a game left open for days).
-    if (!workers.controller) keepNewestBuild();
+    // A page a worker serves, and a first visit, look once the game shows its first frame (the
+    // worker's start and its copy of the build would otherwise share the phone's CPU with the
+    // game's start), and again whenever the player leaves it or comes back (a game left open
+    // for days).
     document.addEventListener('visibilitychange', keepNewestBuild);
   }
   function askForUpdate() {
     if (!workers) return;
+    if (!workers.controller) {
+      keepNewestBuild();
+      return;
+    }
     workers.getRegistration().then(function(reg) {
       if (reg && reg.active) keepNewestBuild();
       else workers.ready.then(keepNewestBuild);
@@ -178,6 +184,11 @@
       onFirstFrame: function() {
         api.firstFrameAt = performance.now();
         statusBox.classList.add('gone');
+        // Faded out, it leaves the page: its tiles' pulse would go on styling and compositing
+        // every frame of the game beneath.
+        setTimeout(function() {
+          if (statusBox.classList.contains('gone')) statusBox.style.display = 'none';
+        }, 400);
         resolveFirstFrame();
         askForUpdate();
       },

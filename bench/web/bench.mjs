@@ -11,8 +11,10 @@
 // call, inside the frame that first needs it.
 // --throttle=N (or NM_BENCH_THROTTLE=N) slows every page's CPU N times (Chromium's
 // Emulation.setCPUThrottlingRate; 6 stands for a mid-range phone). Also measured: the frames a
-// second of the opening against a page that only clears a WebGL canvas of the same size, and the
-// frames drawn and WebGL calls made over 2 s at rest, then whether a tap and a resize draw again.
+// second of the opening (a returning player's and a first visit's), a stage clear and a game
+// over, against a page that only clears a WebGL canvas of the same size, with the longest gap
+// between frames and the page's longest callback; and the frames drawn and WebGL calls made over
+// 2 s at rest, then whether a tap and a resize draw again.
 // Each measured action is checked to have done what it names.
 import {readdirSync, readFileSync, statSync} from 'node:fs';
 import {join, resolve} from 'node:path';
@@ -72,8 +74,26 @@ const benchPage = async () => {
 };
 function instrument() {
   {
-    const counts = {gl: 0, frames: [], counting: false};
+    // longest: the page's longest frame callback (requestAnimationFrame) while counting, the
+    // bench's own tick aside; longestOther: its longest idle callback or timer, which the
+    // browser runs between frames.
+    const counts = {gl: 0, frames: [], counting: false, longest: 0, longestOther: 0};
     window.__bench = counts;
+    const timed = (fn, key) => function(...a) {
+      const t0 = performance.now();
+      try {
+        return fn.apply(this, a);
+      } finally {
+        if (counts.counting) counts[key] = Math.max(counts[key], performance.now() - t0);
+      }
+    };
+    const bareRaf = window.requestAnimationFrame.bind(window);
+    for (const name of ['requestAnimationFrame', 'requestIdleCallback', 'setTimeout']) {
+      const f = window[name];
+      const key = name === 'requestAnimationFrame' ? 'longest' : 'longestOther';
+      if (typeof f === 'function')
+        window[name] = function(cb, ...rest) { return f.call(window, typeof cb === 'function' ? timed(cb, key) : cb, ...rest); };
+    }
     const proto = window.WebGL2RenderingContext && WebGL2RenderingContext.prototype;
     if (proto) {
       for (const name of Object.getOwnPropertyNames(proto)) {
@@ -83,24 +103,47 @@ function instrument() {
         proto[name] = function(...a) { ++counts.gl; return f.apply(this, a); };
       }
     }
+    const raf = bareRaf;
+    // With fromFirstFrame set, counting starts by itself at the browser's frame after the one
+    // that showed the game's first frame, so that nothing the page does after it is missed.
     const tick = (t) => {
+      if (counts.fromFirstFrame && !counts.counting && window.numberMatch &&
+          numberMatch.firstFrameAt !== undefined) {
+        counts.frames = [];
+        counts.longest = counts.longestOther = 0;
+        counts.drawn0 = 0;
+        counts.startedAt = performance.now();
+        counts.counting = true;
+      }
       if (counts.counting) counts.frames.push(t);
-      requestAnimationFrame(tick);
+      raf(tick);
     };
-    requestAnimationFrame(tick);
+    raf(tick);
   }
 }
-// Frames a second and the longest gap between frames over `ms`, from now.
+// Frames a second, the longest gap between frames and the page's longest callback over `ms`,
+// from now, or from the game's first frame on a page opened with counting from it; with the game
+// on the page, also the frames it drew.
 const frameRate = async (page, ms) => {
-  await page.evaluate(() => { __bench.frames = []; __bench.counting = true; });
-  await page.waitForTimeout(ms);
+  const waited = await page.evaluate(() => {
+    if (__bench.counting) return performance.now() - __bench.startedAt;
+    __bench.frames = [];
+    __bench.longest = 0;
+    __bench.longestOther = 0;
+    __bench.counting = true;
+    __bench.drawn0 = window.numberMatch && numberMatch.module ? numberMatch.stats().framesDrawn : 0;
+    return 0;
+  });
+  await page.waitForTimeout(Math.max(0, ms - waited));
   return page.evaluate(() => {
     __bench.counting = false;
     const f = __bench.frames;
     let gap = 0;
     for (let i = 1; i < f.length; ++i) gap = Math.max(gap, f[i] - f[i - 1]);
     const span = f.length > 1 ? f[f.length - 1] - f[0] : 0;
-    return {fps: span > 0 ? (f.length - 1) * 1000 / span : 0, gap};
+    const drawn = window.numberMatch && numberMatch.module ? numberMatch.stats().framesDrawn - __bench.drawn0 : 0;
+    return {fps: span > 0 ? (f.length - 1) * 1000 / span : 0, gap, longest: __bench.longest,
+            longestOther: __bench.longestOther, drawn};
   });
 };
 try {
@@ -135,14 +178,16 @@ try {
   if (baseServer) await baseServer.stop();
   if (!process.env.NM_BENCH_LOAD_ONLY) {
 
-    // ---------------------------------------------------------------- the opening's frame rate
-    // A new player's opening (the consent panel, then the tutorial's board) over the 5 s after
-    // its first frame, against a page that only clears a WebGL canvas of the same size.
+    // ---------------------------------------------------------------- the opening, a stage clear, game over
+    // The frames a second over 5 s of each motion, against a page that only clears a WebGL
+    // canvas of the same size (measured first, on the same browser): a returning player's
+    // opening (the square's orbit and the first board dealt) from its first frame, a new
+    // player's (the consent panel) likewise, a stage cleared by its last pair (the overlay and
+    // the next stage's deal) and a game over (no pair and no expansion left: the finish card),
+    // each from the tap that starts it. Also the longest gap between the browser's frames, the
+    // page's longest frame (its requestAnimationFrame callback) and its longest idle callback
+    // or timer.
     {
-      const {ctx, page} = await benchPage();
-      await openGame(page, env.url('seed=7&network=0'));
-      const game = await frameRate(page, 5000);
-      await ctx.close();
       const clear = await (async () => {
         const {ctx, page} = await benchPage();
         await page.setContent(`<!doctype html><meta name="viewport" content="width=device-width, initial-scale=1">
@@ -160,9 +205,52 @@ try {
         await ctx.close();
         return r;
       })();
-      console.log(`the opening, 5 s from the first frame: ${game.fps.toFixed(1)} frames a second (longest gap ` +
-                  `${game.gap.toFixed(1)} ms); a page that only clears the same canvas: ${clear.fps.toFixed(1)} ` +
-                  `(longest gap ${clear.gap.toFixed(1)} ms): ${(100 * game.fps / Math.max(clear.fps, 1e-9)).toFixed(0)} %`);
+      const line = (name, r) => {
+        const share = (100 * r.fps / Math.max(clear.fps, 1e-9)).toFixed(0);
+        console.log(`  ${name.padEnd(34)} ${r.fps.toFixed(1).padStart(5)} frames a second (${share} % of the clear page's), ` +
+                    `${r.drawn} drawn; longest gap ${r.gap.toFixed(1)} ms, longest frame ${r.longest.toFixed(1)} ms, ` +
+                    `idle callback or timer ${r.longestOther.toFixed(1)} ms`);
+      };
+      console.log(`frames a second over 5 s (a page that only clears the same canvas: ${clear.fps.toFixed(1)}, ` +
+                  `longest gap ${clear.gap.toFixed(1)} ms, longest frame ${clear.longest.toFixed(1)} ms):`);
+      const returning = async (ctxPage) => {
+        await ctxPage.goto(env.origin + '/version.txt');
+        await ctxPage.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);
+      };
+      for (const first of [false, true]) {
+        const {ctx, page} = await benchPage();
+        if (!first) await returning(page);
+        await page.addInitScript(() => { window.__bench.fromFirstFrame = true; });
+        await openGame(page, env.url('seed=7&network=0'));
+        line(first ? 'a first visit (the consent panel)' : 'the opening (a returning player)', await frameRate(page, 5000));
+        await ctx.close();
+      }
+      // The live game, scripted only to set each motion up: the script ends with the tap, and
+      // the page's own frames play what follows.
+      const {ctx, page} = await benchPage();
+      await returning(page);
+      await openGame(page, env.url('seed=7&network=0'));
+      await page.waitForTimeout(6000);
+      const cleared = await run(page, 'deal 2 5 5\ntap 0\ntap 1');
+      if (cleared.status !== 0) throw new Error(cleared.err.join('\n'));
+      const clearRate = await frameRate(page, 5000);
+      const afterClear = (await run(page, 'state')).states[0];
+      if (afterClear.stage !== 2) throw new Error(`the stage clear left stage ${afterClear.stage}, not 2`);
+      line('a stage clear', clearRate);
+      await page.waitForTimeout(3000);
+      // Every expansion used on a board of no pair, then the last pair taken from a board that
+      // leaves none.
+      const expansions = afterClear.items.expand;
+      const spend = await run(page, 'deal 4 1 2 3 4\n' + 'press expand\nwait 2.5\n'.repeat(expansions));
+      if (spend.status !== 0) throw new Error(spend.err.join('\n'));
+      await page.waitForTimeout(3000);
+      const over = await run(page, 'deal 3 5 5 1 2 4 2\ntap 0\ntap 1');
+      if (over.status !== 0) throw new Error(over.err.join('\n'));
+      const overRate = await frameRate(page, 5000);
+      const afterOver = (await run(page, 'state')).states[0];
+      if (afterOver.state !== 'GAMEOVER') throw new Error(`the game over left the game in ${afterOver.state}`);
+      line('game over', overRate);
+      await ctx.close();
     }
 
     // ---------------------------------------------------------------- at rest

@@ -7,7 +7,8 @@ import {after, before, test} from 'node:test';
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {canvasMapping, decodePng, distance, engine, hex, openGame, phonePage, pixel, run, siteDir, start} from './harness.mjs';
+import {canvasMapping, decodePng, distance, engine, hex, openGame, phonePage, pixel, recordKey, returningRecord, run, siteDir,
+        start} from './harness.mjs';
 
 let env;
 before(async () => {
@@ -84,6 +85,32 @@ test('a loading state shows until the first frame, then goes', async () => {
                  false, 'the loader is up while nothing is drawn');
     await page.evaluate(() => numberMatch.firstFrame);
     assert.equal(await page.evaluate(() => document.getElementById('status').classList.contains('gone')), true);
+  } finally {
+    await ctx.close();
+  }
+});
+
+// Work longer than a frame on a slow phone (the audio context, the sounds made ahead) waits
+// until nothing has been drawn for a while: the opening's frames are never held up by it.
+// Chromium alone makes an audio context headless.
+test('the audio context waits for the game to rest, and is made then', {skip: engine !== 'chromium' && 'written for Chromium'}, async () => {
+  const {ctx, page} = await phonePage(env);
+  try {
+    await page.goto(env.origin + '/version.txt');
+    await page.evaluate(([k, v]) => localStorage.setItem(k, v), [recordKey, returningRecord]);
+    await openGame(page, env.url('seed=7&network=0'));
+    // The opening moves from its first frame on: not at rest, and no context yet.
+    assert.deepEqual(await page.evaluate(() => [numberMatch.module._nm_at_rest(), numberMatch.audioState()]), [0, 'none']);
+    await page.waitForFunction(() => numberMatch.audioState() !== 'none', null, {timeout: 30000});
+    assert.equal(await page.evaluate(() => numberMatch.module._nm_at_rest()), 1, 'made while the game rests');
+    // A tap draws again: no longer at rest.
+    const box = await page.evaluate(() => {
+      const r = document.querySelector('canvas').getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    });
+    await page.mouse.click(box[0], box[1]);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    assert.equal(await page.evaluate(() => numberMatch.module._nm_at_rest()), 0);
   } finally {
     await ctx.close();
   }

@@ -17,6 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/Services.h"
 #include "engine/TextInput.h"
+#include "engine/UI.h"
 #include "game/Network/LeaderboardClient.h"
 #include "game/Online/WallClock.h"
 #include "platform/common/PngWriter.h"
@@ -41,8 +42,15 @@ constexpr double kMaxDelta = 0.1;
 constexpr float kDragCssPixels = 10;
 // Digits drawn at one size in a frame that make it a board's size, made ahead for all nine.
 constexpr size_t kDigitsForASize = 9;
-// How far a picked digit grows, at most, over its size at rest.
+// How far a picked digit grows, at most, over its size at rest; how small a dealt cell's digit
+// is as it grows in.
 constexpr float kDigitGrowth = 1.5f;
+constexpr float kDigitDealt = 0.5f;
+// The scene's labels made ahead: short ones (the HUD's, the buttons' and panels' titles), up to
+// an estimate of a share of the atlas, so that a long text or many never push out the board's.
+constexpr size_t kAheadLabelBytes = 24;
+constexpr int kAheadLabelPixels = 120;
+constexpr double kAheadLabelArea = 600000;  // pixels
 
 std::optional<std::string> Param(const char* name) {
     char* value = nm_page_param(name);
@@ -160,6 +168,8 @@ bool WebApp::Start(std::string& error) {
     // program starts only once its script file is checked: a refused one leaves no record.
     sceneOptions_.reducedMotion = options_.reducedMotion;
     if (!options_.automation) BuildGame();
+    // The shaders compiled while the game was built.
+    if (!renderer_->CheckResources(error)) return false;
     automation_ = std::make_unique<Automation>(*this, out_, err_);
     nm_page_install_input();
     emscripten_request_animation_frame_loop(OnAnimationFrame, this);
@@ -190,6 +200,7 @@ void WebApp::MeasureCanvas() {
 void WebApp::Draw(bool still) {
     renderer_->Draw(scene_->drawList(), scene_->textures(), still);
     ++framesDrawn_;
+    lastDrawMs_ = nm_page_now_ms();
     if (!still) WantTexts();
     // A text drawn from a raster of a nearby size is drawn exact in a later frame, once the
     // page has its size ready: frames go on being drawn until then.
@@ -251,12 +262,17 @@ void WebApp::AnimationFrame(double nowMs) {
 bool WebApp::Idle(double budgetMs) {
     if (Ended()) return false;
     const double until = nm_page_now_ms() + budgetMs;
-    // At least one step: a budget of nothing still moves the work on. Sounds first.
+    // At least one step: a budget of nothing still moves the work on. Sounds first: the first
+    // tap plays one, and the texts wanted ahead are many.
     do {
         if (audio_ && audio_->PrepareAhead()) continue;
         if (!renderer_->MakeWantedText()) return false;
     } while (nm_page_now_ms() < until);
     return true;
+}
+
+bool WebApp::AtRest() const {
+    return !dirty_ && nm_page_now_ms() - lastDrawMs_ >= kRestMs;
 }
 
 void WebApp::WantTexts() {
@@ -265,13 +281,17 @@ void WebApp::WantTexts() {
         wantedScale_ = lb.scale;
         digitSizes_.clear();
         expectedWanted_ = 0;
+        labelsWanted_ = false;
     }
-    const size_t before = digitSizes_.size() + expectedWanted_;
-    // The rest and the steps a swelling text passes up to `largest` times it.
-    auto want = [&](const std::string& text, int pixels, bool bold, float largest) {
+    const size_t before = digitSizes_.size() + expectedWanted_ + (labelsWanted_ ? 1 : 0);
+    // The rest and the steps a text passes from `smallest` times it, growing in, up to `largest`
+    // times it, swelling.
+    auto want = [&](const std::string& text, int pixels, bool bold, float largest,
+                    float smallest = 1) {
         renderer_->WantText(text, pixels, bold);
         for (int step : platform::TextSizeSteps())
-            if (step > pixels && step <= std::lround(static_cast<float>(pixels) * largest))
+            if (step != pixels && step <= std::lround(static_cast<float>(pixels) * largest) &&
+                step >= std::lround(static_cast<float>(pixels) * smallest))
                 renderer_->WantText(text, step, bold);
     };
     // Digits at every size a board's worth of them shows at: all nine, for the cells to come
@@ -292,7 +312,7 @@ void WebApp::WantTexts() {
             std::find(digitSizes_.begin(), digitSizes_.end(), seen[i]) == digitSizes_.end()) {
             digitSizes_.push_back(seen[i]);
             for (char d = '1'; d <= '9'; ++d)
-                want(std::string(1, d), seen[i].first, seen[i].second, kDigitGrowth);
+                want(std::string(1, d), seen[i].first, seen[i].second, kDigitGrowth, kDigitDealt);
         }
         i = j;
     }
@@ -301,7 +321,27 @@ void WebApp::WantTexts() {
         const engine::Scene::ExpectedText& e = expected[expectedWanted_];
         want(e.text, static_cast<int>(std::lround(e.fontSize * lb.scale)), e.bold, e.largest);
     }
-    if (digitSizes_.size() + expectedWanted_ != before && renderer_->HasWantedText())
+    // The scene's labels at their size at rest, whether shown yet or not (the HUD before the
+    // opening brings it in, the panels): the frame that first shows one only copies it.
+    if (!labelsWanted_ && GameBuilt()) {
+        labelsWanted_ = true;
+        double area = 0;
+        for (const auto& root : scene_->roots()) {
+            for (const engine::Label* l : root->GetComponentsInChildren<engine::Label>(true)) {
+                const int pixels = static_cast<int>(std::lround(l->fontSize * lb.scale));
+                if (l->text.empty() || l->text.size() > kAheadLabelBytes || pixels <= 0 ||
+                    pixels > kAheadLabelPixels)
+                    continue;
+                // About half a square of the size a byte: a Chinese character is three bytes
+                // and about a square, a digit or a letter one byte and about half of one.
+                area += 0.5 * static_cast<double>(l->text.size()) * pixels * pixels;
+                if (area > kAheadLabelArea) break;
+                renderer_->WantText(l->text, pixels, l->bold);
+            }
+        }
+    }
+    if (digitSizes_.size() + expectedWanted_ + (labelsWanted_ ? 1 : 0) != before &&
+        renderer_->HasWantedText())
         nm_page_want_idle();
 }
 

@@ -69,8 +69,12 @@ class WebApp : public GameSession {
     int RunNextCommand();
 
     // Work ahead of need while the page is idle, for about budgetMs: the sound effects, each
-    // made before its first play. True while some is left.
+    // made before its first play, and texts before they show. True while some is left.
     bool Idle(double budgetMs);
+    // Nothing drawn for kRestMs and nothing waiting to be: work longer than a frame delays no
+    // motion now.
+    bool AtRest() const;
+    static constexpr double kRestMs = 1000;
 
     // Frame cost on the page's own frames: scene and drawing, milliseconds, averaged.
     double FrameCpuMs() const { return frameCpuMs_; }
@@ -120,9 +124,11 @@ class WebApp : public GameSession {
     bool firstFrameShown_ = false;
     bool dirty_ = true;  // the shown frame is older than the game
     uint64_t framesDrawn_ = 0;
+    double lastDrawMs_ = 0;                         // the page's clock at the last frame drawn
     float wantedScale_ = 0;                         // the letterbox scale the wants were for
     std::vector<std::pair<int, bool>> digitSizes_;  // pixel sizes and weights wanted
     size_t expectedWanted_ = 0;                     // the scene's expected texts asked for
+    bool labelsWanted_ = false;                     // the scene's labels asked for
     uint64_t restoresSeen_ = 0;
     double frameCpuMs_ = 0;
     // The split of the last MeasureFrames: scene update (with the draw list) and drawing.

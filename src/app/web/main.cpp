@@ -55,6 +55,11 @@ EMSCRIPTEN_KEEPALIVE int nm_idle(double budgetMs) {
     return g_app && g_app->Idle(budgetMs) ? 1 : 0;
 }
 
+// 1 when nothing has been drawn for a while and nothing is waiting to be.
+EMSCRIPTEN_KEEPALIVE int nm_at_rest() {
+    return g_app && g_app->AtRest() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE double nm_measure_frames(int n) {
     return g_app ? g_app->MeasureFrames(n) : 0;
 }

@@ -70,19 +70,12 @@ uint32_t Pack(const engine::Color& c) {
            static_cast<uint32_t>(ToByte(c.b)) << 16 | static_cast<uint32_t>(ToByte(c.a)) << 24;
 }
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
+// Compiles without asking how it went: the answer waits for the GPU to finish, which it does
+// while the game is built (CheckResources asks then).
+GLuint Compile(GLenum kind, const char* source) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[512] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
     return s;
 }
 
@@ -151,7 +144,7 @@ int WebGlRenderer::OnContextRestored(int, const void*, void* self) {
     r->repeats_.clear();
     r->indexCapacity_ = 0;
     std::string error;
-    r->lost_ = !r->CreateResources(error);
+    r->lost_ = !r->CreateResources(error) || !r->CheckResources(error);
     ++r->restores_;
     if (r->lost_) engine::LogError("The graphics could not be made again: " + error);
     return EM_TRUE;
@@ -159,27 +152,20 @@ int WebGlRenderer::OnContextRestored(int, const void*, void* self) {
 
 bool WebGlRenderer::CreateResources(std::string& error) {
     emscripten_webgl_make_context_current(context_);
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (!vs || !fs) return false;
+    vertexShader_ = Compile(GL_VERTEX_SHADER, kVertexShader);
+    fragmentShader_ = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vertexShader_ || !fragmentShader_) {
+        error = "shader: none could be made";
+        return false;
+    }
     program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
+    glAttachShader(program_, vertexShader_);
+    glAttachShader(program_, fragmentShader_);
     glBindAttribLocation(program_, 0, "aPos");
     glBindAttribLocation(program_, 1, "aUv");
     glBindAttribLocation(program_, 2, "aColor");
     glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        error = "shader program did not link";
-        return false;
-    }
-    glUseProgram(program_);
-    scaleUniform_ = glGetUniformLocation(program_, "uScale");
-    glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
+    // The sampler stays at its first value, unit 0; the program is used once it is checked.
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -206,6 +192,32 @@ bool WebGlRenderer::CreateResources(std::string& error) {
     glEnable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    return true;
+}
+
+bool WebGlRenderer::CheckResources(std::string& error) {
+    if (!vertexShader_) return program_ != 0;
+    emscripten_webgl_make_context_current(context_);
+    GLint linked = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        error = "shader program did not link";
+        for (GLuint s : {vertexShader_, fragmentShader_}) {
+            GLint ok = 0;
+            glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+            if (ok) continue;
+            char log[512] = {};
+            glGetShaderInfoLog(s, sizeof log, nullptr, log);
+            error = std::string("shader: ") + log;
+            break;
+        }
+    }
+    glDeleteShader(vertexShader_);
+    glDeleteShader(fragmentShader_);
+    vertexShader_ = fragmentShader_ = 0;
+    if (!linked) return false;
+    glUseProgram(program_);
+    scaleUniform_ = glGetUniformLocation(program_, "uScale");
     return true;
 }
 
@@ -521,15 +533,34 @@ void WebGlRenderer::Draw(const engine::DrawList& list, const engine::TextureRegi
     emscripten_webgl_make_context_current(context_);
     glViewport(0, 0, letterbox_.outputWidth, letterbox_.outputHeight);
     glScissor(0, 0, letterbox_.outputWidth, letterbox_.outputHeight);
-    glClearColor(18 / 255.0f, 18 / 255.0f, 22 / 255.0f, 1);
+    // An opaque plain quad over the whole output (the game's background) hides everything
+    // before it and is drawn as the clear: the same pixels without a pass of the screen, which
+    // is most of a frame's fill where the GPU is slow or done in software.
+    size_t first = 0;
+    uint8_t back[3] = {18, 18, 22};
+    for (size_t i = list.cmds.size(); i-- > 0;) {
+        const engine::DrawCmd& cmd = list.cmds[i];
+        if (ToByte(cmd.color.a) == 255 && letterbox_.Covers(cmd)) {
+            first = i + 1;
+            back[0] = ToByte(cmd.color.r);
+            back[1] = ToByte(cmd.color.g);
+            back[2] = ToByte(cmd.color.b);
+            break;
+        }
+    }
+    glClearColor(back[0] / 255.0f, back[1] / 255.0f, back[2] / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    // The frame-rate display's backdrop takes the white shape from the atlas.
+    if (first > 0)
+        if (const engine::Texture* white = textures.Get("white")) ShapeSlot(*white);
 
     const float k = 1.0f / kAtlasSize;
     const int whole[4] = {0, 0, letterbox_.outputWidth, letterbox_.outputHeight};
     // Quads that cover the canvas cover the whole output.
     Vec2 screen[4];
     letterbox_.OutputCorners(screen);
-    for (const engine::DrawCmd& cmd : list.cmds) {
+    for (size_t i = first; i < list.cmds.size(); ++i) {
+        const engine::DrawCmd& cmd = list.cmds[i];
         if (cmd.color.a <= 0) continue;
         int clip[4];
         ClipFor(cmd, clip);

@@ -44,8 +44,10 @@ class WebGlRenderer {
     WebGlRenderer(const WebGlRenderer&) = delete;
     WebGlRenderer& operator=(const WebGlRenderer&) = delete;
 
-    // Makes the WebGL 2 context on the page's canvas (id "canvas"); false with the reason.
+    // Makes the WebGL 2 context on the page's canvas (id "canvas"); false with the reason. The
+    // shaders compile meanwhile; CheckResources, before the first frame, says whether they did.
     bool Init(std::string& error);
+    bool CheckResources(std::string& error);
     // A phone may take the context away (an app in the background); nothing is drawn until the
     // browser gives it back, and then everything is made again.
     bool lost() const { return lost_; }
@@ -153,6 +155,7 @@ class WebGlRenderer {
     bool lost_ = false;
     uint64_t restores_ = 0;
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0, vao_ = 0;
+    GLuint vertexShader_ = 0, fragmentShader_ = 0;  // until CheckResources
     GLint scaleUniform_ = -1;
     size_t indexCapacity_ = 0;  // quads the index buffer holds
     GLuint atlas_ = 0;

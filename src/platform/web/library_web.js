@@ -200,38 +200,78 @@ mergeInto(LibraryManager.library, {
     warm: {},
     warmQueue: [],
     warmScheduled: false,
+    // A size a frame is waiting for (urgent) is made in the next idle period; the sizes made
+    // beforehand wait for the game to rest, as one can take longer than a frame on a slow phone.
     queueWarm: function(size, bold, cjk, urgent) {
       var key = size * 4 + (bold ? 2 : 0) + (cjk ? 1 : 0);
       var state = NM.warm[key];
       if (state) return true;
       if (state === undefined) {
         NM.warm[key] = false;
-        var item = {key: key, font: NM.font(size, bold), sample: cjk ? 'Hg国' : 'Hg'};
+        var item = {key: key, font: NM.font(size, bold), sample: cjk ? 'Hg国' : 'Hg', urgent: urgent};
         if (urgent) NM.warmQueue.unshift(item); else NM.warmQueue.push(item);
+      } else if (urgent) {
+        for (var i = 0; i < NM.warmQueue.length; ++i) {
+          if (NM.warmQueue[i].key === key && !NM.warmQueue[i].urgent) {
+            var asked = NM.warmQueue.splice(i, 1)[0];
+            asked.urgent = true;
+            NM.warmQueue.unshift(asked);
+            break;
+          }
+        }
       }
-      NM.scheduleWarm();
+      NM.scheduleWarm(urgent);
       return false;
     },
-    scheduleWarm: function() {
-      if (NM.warmScheduled || !NM.warmQueue.length) return;
-      NM.warmScheduled = true;
-      NM.whenIdle(NM.pumpWarm, false);
+    // whenIdle: a pump waits for the next idle period (one asked for urgently goes ahead of a
+    // pump waiting for rest); whenRest: for the game to rest.
+    warmWaiting: '',
+    scheduleWarm: function(urgent) {
+      if (!NM.warmQueue.length || NM.warmWaiting === 'idle') return;
+      if (NM.warmQueue[0].urgent || urgent) {
+        NM.warmWaiting = 'idle';
+        NM.whenIdle(NM.pumpWarm, false);
+      } else if (!NM.warmWaiting) {
+        NM.warmWaiting = 'rest';
+        NM.whenRest(function() { NM.pumpWarm(null); });
+      }
     },
     pumpWarm: function(deadline) {
-      NM.warmScheduled = false;
+      NM.warmWaiting = '';
       var ctx = NM.context2d();
       var until = performance.now() + NM.idleBudget(deadline);
+      var resting = NM.resting();
       // At least one: a size can take longer than any idle period offers.
-      do {
+      while (NM.warmQueue.length && (NM.warmQueue[0].urgent || resting)) {
         var item = NM.warmQueue.shift();
         NM.useFont(ctx, item.font);
         ctx.measureText(item.sample);
         NM.warm[item.key] = true;
-      } while (NM.warmQueue.length && performance.now() < until);
-      if (NM.warmQueue.length) {
-        NM.warmScheduled = true;
-        NM.whenIdle(NM.pumpWarm, true);
+        if (performance.now() >= until) break;
       }
+      NM.scheduleWarm(false);
+    },
+
+    // Work that takes longer than a frame at a slow phone's speed (making the audio context, a
+    // font size ahead of need) waits until the game rests, with nothing moving on screen, and is
+    // done one piece at a time: it then delays no frame that shows anything. fn runs once.
+    restWaiters: [],
+    restTimer: 0,
+    resting: function() {
+      return !!(Module._nm_at_rest && Module._nm_at_rest());
+    },
+    whenRest: function(fn) {
+      NM.restWaiters.push(fn);
+      if (NM.restTimer) return;
+      var check = function() {
+        if (!NM.resting()) {
+          NM.restTimer = setTimeout(check, 100);
+          return;
+        }
+        NM.restWaiters.shift()();
+        NM.restTimer = NM.restWaiters.length ? setTimeout(check, 20) : 0;
+      };
+      NM.restTimer = setTimeout(check, 100);
     },
 
     // Runs fn(deadline) when the browser is idle, or within a quarter second regardless. Safari
@@ -380,11 +420,9 @@ mergeInto(LibraryManager.library, {
   nm_page_first_frame: function() {
     if (Module.onFirstFrame) Module.onFirstFrame();
     // Making the audio context takes a browser tens of milliseconds (over a hundred headless):
-    // done once the page is idle after the first frame, the first touch only resumes it and the
-    // first tap's frame does not wait for it. It stays silent until that touch.
-    var early = function() { NM.ensureAudio(); };
-    if (typeof requestIdleCallback === 'function') requestIdleCallback(early, {timeout: 2000});
-    else setTimeout(early, 500);
+    // done once the game first rests after the first frame, the first touch only resumes it and
+    // the first tap's frame does not wait for it. It stays silent until that touch.
+    NM.whenRest(function() { NM.ensureAudio(); });
     NM.idleStarted = true;
     NM.armIdle();
   },
