@@ -224,16 +224,27 @@ double CentreY(const Json& s, int i) {
     return s["cellCenters"][i][1].get<double>();
 }
 
-// Drags the board so that canvas height `y` comes to the middle of its window, and waits for it
-// to settle. A drag shorter than the threshold would be a tap, so it is at least 60 units.
-void ScrollTowards(Game& game, const Json& s, double y) {
+// Drags the board so that canvas height `y` comes to the middle of its window, waits for it to
+// settle and returns the state then. A quick drag throws the board, which glides on after the
+// finger lifts: the content travels `gain` times as far as the finger, as measured on the drags
+// before (a drag of the whole gap would overshoot, and the next one back again, for ever). A
+// drag shorter than the threshold would be a tap, so it is at least 60 units.
+Json ScrollTowards(Game& game, const Json& s, double y, double& gain) {
     const double mid = s["boardWindow"][1].get<double>() + s["boardWindow"][3].get<double>() / 2;
-    double dy = mid - y;
+    double dy = (mid - y) / gain;
     if (std::abs(dy) < 60) dy = dy < 0 ? -60 : 60;
     dy = std::clamp(dy, -900.0, 900.0);
     const double from = mid - dy / 2;
     game.Send("drag 540 " + std::to_string(from) + " 540 " + std::to_string(from + dy) +
               "\nwait 1\n");
+    Json after = game.State();
+    // Every cell moves with the content; one held at the board's end moved less, and the next
+    // drag, made longer, is measured again.
+    if (after.is_object() && !after["cellCenters"].empty()) {
+        const double moved = CentreY(after, 0) - CentreY(s, 0);
+        if (moved * dy > 0) gain = std::clamp(moved / dy, 1.0, 4.0);
+    }
+    return after;
 }
 
 // Plays the game in play to its end: the rules' core plays the same seed, choosing the first
@@ -245,12 +256,11 @@ void ScrollTowards(Game& game, const Json& s, double y) {
     game::rules::Match match(seed);
     std::vector<game::CellPair> pairs;
     Json s = game.State();
+    double gain = 1;
     // Brings cell i into view; false when a few drags could not.
     auto bring = [&](int i) {
-        for (int tries = 0; tries < 6 && !InWindow(s, i); ++tries) {
-            ScrollTowards(game, s, CentreY(s, i));
-            s = game.State();
-        }
+        for (int tries = 0; tries < 6 && !InWindow(s, i); ++tries)
+            s = ScrollTowards(game, s, CentreY(s, i), gain);
         return InWindow(s, i);
     };
     for (int moves = 0; moves < 3000 && !match.Over(); ++moves) {
@@ -267,10 +277,8 @@ void ScrollTowards(Game& game, const Json& s, double y) {
             if (seen == pairs.end()) {
                 const double span = std::abs(CentreY(s, a) - CentreY(s, b));
                 if (span < s["boardWindow"][3].get<double>() - 200) {
-                    for (int tries = 0; tries < 6 && !(InWindow(s, a) && InWindow(s, b)); ++tries) {
-                        ScrollTowards(game, s, (CentreY(s, a) + CentreY(s, b)) / 2);
-                        s = game.State();
-                    }
+                    for (int tries = 0; tries < 6 && !(InWindow(s, a) && InWindow(s, b)); ++tries)
+                        s = ScrollTowards(game, s, (CentreY(s, a) + CentreY(s, b)) / 2, gain);
                 } else {
                     if (!bring(a))
                         return ::testing::AssertionFailure() << "cell " << a << " not in view";

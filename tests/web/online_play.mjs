@@ -61,24 +61,55 @@ export async function waitFor(page, done, seconds = 15) {
 }
 
 // Plays the game in play to game over: the first pair in the window, an expansion when there is
-// none; the board scrolls to the top now and then so that the first pairs stay in view.
+// none. When every pair lies out of view, the board is dragged to the first one, or for a pair
+// further apart than the window is tall, to each of its cells in turn (a drag keeps the pick).
 export async function playToTheEnd(page) {
+  const center = (s, i) => s.cellCenters[i][1];
+  const windowMiddle = (s) => s.boardWindow[1] + s.boardWindow[3] / 2;
+  // A quick drag throws the board on past the finger: the content travels `gain` times as far,
+  // as the drags before measured it (a drag of the whole gap would overshoot, then back again).
+  let gain = 1;
+  const dragTowards = async (s, y) => {
+    let dy = (windowMiddle(s) - y) / gain;
+    if (Math.abs(dy) < 60) dy = dy < 0 ? -60 : 60;  // a shorter drag would be a tap
+    dy = Math.max(-900, Math.min(900, dy));
+    const from = windowMiddle(s) - dy / 2;
+    const r = await run(page, `drag 540 ${from} 540 ${from + dy}\nwait 1\nstate`);
+    assert.equal(r.status, 0, r.err.join('\n'));
+    const after = r.states[0];
+    // One held at the board's end moves less; the next drag, longer, is measured again.
+    const moved = center(after, 0) - center(s, 0);
+    if (moved * dy > 0) gain = Math.max(1, Math.min(4, moved / dy));
+    return after;
+  };
   let s = await state(page);
-  let scrolls = 0;
+  const bring = async (cells, y) => {
+    for (let tries = 0; tries < 6 && !cells.every((i) => inWindow(s, i)); ++tries) s = await dragTowards(s, y());
+    assert.ok(cells.every((i) => inWindow(s, i)),
+              `cells ${cells} not in view: ${JSON.stringify(cells.map((i) => s.cellCenters[i]))} ` +
+              JSON.stringify(s.boardWindow));
+  };
   for (let moves = 0; moves < 1500 && s.state !== 'GAMEOVER'; ++moves) {
     const all = pairs(s.cells, s.cols);
     const found = all.filter(([a, b]) => inWindow(s, a) && inWindow(s, b));
     let script;
     if (found.length) {
-      scrolls = 0;
       const [a, b] = found[0];
       script = `tap ${a}\ntap ${b}\nwait 1.2\nstate`;
     } else if (all.length === 0) {
       script = 'press expand\nwait 3\nstate';
     } else {
-      // The pairs lie out of view: to the top, then down a little at a time.
-      assert.ok(++scrolls <= 40, `no pair in view: ${JSON.stringify(all[0])} ${JSON.stringify(s.boardWindow)}`);
-      script = scrolls % 10 === 1 ? 'drag 540 900 540 1900\nwait 1\nstate' : 'drag 540 1200 540 900\nwait 1\nstate';
+      const [a, b] = all[0];
+      if (Math.abs(center(s, a) - center(s, b)) < s.boardWindow[3] - 200) {
+        await bring([a, b], () => (center(s, a) + center(s, b)) / 2);
+        script = `tap ${a}\ntap ${b}\nwait 1.2\nstate`;
+      } else {
+        await bring([a], () => center(s, a));
+        const picked = await run(page, `tap ${a}\nwait 0.3\nstate`);
+        s = picked.states[0];
+        await bring([b], () => center(s, b));
+        script = `tap ${b}\nwait 1.2\nstate`;
+      }
     }
     const r = await run(page, script);
     assert.equal(r.status, 0, r.err.join('\n'));

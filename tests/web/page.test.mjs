@@ -177,13 +177,29 @@ test('the game draws again after the browser takes its graphics away and gives t
   try {
     await openGame(page, env.url('seed=7&automation=1&network=0'));
     assert.equal((await run(page, 'frames 5\npress agree\nwait 4')).status, 0);
-    await page.evaluate(async () => {
-      const lose = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    // Each step waits for the browser's event, which a loaded machine sends well over 100 ms
+    // later; the game's own listeners come first, so it has made its graphics again by then.
+    const waited = await page.evaluate(async () => {
+      const canvas = document.getElementById('canvas');
+      const lose = canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+      const event = (name) => new Promise((resolve) => {
+        const timer = setTimeout(() => resolve(`no ${name} within 30 s`), 30000);
+        canvas.addEventListener(name, () => {
+          clearTimeout(timer);
+          resolve('');
+        }, {once: true});
+      });
+      const lost = event('webglcontextlost');
       lose.loseContext();
-      await new Promise((r) => setTimeout(r, 100));
+      const notLost = await lost;
+      if (notLost) return notLost;
+      // The browser allows the context back only once the lost event's dispatch is over.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      const restored = event('webglcontextrestored');
       lose.restoreContext();
-      await new Promise((r) => setTimeout(r, 100));
+      return await restored;
     });
+    assert.equal(waited, '');
     const r = await run(page, 'state\nscreenshot web_restored.png');
     assert.equal(r.status, 0, r.err.join('\n'));
     const img = decodePng(r.screenshots['web_restored.png']);

@@ -3,8 +3,11 @@
 import {spawn} from 'node:child_process';
 
 // Resolves to {display, stop}. The server picks a free display number and tells it on a pipe.
+// It never resets: by default it does whenever its last client leaves, and a browser started in
+// that moment (the next WebKit page, as the last one closes) cannot open the display and exits.
 export function startDisplay({width = 1400, height = 2700} = {}) {
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp',
+                                '-noreset'],
                        {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
   // A test process that ends without closing (an assertion out of turn, a timeout) takes it along.
   const orphan = () => server.kill();

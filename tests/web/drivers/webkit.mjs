@@ -129,8 +129,9 @@ export async function launch() {
     },
     newPage: async () => {
       if (current) throw new Error('the WebKit driver opens one page at a time');
-      // Now and then on a loaded machine MiniBrowser never comes up and the driver never answers:
-      // such a start is given up after a while and tried again.
+      // A MiniBrowser that exits as it starts leaves the driver waiting for it without end (seen
+      // when the display reset under it, see display.mjs): such a start is given up after a while
+      // and tried again.
       const capabilities = {alwaysMatch: {browserName: 'MiniBrowser',
                                           'webkitgtk:browserOptions': {binary: findMiniBrowser(), args: ['--automation']}}};
       let session;
